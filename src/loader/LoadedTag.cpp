@@ -1,0 +1,17 @@
+#include "loader/LoadedTag.h"
+
+#include "loader/TagLayout.h"
+
+namespace quarvel {
+
+LoadedTag LoadTagFromImage(TagImage image, NameSink& names) {
+    const TagLayout layout = WalkTagLayout(image);
+    LightmapSet set = BuildMaterialTable(image, layout, names);
+    return LoadedTag{std::move(image), std::move(set)};
+}
+
+LoadedTag LoadTag(const std::string& path, NameSink& names) {
+    return LoadTagFromImage(LoadTagImage(path), names);
+}
+
+}  // namespace quarvel

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "loader/TagLayout.h"
+#include "readers/TagImage.h"
+
+namespace quarvel {
+
+struct LightmapMaterial {
+    std::int32_t globalIndex = 0;
+    std::int32_t vertexCount = 0;
+    std::int32_t lightmapVertexCount = 0;
+    double vertexDataOffset = 0;    // first byte after the material's reference path
+    double triangleByteOffset = 0;  // first triangle record of the material
+    std::int32_t triangleByteLength = 0;
+    std::string displayName;  // UTF-8
+};
+
+struct Lightmap {
+    std::int32_t materialCount = 0;
+    std::vector<LightmapMaterial> materials;
+};
+
+// The loader's result: every lightmap with its materials, in record order.
+struct LightmapSet {
+    std::int32_t lightmapCount = 0;
+    std::int32_t totalMaterialCount = 0;
+    std::vector<Lightmap> lightmaps;
+};
+
+// Receives the display names in ascending global index.
+class NameSink {
+public:
+    virtual ~NameSink() = default;
+    virtual void AddName(const std::string& name) = 0;
+};
+
+// The display name of the material with global index g and this raw path text: spaces become
+// "_", the text after the last backslash is kept, and "g_" goes in front. UTF-8.
+std::string MaterialDisplayName(std::int32_t globalIndex, std::string_view rawPath);
+
+// Reads every lightmap's material records and follows their child data. The names reach the
+// sink only once the whole table has been built, so a refused tag hands over none. Throws
+// TagRefused for values outside the signed 32-bit range, vertex counts too large to convert,
+// a path that starts past the end of the file, or a material count above the table budget.
+LightmapSet BuildMaterialTable(const TagImage& image, const TagLayout& layout, NameSink& names);
+
+}  // namespace quarvel

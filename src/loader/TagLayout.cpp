@@ -1,0 +1,93 @@
+#include "loader/TagLayout.h"
+
+#include "loader/CheckedInt.h"
+#include "readers/Errors.h"
+
+namespace quarvel {
+namespace {
+
+constexpr std::int32_t kFixedPartBytes = 712;
+
+// Bytes taken by `count` elements of `size` bytes.
+std::int32_t BlockBytes(std::int32_t count, std::int32_t size, const char* block) {
+    return CheckedProduct(count, size, {block});
+}
+
+void CheckLightmapBudget(std::int32_t lightmapCount) {
+    if (static_cast<std::uint64_t>(lightmapCount) * kBytesPerLightmap > kTableBudgetBytes) {
+        throw TagRefused("the lightmap count (offset 324) is " + std::to_string(lightmapCount) +
+                         ", more than the loader's table budget of " +
+                         std::to_string(kTableBudgetBytes >> 20) + " MiB allows");
+    }
+}
+
+// Pieces 2 and 3: the 20-byte elements and the items that follow them.
+double SkipItemBlock(const TagImage& image, double p1, std::int32_t count228) {
+    const std::int32_t elementBytes =
+        BlockBytes(count228, 20, "the size of the block of 20-byte elements (count at 228)");
+    // Each item takes m(e) + 1 bytes; m(e) may use the whole unsigned range, so the sum is
+    // kept in double precision, where it stays exact (fewer than 2^27 terms below 2^32).
+    double itemBytes = 0;
+    for (std::int32_t e = 0; e < count228; ++e) {
+        const double p = p1 + 20.0 * e;
+        itemBytes += ReadField(image, p + 8, {"the item length of element", e}) + 1;
+    }
+    return p1 + elementBytes + itemBytes;
+}
+
+// Pieces 4 and 5: the 96-byte element with eight counts, then the blocks they count.
+std::int32_t SubBlockBytes(const TagImage& image, double p2) {
+    static constexpr std::int32_t kElementSizes[8] = {12, 16, 8, 8, 20, 12, 24, 16};
+    std::int32_t bytes = 96;
+    for (int n = 0; n < 8; ++n) {
+        const std::int32_t count = ReadCount(image, p2 + 12.0 * n, {"the sub-block count", n});
+        const std::int32_t blockBytes =
+            CheckedProduct(count, kElementSizes[n], {"the size of sub-block", n});
+        bytes = CheckedSum(bytes, blockBytes, {"the size of the sub-blocks"});
+    }
+    return bytes;
+}
+
+}  // namespace
+
+TagLayout WalkTagLayout(const TagImage& image) {
+    const std::int32_t leadingItemBytes =
+        ReadCount(image, 72, {"the size of the leading item (its length + 1)"}, 1);
+    const std::int32_t count228 = ReadCount(image, 228, {"the count of 20-byte elements"});
+    const std::int32_t count252 = ReadCount(image, 252, {"the count of 6-byte elements"});
+    const std::int32_t count288 = ReadCount(image, 288, {"the count of 16-byte elements"});
+    const std::int32_t count300 = ReadCount(image, 300, {"the count of 8-byte elements"});
+    const std::int32_t count312 = ReadCount(image, 312, {"the triangle count"});
+
+    TagLayout layout;
+    layout.lightmapCount = ReadCount(image, 324, {"the lightmap count"});
+    CheckLightmapBudget(layout.lightmapCount);
+
+    const double p1 =
+        CheckedSum(leadingItemBytes, kFixedPartBytes, {"the end of the leading item"});
+    const double p2 = SkipItemBlock(image, p1, count228);
+    const double p3 = p2 + SubBlockBytes(image, p2);
+
+    layout.triangleBlockOffset =
+        p3 + BlockBytes(count252, 6, "the size of the block of 6-byte elements") +
+        BlockBytes(count288, 16, "the size of the block of 16-byte elements") +
+        BlockBytes(count300, 8, "the size of the block of 8-byte elements");
+    layout.lightmapBlockOffset =
+        layout.triangleBlockOffset + BlockBytes(count312, 6, "the size of the triangle block");
+    const std::int32_t recordBytes =
+        BlockBytes(layout.lightmapCount, 32, "the size of the lightmap records");
+
+    layout.materialCounts.reserve(static_cast<std::size_t>(layout.lightmapCount));
+    for (std::int32_t i = 0; i < layout.lightmapCount; ++i) {
+        const double p = layout.lightmapBlockOffset + 32.0 * i;
+        const std::int32_t count =
+            ReadCount(image, p + 20, {"the material count of lightmap", i});
+        layout.materialCounts.push_back(count);
+        layout.totalMaterialCount =
+            CheckedSum(layout.totalMaterialCount, count, {"the total material count"});
+    }
+    layout.materialRecordsOffset = layout.lightmapBlockOffset + recordBytes;
+    return layout;
+}
+
+}  // namespace quarvel

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "readers/TagImage.h"
+
+namespace quarvel {
+
+// Where the walk found the tag's triangle block and lightmap records.
+struct TagLayout {
+    std::int32_t lightmapCount = 0;
+    double triangleBlockOffset = 0;
+    double lightmapBlockOffset = 0;
+    std::vector<std::int32_t> materialCounts;  // one per lightmap, in record order
+    std::int32_t totalMaterialCount = 0;
+    double materialRecordsOffset = 0;
+};
+
+// The loader's memory budget for its tables (the layout's and the material table's
+// per-lightmap and per-material entries); a tag whose counts would need more is refused.
+inline constexpr std::uint64_t kTableBudgetBytes = std::uint64_t{1} << 30;
+// What one lightmap and one material cost in the tables, rounded up, for the budget check.
+inline constexpr std::uint64_t kBytesPerLightmap = 64;
+inline constexpr std::uint64_t kBytesPerMaterial = 192;
+
+// Walks the fixed part and the blocks before the lightmap records. Values past the end of the
+// file read as 0. Throws TagRefused when a count, product or sum leaves the signed 32-bit
+// range, a read falls on the file's last two or three bytes, or the lightmap count exceeds
+// the table budget.
+TagLayout WalkTagLayout(const TagImage& image);
+
+}  // namespace quarvel

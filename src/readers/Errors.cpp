@@ -1,0 +1,29 @@
+#include "readers/Errors.h"
+
+#include <cstdio>
+
+namespace quarvel {
+std::string WholeNumberText(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.0f", value);
+    return text;
+}
+
+ReadError::ReadError(double offset)
+    : QuarvelError("the tag ends before the data at offset " + WholeNumberText(offset)),
+      offset_(offset) {}
+
+FileError::FileError(std::string path, const std::string& reason)
+    : QuarvelError(reason), path_(std::move(path)) {}
+
+std::string DescribeFailure(const std::string& path, const std::exception& error) {
+    if (const auto* fileError = dynamic_cast<const FileError*>(&error)) {
+        return fileError->path() + ": " + fileError->what();
+    }
+    if (dynamic_cast<const std::bad_alloc*>(&error)) {
+        return path + ": not enough memory";
+    }
+    return path + ": " + error.what();
+}
+
+}  // namespace quarvel

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace quarvel {
+
+// Every failure the core reports derives from this; what() is the reason alone, without the
+// file's path, so that each caller can name the file the way its user sees it.
+class QuarvelError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A reader touched an index outside 0..L, or no tag is loaded.
+class ReadError : public QuarvelError {
+public:
+    explicit ReadError(double offset);
+    double offset() const { return offset_; }
+
+private:
+    double offset_;
+};
+
+// A file could not be opened, read or written; reason() is the system's explanation.
+class FileError : public QuarvelError {
+public:
+    FileError(std::string path, const std::string& reason);
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// A tag whose counts, sizes or offsets lie outside what can be loaded or converted.
+class TagRefused : public QuarvelError {
+public:
+    using QuarvelError::QuarvelError;
+};
+
+// A whole byte offset or count as decimal digits, for messages.
+std::string WholeNumberText(double value);
+
+// "PATH: reason", the form every front end shows.
+std::string DescribeFailure(const std::string& path, const std::exception& error);
+
+}  // namespace quarvel

@@ -1,0 +1,140 @@
+#include "readers/Readers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "readers/Errors.h"
+
+namespace quarvel {
+namespace {
+
+TagImage ImageOf(std::vector<std::uint8_t> bytes) { return MakeTagImage(std::move(bytes)); }
+
+TEST(ReadUInt32BE, AssemblesBigEndianValues) {
+    EXPECT_EQ(ReadUInt32BE(ImageOf({0x12, 0x34, 0x56, 0x78}), 0), 305419896.0);
+    EXPECT_EQ(ReadUInt32BE(ImageOf({0xFF, 0xFF, 0xFF, 0xFF}), 0), 4294967295.0);
+    EXPECT_EQ(ReadUInt32BE(ImageOf({0, 0xFF, 0xFF, 0xFF, 0xFE}), 1), 4294967294.0);
+}
+
+TEST(ReadUInt16BE, AssemblesBigEndianValues) {
+    EXPECT_EQ(ReadUInt16BE(ImageOf({0x12, 0x34, 0x56, 0x78}), 0), 4660);
+    EXPECT_EQ(ReadUInt16BE(ImageOf({0xFF, 0xFF}), 0), 65535);
+    EXPECT_EQ(ReadUInt16BE(ImageOf({1, 0x56, 0x78}), 1), 0x5678);
+}
+
+// The soft end of the file: reads at or past L give 0, reads that would need a byte past
+// T[L] fail, and T[L] itself reads as 0.
+TEST(IntegerReaders, GuardsAtTheEndOfTheFile) {
+    const TagImage image = ImageOf({1, 2, 3, 4, 5, 6});  // L = 6
+    EXPECT_EQ(ReadUInt32BE(image, 3), 4.0 * 16777216 + 5 * 65536 + 6 * 256);  // L - 3 uses T[L]
+    EXPECT_EQ(ReadUInt32BE(image, 6), 0.0);
+    EXPECT_EQ(ReadUInt32BE(image, 1e12), 0.0);
+    EXPECT_THROW(ReadUInt32BE(image, 4), ReadError);
+    EXPECT_THROW(ReadUInt32BE(image, 5), ReadError);
+    EXPECT_THROW(ReadUInt32BE(image, -1), ReadError);
+
+    EXPECT_EQ(ReadUInt16BE(image, 5), 6 * 256);  // L - 1 uses T[L]
+    EXPECT_EQ(ReadUInt16BE(image, 6), 0);
+    EXPECT_EQ(ReadUInt16BE(image, 1e12), 0);
+    EXPECT_THROW(ReadUInt16BE(image, -1), ReadError);
+}
+
+TEST(IntegerReaders, EmptyFileReadsZero) {
+    const TagImage empty = ImageOf({});
+    EXPECT_EQ(ReadUInt32BE(empty, 0), 0.0);
+    EXPECT_EQ(ReadUInt16BE(empty, 0), 0);
+    EXPECT_EQ(ReadCString(empty, 0, 5), "");
+}
+
+TEST(Readers, FailWithoutATag) {
+    const TagImage none;
+    EXPECT_THROW(ReadUInt32BE(none, 0), ReadError);
+    EXPECT_THROW(ReadUInt16BE(none, 0), ReadError);
+    EXPECT_THROW(ReadCString(none, 0, 0), ReadError);
+    EXPECT_THROW(ReadFloatLE(none, 0), ReadError);
+    EXPECT_EQ(ReadCString(none, 0, -1), "");
+}
+
+TEST(ReadError, CarriesTheOffset) {
+    try {
+        ReadFloatLE(ImageOf({1, 2, 3}), 7);
+        FAIL() << "expected a ReadError";
+    } catch (const ReadError& error) {
+        EXPECT_EQ(error.offset(), 7.0);
+    }
+}
+
+TEST(ReadCString, StopsAtZeroOrCap) {
+    std::vector<std::uint8_t> bytes(40, 'x');
+    bytes.insert(bytes.end(), {'a', 'b', 'c', 0, 'z'});
+    const TagImage image = ImageOf(bytes);
+    EXPECT_EQ(ReadCString(image, 40, 10), "abc");
+    EXPECT_EQ(ReadCString(image, 40, 1), "ab");
+    EXPECT_EQ(ReadCString(image, 40, 0), "a");
+    EXPECT_EQ(ReadCString(image, 40, -1), "");
+    EXPECT_EQ(ReadCString(image, 44, 100), "z");  // ends at T[L]
+    EXPECT_EQ(ReadCString(image, 45, 5), "");     // offset L
+    EXPECT_THROW(ReadCString(image, 46, 5), ReadError);
+    EXPECT_THROW(ReadCString(image, -1, 5), ReadError);
+    EXPECT_EQ(ReadCString(image, 46, -1), "");
+    EXPECT_EQ(ReadCString(image, 40, std::numeric_limits<std::int32_t>::max()), "abc");
+}
+
+TEST(HexToNumber, DigitTexts) {
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {{"FF", 255},     {"ff", 255},       {"fF", 255}, {"00FF", 255},
+                 {"12345678", 305419896}, {"FFFFFFFF", 4294967295.0}, {"1G", 0},
+                 {"G1", 0},       {"1 2", 0},        {" 12", 0},  {"", 0},
+                 {"0", 0},        {"FFFFFFFFFFFFF", 4503599627370495.0}};
+    for (const auto& c : cases) EXPECT_EQ(HexToNumber(c.text), c.value) << c.text;
+}
+
+float FloatOf(std::vector<std::uint8_t> bytes) { return ReadFloatLE(ImageOf(std::move(bytes)), 0); }
+
+TEST(ReadFloatLE, DecodesLittleEndianBinary32) {
+    EXPECT_EQ(FloatOf({0x00, 0x00, 0x80, 0x3F}), 1.0f);
+    EXPECT_EQ(FloatOf({0x00, 0x00, 0x80, 0xBF}), -1.0f);
+    EXPECT_EQ(FloatOf({0x00, 0x00, 0xC0, 0x3F}), 1.5f);
+    EXPECT_EQ(FloatOf({0xDB, 0x0F, 0x49, 0x40}), 3.14159274101257324f);
+    EXPECT_EQ(FloatOf({0x01, 0x00, 0x00, 0x00}), std::numeric_limits<float>::denorm_min());
+    EXPECT_EQ(FloatOf({0x00, 0x00, 0x80, 0x00}), std::numeric_limits<float>::min());
+    EXPECT_EQ(FloatOf({0xFF, 0xFF, 0x7F, 0x7F}), std::numeric_limits<float>::max());
+    EXPECT_EQ(FloatOf({0x00, 0x00, 0x80, 0x7F}), std::numeric_limits<float>::infinity());
+    EXPECT_TRUE(std::isnan(FloatOf({0x01, 0x00, 0x80, 0x7F})));
+
+    const float positiveZero = FloatOf({0, 0, 0, 0});
+    const float negativeZero = FloatOf({0, 0, 0, 0x80});
+    EXPECT_EQ(positiveZero, 0.0f);
+    EXPECT_FALSE(std::signbit(positiveZero));
+    EXPECT_EQ(negativeZero, 0.0f);
+    EXPECT_TRUE(std::signbit(negativeZero));
+}
+
+TEST(ReadFloatLE, HasNoEndOfFileGuard) {
+    const TagImage image = ImageOf({0xFF, 0xFF, 0xFF, 0xFF, 0xFF});  // L = 5
+    // L - 3 takes T[L] = 0 as its most significant byte: non-negative and tiny.
+    const float last = ReadFloatLE(image, 2);
+    EXPECT_GE(last, 0.0f);
+    EXPECT_LT(last, std::ldexp(1.0f, -125));
+    EXPECT_NE(last, 0.0f);
+    for (const double offset : {3.0, 4.0, 5.0, 6.0, 1e12, -1.0}) {
+        EXPECT_THROW(ReadFloatLE(image, offset), ReadError) << offset;
+    }
+}
+
+TEST(Windows1252ToUtf8, MapsEveryHighByte) {
+    EXPECT_EQ(Windows1252ToUtf8("plain"), "plain");
+    EXPECT_EQ(Windows1252ToUtf8("\x80"), "\u20AC");
+    EXPECT_EQ(Windows1252ToUtf8("\x9F"), "\u0178");
+    EXPECT_EQ(Windows1252ToUtf8("caf\xE9"), "caf\u00E9");
+    EXPECT_EQ(Windows1252ToUtf8("\xFF"), "\u00FF");
+    // The five bytes the code page leaves undefined keep their own value.
+    EXPECT_EQ(Windows1252ToUtf8("\x81\x8D\x8F\x90\x9D"), "\u0081\u008D\u008F\u0090\u009D");
+}
+
+}  // namespace
+}  // namespace quarvel

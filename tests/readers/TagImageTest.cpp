@@ -1,0 +1,84 @@
+#include "readers/TagImage.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "fixture/TagBuilder.h"
+#include "readers/Errors.h"
+#include "readers/Readers.h"
+
+namespace quarvel {
+namespace {
+
+class TagImageFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("quarvel-image-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder_);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+    std::string PathOf(const std::string& name) const { return (folder_ / name).string(); }
+
+    std::filesystem::path folder_;
+};
+
+TEST_F(TagImageFiles, HoldsTheBytesFollowedByZero) {
+    fixture::WriteFile(PathOf("a.tag"), {9, 8, 7});
+    const TagImage image = LoadTagImage(PathOf("a.tag"));
+    EXPECT_EQ(image.bytes, (std::vector<std::uint8_t>{9, 8, 7, 0}));
+    EXPECT_EQ(TagLength(image), 3.0);
+}
+
+TEST_F(TagImageFiles, EmptyFileIsOneZeroElement) {
+    fixture::WriteFile(PathOf("empty.tag"), {});
+    const TagImage image = LoadTagImage(PathOf("empty.tag"));
+    EXPECT_EQ(image.bytes, std::vector<std::uint8_t>{0});
+    EXPECT_EQ(TagLength(image), 0.0);
+}
+
+TEST_F(TagImageFiles, ShorterFileReplacesLongerWhole) {
+    fixture::WriteFile(PathOf("long.tag"), std::vector<std::uint8_t>(100, 0xEE));
+    fixture::WriteFile(PathOf("short.tag"), {1, 2});
+    TagImage image = LoadTagImage(PathOf("long.tag"));
+    image = LoadTagImage(PathOf("short.tag"));
+    EXPECT_EQ(TagLength(image), 2.0);
+    EXPECT_EQ(ReadUInt32BE(image, 2), 0.0);
+    EXPECT_THROW(ReadFloatLE(image, 10), ReadError);
+}
+
+TEST_F(TagImageFiles, MissingFileIsAnErrorAndIsNotCreated) {
+    const std::string path = PathOf("missing.scenario_structure_bsp");
+    try {
+        LoadTagImage(path);
+        FAIL() << "expected a FileError";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.path(), path);
+        EXPECT_STREQ(error.what(), "No such file or directory");
+        EXPECT_EQ(DescribeFailure(path, error), path + ": No such file or directory");
+    }
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(TagImageFiles, FolderIsAnError) {
+    EXPECT_THROW(LoadTagImage(folder_.string()), FileError);
+}
+
+TEST_F(TagImageFiles, UnreadableFileGivesTheSystemsReason) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    fixture::WriteFile(PathOf("locked.tag"), {1});
+    ::chmod(PathOf("locked.tag").c_str(), 0);
+    try {
+        LoadTagImage(PathOf("locked.tag"));
+        FAIL() << "expected a FileError";
+    } catch (const FileError& error) {
+        EXPECT_STREQ(error.what(), "Permission denied");
+    }
+}
+
+}  // namespace
+}  // namespace quarvel
