@@ -32,7 +32,8 @@ TagImage MakeTagImage(std::vector<std::uint8_t> fileBytes) {
 }
 
 TagImage LoadTagImage(const std::string& path) {
-    Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below anyway.
+    Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
     if (file.fd < 0) ThrowSystemError(path, errno);
 
     struct stat status {};

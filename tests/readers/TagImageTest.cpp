@@ -64,8 +64,23 @@ TEST_F(TagImageFiles, MissingFileIsAnErrorAndIsNotCreated) {
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
-TEST_F(TagImageFiles, FolderIsAnError) {
-    EXPECT_THROW(LoadTagImage(folder_.string()), FileError);
+TEST_F(TagImageFiles, OnlyRegularFilesAreRead) {
+    const std::string fifo = PathOf("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {{folder_.string(), "Is a directory"},
+                 {fifo, "not a regular file"},
+                 {"/dev/zero", "not a regular file"}};
+    for (const auto& c : cases) {
+        try {
+            LoadTagImage(c.path);
+            ADD_FAILURE() << c.path << " was read";
+        } catch (const FileError& error) {
+            EXPECT_STREQ(error.what(), c.reason) << c.path;
+        }
+    }
 }
 
 TEST_F(TagImageFiles, UnreadableFileGivesTheSystemsReason) {
