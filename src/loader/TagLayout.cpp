@@ -30,6 +30,11 @@ double SkipItemBlock(const TagImage& image, double p1, std::int32_t count228) {
     double itemBytes = 0;
     for (std::int32_t e = 0; e < count228; ++e) {
         const double p = p1 + 20.0 * e;
+        if (p + 8 >= TagLength(image)) {
+            // Every length from here on lies past the end and reads as 0.
+            itemBytes += count228 - e;
+            break;
+        }
         itemBytes += ReadField(image, p + 8, {"the item length of element", e}) + 1;
     }
     return p1 + elementBytes + itemBytes;
@@ -80,6 +85,11 @@ TagLayout WalkTagLayout(const TagImage& image) {
     layout.materialCounts.reserve(static_cast<std::size_t>(layout.lightmapCount));
     for (std::int32_t i = 0; i < layout.lightmapCount; ++i) {
         const double p = layout.lightmapBlockOffset + 32.0 * i;
+        if (p + 20 >= TagLength(image)) {
+            // The remaining records lie past the end: no materials.
+            layout.materialCounts.resize(static_cast<std::size_t>(layout.lightmapCount), 0);
+            break;
+        }
         const std::int32_t count =
             ReadCount(image, p + 20, {"the material count of lightmap", i});
         layout.materialCounts.push_back(count);
