@@ -1,0 +1,9 @@
+#include <cstddef>
+#include <cstdint>
+
+#include "PipelineCheck.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    quarvel::fuzz::CheckPipeline(data, size);
+    return 0;
+}

@@ -1,0 +1,120 @@
+#include "PipelineCheck.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "export/ObjText.h"
+#include "loader/LoadedTag.h"
+#include "readers/Errors.h"
+#include "readers/Readers.h"
+
+namespace quarvel::fuzz {
+namespace {
+
+// The fuzzer's memory limit is 2 GiB; tags whose text could approach the builder's own budget
+// are skipped here so that a legitimate large text is not mistaken for a runaway allocation.
+constexpr std::uint64_t kFuzzTextBudget = std::uint64_t{64} << 20;
+// Above this the text is also built on several threads and compared.
+constexpr std::uint64_t kCompareThreadsBelow = std::uint64_t{4} << 20;
+
+[[noreturn]] void Fail(const char* what) {
+    std::fprintf(stderr, "pipeline check failed: %s\n", what);
+    std::abort();
+}
+
+class NameCheck final : public NameSink {
+public:
+    void AddName(const std::string& name) override {
+        if (name.find('_') == std::string::npos) Fail("a display name without its index");
+        ++count;
+    }
+    std::int64_t count = 0;
+};
+
+class ProgressCheck final : public ProgressSink {
+public:
+    void SetMaximum(std::int32_t count) override {
+        if (calls++ != 0) Fail("SetMaximum after other progress calls");
+        maximum = count;
+    }
+    void SetValue(std::int32_t value) override {
+        if (calls++ == 0 || value != last + 1 || value > maximum) Fail("progress out of order");
+        last = value;
+    }
+    int calls = 0;
+    std::int32_t maximum = -1;
+    std::int32_t last = 0;
+};
+
+bool StartsWith(std::string_view line, std::string_view prefix) {
+    return line.substr(0, prefix.size()) == prefix;
+}
+
+void CheckLines(std::string_view text) {
+    if (!text.empty() && !StartsWith(text, "g Lightmap_0\r\n")) Fail("text does not start with group 0");
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find("\r\n", start);
+        if (end == std::string_view::npos) Fail("a line without its \\r\\n");
+        const std::string_view line = text.substr(start, end - start);
+        if (!(StartsWith(line, "g ") || StartsWith(line, "v ") || StartsWith(line, "vn ") ||
+              StartsWith(line, "vt ") || StartsWith(line, "f "))) {
+            Fail("a line of unknown kind");
+        }
+        for (const char c : line) {
+            if (c < 0x20 || c > 0x7E) Fail("a character outside printable ASCII");
+        }
+        start = end + 2;
+    }
+}
+
+// Tags that claim millions of lightmaps or elements beyond their end load correctly but
+// slowly; the hostile-count tests cover them, and the fuzzer spends its time elsewhere.
+bool ClaimsHugeCounts(const TagImage& image) {
+    return ReadUInt32BE(image, 324) > 100000 || ReadUInt32BE(image, 228) > 1000000;
+}
+
+}  // namespace
+
+void CheckPipeline(const std::uint8_t* data, std::size_t size) {
+    TagImage image = MakeTagImage(std::vector<std::uint8_t>(data, data + size));
+    try {
+        if (ClaimsHugeCounts(image)) return;
+    } catch (const ReadError&) {
+        // Cut short at the count itself: the loader's refusal is checked below.
+    }
+    NameCheck names;
+    LoadedTag tag;
+    try {
+        tag = LoadTagFromImage(std::move(image), names);
+    } catch (const TagRefused&) {
+        return;
+    }
+    if (names.count != tag.set.totalMaterialCount) Fail("a name for every material");
+    if (ObjTextSizeBound(tag.set) > kFuzzTextBudget) return;
+
+    ProgressCheck progress;
+    ObjText obj;
+    try {
+        obj = BuildObjText(tag.image, tag.set, progress);
+    } catch (const TagRefused&) {
+        return;
+    }
+    if (progress.maximum != tag.set.lightmapCount || progress.last != tag.set.lightmapCount) {
+        Fail("progress does not reach the lightmap count");
+    }
+    if (obj.linesLeftOut < 0) Fail("a negative count of lines left out");
+    CheckLines(obj.text);
+
+    if (obj.text.size() < kCompareThreadsBelow) {
+        NoProgress quiet;
+        if (BuildObjText(tag.image, tag.set, quiet, 3).text != obj.text) {
+            Fail("the threaded build differs");
+        }
+    }
+}
+
+}  // namespace quarvel::fuzz
