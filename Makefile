@@ -2,20 +2,35 @@
 # Both install what is missing first (scripts/install-deps), so a fresh clone needs nothing else.
 
 BUILD_DIR ?= build
+SANITIZE_DIR ?= build-sanitize
 JOBS ?= $(shell nproc)
-CMAKE_FLAGS ?=
+FUZZ_SECONDS ?= 600
+FUZZ_SMOKE_SECONDS ?= 60
 
-.PHONY: run test build deps
+.PHONY: run test build deps fuzz test-sanitize
 
 deps:
 	@scripts/install-deps
 
 build: deps
-	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
 	@scripts/run-window $(BUILD_DIR)/bin/quarvel
 
+# The unit and integration tests, after a short fuzzing run of the whole pipeline.
 test: build
+	@scripts/fuzz $(FUZZ_SMOKE_SECONDS)
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
+test-sanitize: deps
+	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DQUARVEL_SANITIZE=address,undefined -DQUARVEL_BUILD_BENCH=OFF >/dev/null
+	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	@cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# A long fuzzing run (FUZZ_SECONDS, ten minutes by default).
+fuzz: deps
+	@scripts/fuzz $(FUZZ_SECONDS)
