@@ -34,3 +34,11 @@ test-sanitize: deps
 # A long fuzzing run (FUZZ_SECONDS, ten minutes by default).
 fuzz: deps
 	@scripts/fuzz $(FUZZ_SECONDS)
+
+# The OBJ export benchmarks and the peak-memory check; the figures are in bench/README.md.
+.PHONY: bench
+bench: deps
+	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DQUARVEL_BUILD_BENCH=ON >/dev/null
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target quarvel_bench quarvel_peak_memory
+	@$(BUILD_DIR)/bin/quarvel_bench $(BENCH_ARGS)
+	@$(BUILD_DIR)/bin/quarvel_peak_memory

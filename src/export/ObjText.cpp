@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include <sys/mman.h>
+
 #include "export/SingleText.h"
 #include "readers/Errors.h"
 #include "readers/Readers.h"
@@ -180,17 +182,19 @@ char* PutTextureLine(char* out, float u, float v) {
     return PutNumbers(Put(out, "vt"), uw, 2);
 }
 
-// index/index/index
+// index/index/index. The digits are copied in fixed 16-byte blocks, which needs kLineSlack
+// writable bytes after the line.
+constexpr std::size_t kLineSlack = 16;
+
 char* PutCorner(char* out, std::uint32_t index) {
-    char* const start = out;
-    out = std::to_chars(out, out + kMaxIndexDigits, index).ptr;
-    const auto length = static_cast<std::size_t>(out - start);
-    *out++ = '/';
-    std::memcpy(out, start, length);
-    out += length;
-    *out++ = '/';
-    std::memcpy(out, start, length);
-    return out + length;
+    char digits[16] = {};
+    const auto length = static_cast<std::size_t>(std::to_chars(digits, digits + kMaxIndexDigits, index).ptr - digits);
+    std::memcpy(out, digits, sizeof digits);
+    out[length] = '/';
+    std::memcpy(out + length + 1, digits, sizeof digits);
+    out[2 * length + 1] = '/';
+    std::memcpy(out + 2 * length + 2, digits, sizeof digits);
+    return out + 3 * length + 2;
 }
 
 // Corners as read at record offsets 4, 2 and 0, each already + 1 + the vertex base.
@@ -350,7 +354,7 @@ Formatted PutFaces(char* out, const TagImage& image, const LightmapMaterial& mat
 
     if (liveEnd < to) {
         // Every corner past the end reads 0: the same line over and over.
-        char line[kMaxFaceLine];
+        char line[kMaxFaceLine + kLineSlack];
         const auto length = static_cast<std::size_t>(PutFaceLine(line, first, first, first) - line);
         for (std::int64_t j = liveEnd; j < to; ++j) out = Put(out, {line, length});
     }
@@ -434,7 +438,7 @@ void PlanPiece(const LightmapSet& set, TextCursor& cursor, ProgressSink& progres
     }
 }
 
-// Formats a piece into `out`, which has room for kPieceBufferBytes.
+// Formats a piece into `out`, which has room for kPieceBufferBytes + kLineSlack.
 Formatted FormatPiece(const TagImage& image, const std::vector<Segment>& segments, char* out) {
     std::int64_t leftOut = 0;
     for (const Segment& segment : segments) {
@@ -458,7 +462,7 @@ Formatted FormatPiece(const TagImage& image, const std::vector<Segment>& segment
 }
 
 struct PieceBuffer {
-    std::unique_ptr<char[]> bytes = std::make_unique_for_overwrite<char[]>(kPieceBufferBytes);
+    std::unique_ptr<char[]> bytes = std::make_unique_for_overwrite<char[]>(kPieceBufferBytes + kLineSlack);
     std::vector<Segment> segments;
     std::size_t length = 0;
     std::int64_t linesLeftOut = 0;
@@ -489,7 +493,7 @@ void BuildOnThisThread(const TagImage& image, const LightmapSet& set, ProgressSi
 // text is the one a single thread builds. The calling thread alone talks to the ProgressSink.
 class PieceRing {
 public:
-    PieceRing(const TagImage& image, int threads) : image_(image), buffers_(2 * threads + 2) {
+    PieceRing(const TagImage& image, int threads) : image_(image), buffers_(threads + 2) {
         for (PieceBuffer& buffer : buffers_) buffer.segments.reserve(kPieceUnits + 1);
         done_.assign(buffers_.size(), false);
         workers_.reserve(static_cast<std::size_t>(threads));
@@ -611,6 +615,22 @@ void CheckConvertible(const LightmapSet& set, const SetTotals& totals) {
     }
 }
 
+// A large text is written once from start to end; on huge pages that costs a five-hundredth of
+// the page faults. Only touched pages become resident, so the unused reserve still costs none;
+// the last huge page is resident whole, which a small text would notice.
+void PreferHugePages(std::string& text) {
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+    if (text.capacity() < 32 * kHugePage) return;
+    const auto begin = reinterpret_cast<std::uintptr_t>(text.data());
+    const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t last = (begin + text.capacity()) & ~(kHugePage - 1);
+    if (first < last) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+    (void)text;
+#endif
+}
+
 }  // namespace
 
 std::uint64_t ObjTextSizeBound(const LightmapSet& set) {
@@ -628,6 +648,7 @@ ObjText BuildObjText(const TagImage& image, const LightmapSet& set, ProgressSink
     ObjText obj;
     if (set.lightmaps.empty()) return obj;
     obj.text.reserve(TextReservation(image, set));
+    PreferHugePages(obj.text);
 
     const auto units = static_cast<std::int64_t>(totals.vertices + totals.triangles);
     if (threads > 1 && units >= kThreadedUnits) {

@@ -2,16 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <limits>
 #include <string_view>
 
-#include "export/SingleText.h"
+#include "export/SnprintfObjText.h"
 #include "fixture/TagBuilder.h"
 #include "loader/LoadedTag.h"
 #include "loader/LoaderTestSupport.h"
 #include "readers/Errors.h"
-#include "readers/Readers.h"
 
 namespace quarvel {
 namespace {
@@ -60,55 +58,6 @@ public:
     void SetValue(std::int32_t value) override { calls.push_back("value " + std::to_string(value)); }
     std::vector<std::string> calls;
 };
-
-// The builder as the format describes it, line by line through the readers, with a line left
-// out whenever one of its reads fails. Slow, and plain enough to check by eye.
-ObjText ReferenceObjText(const TagImage& image, const LightmapSet& set) {
-    ObjText obj;
-    const auto number = [](float value) { return SingleText(value); };
-    const auto addLine = [&obj](auto makeLine) {
-        try {
-            obj.text += makeLine() + "\r\n";
-        } catch (const ReadError&) {
-            ++obj.linesLeftOut;
-        }
-    };
-    std::int64_t vertexBase = 0;
-    for (std::size_t n = 0; n < set.lightmaps.size(); ++n) {
-        obj.text += "g Lightmap_" + std::to_string(n) + "\r\n";
-        for (const LightmapMaterial& m : set.lightmaps[n].materials) {
-            const double d = m.vertexDataOffset;
-            const std::int32_t vertexCount = m.vertexCount;
-            for (std::int32_t i = 0; i < vertexCount; ++i) {
-                const double p = d + 56.0 * i;
-                const auto f = [&](double offset) { return ReadFloatLE(image, offset); };
-                addLine([&] {
-                    return "v " + number(f(p) * 100.0f) + " " + number(f(p + 4) * 100.0f) + " " +
-                           number(f(p + 8) * 100.0f);
-                });
-                addLine([&] {
-                    return "vn " + number(f(p + 12)) + " " + number(f(p + 16)) + " " + number(f(p + 20));
-                });
-                if (i < std::min(m.lightmapVertexCount, vertexCount)) {
-                    const double q = d + 56.0 * vertexCount + 20.0 * i;
-                    addLine([&] { return "vt " + number(f(q + 12)) + " " + number(1.0f - f(q + 16)); });
-                } else {
-                    obj.text += "vt 0 0\r\n";
-                }
-            }
-            for (std::int32_t j = 0; j < m.triangleByteLength / 6; ++j) {
-                const double t = m.triangleByteOffset + 6.0 * j;
-                const auto corner = [&](double offset) {
-                    const std::string index = std::to_string(ReadUInt16BE(image, offset) + 1 + vertexBase);
-                    return index + "/" + index + "/" + index;
-                };
-                addLine([&] { return "f " + corner(t + 4) + " " + corner(t + 2) + " " + corner(t); });
-            }
-            vertexBase += vertexCount;
-        }
-    }
-    return obj;
-}
 
 TEST(BuildObjText, ElevenLineExample) {
     const ObjText obj = Build(Load(fixture::SmallTriangleTag()));
@@ -362,8 +311,8 @@ TEST(BuildObjText, TriangleRecordsAtAndPastTheEndReadZero) {
 }
 
 // Every length of a cut-off tag, from inside the triangle block to the whole file, against the
-// plain reference: the fast and the careful paths must meet exactly at the end of the data.
-TEST(BuildObjText, MatchesTheReferenceAtEveryCut) {
+// plain builder: the fast and the careful paths must meet exactly at the end of the data.
+TEST(BuildObjText, MatchesThePlainBuilderAtEveryCut) {
     Tag tag = fixture::SmallTriangleTag();
     Material& first = tag.lightmaps[0].materials[0];
     first.triangles = {{0, 1, 2}, {2, 1, 0}, {1, 1, 1}};
@@ -385,18 +334,18 @@ TEST(BuildObjText, MatchesTheReferenceAtEveryCut) {
         const TagImage image = MakeTagImage({bytes.begin(), bytes.begin() + length});
         NoProgress progress;
         const ObjText obj = BuildObjText(image, whole.set, progress);
-        const ObjText reference = ReferenceObjText(image, whole.set);
-        ASSERT_EQ(obj.text, reference.text);
-        ASSERT_EQ(obj.linesLeftOut, reference.linesLeftOut);
+        const ObjText plain = testing::BuildObjTextWithSnprintf(image, whole.set);
+        ASSERT_EQ(obj.text, plain.text);
+        ASSERT_EQ(obj.linesLeftOut, plain.linesLeftOut);
     }
 }
 
-TEST(BuildObjText, LargeTagMatchesTheReference) {
+TEST(BuildObjText, LargeTagMatchesThePlainBuilder) {
     const LoadedTag loaded = Load(fixture::LargeTag(70000, 2));
     const ObjText obj = Build(loaded);
-    const ObjText reference = ReferenceObjText(loaded.image, loaded.set);
-    EXPECT_EQ(obj.text.size(), reference.text.size());
-    EXPECT_TRUE(obj.text == reference.text);
+    const ObjText plain = testing::BuildObjTextWithSnprintf(loaded.image, loaded.set);
+    EXPECT_EQ(obj.text.size(), plain.text.size());
+    EXPECT_TRUE(obj.text == plain.text);
 }
 
 TEST(BuildObjText, ThreadsGiveTheSameText) {
