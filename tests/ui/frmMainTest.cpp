@@ -1,5 +1,7 @@
 // The window driven as a user drives it, with its prompts and warnings answered by a script.
 
+#include <sys/resource.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -18,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <csignal>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -81,6 +84,29 @@ ObjText CoreText(const QString& tagPath) {
     NoProgress progress;
     return BuildObjText(tag.image, tag.set, progress);
 }
+
+// Lowers the largest size a file of this process may grow to; writes past it fail with EFBIG
+// instead of raising SIGXFSZ.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        savedSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, savedSignal_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*savedSignal_)(int) = SIG_DFL;
+};
 
 // A window with scripted prompts, shown offscreen.
 struct Harness {
@@ -620,36 +646,53 @@ void frmMainTest::failedSaveNamesPathAndReason_data() {
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("reasonPart");
+    QTest::addColumn<bool>("folderInTheWay");  // mesh.obj is a folder, else a file "old"
+    QTest::addColumn<bool>("writeRefused");    // files may not grow past a few bytes
     QTest::newRow("missing folder") << "no folder/mesh"
                                     << "no folder/mesh.obj"
-                                    << "No such file";
+                                    << "No such file" << false << false;
     QTest::newRow("folder in the way") << "mesh"
                                        << "mesh.obj"
-                                       << "directory";
+                                       << "Is a directory" << true << false;
+    QTest::newRow("write refused over an existing file") << "mesh"
+                                                         << "mesh.obj"
+                                                         << "File too large" << false << true;
 }
 
 void frmMainTest::failedSaveNamesPathAndReason() {
     QFETCH(QString, chosen);
     QFETCH(QString, target);
     QFETCH(QString, reasonPart);
-    QVERIFY(QDir(dir_->path()).mkdir("mesh.obj"));
-    QVERIFY(QFile(InDir("mesh.obj/kept")).open(QIODevice::WriteOnly));
-    const QStringList entriesBefore = DirEntries();
-
+    QFETCH(bool, folderInTheWay);
+    QFETCH(bool, writeRefused);
+    if (folderInTheWay) {
+        QVERIFY(QDir(dir_->path()).mkdir("mesh.obj"));
+        fixture::WriteFile(QFile::encodeName(InDir("mesh.obj/kept")).toStdString(), {'k'});
+    } else {
+        fixture::WriteFile(QFile::encodeName(InDir("mesh.obj")).toStdString(), {'o', 'l', 'd'});
+    }
     Harness ui;
     const QString tag = WriteTag("hall.scenario_structure_bsp", fixture::FourMaterialTag());
+    const QStringList entriesBefore = DirEntries();
     ui.Open(tag);
-    ui.Convert(InDir(chosen));
+    {
+        // A write that fails half way, which even root cannot overrule.
+        std::optional<FileSizeLimit> limit;
+        if (writeRefused) limit.emplace(64);
+        ui.Convert(InDir(chosen));
+    }
 
     QCOMPARE(ui.messages.warnings.size(), std::size_t{1});
     const Warning& warning = ui.messages.warnings[0];
     QCOMPARE(warning.text, QStringLiteral("Cannot save the mesh."));
     QCOMPARE(warning.path, InDir(target));
     QVERIFY2(warning.reason.contains(reasonPart), qPrintable(warning.reason));
-    QStringList entriesAfter = entriesBefore + QStringList{"hall.scenario_structure_bsp"};
-    entriesAfter.sort();
-    QCOMPARE(DirEntries(), entriesAfter);
-    QCOMPARE(QDir(InDir("mesh.obj")).entryList(QDir::Files), QStringList{"kept"});
+    QCOMPARE(DirEntries(), entriesBefore);  // no file half written, nothing left behind
+    if (folderInTheWay) {
+        QCOMPARE(QDir(InDir("mesh.obj")).entryList(QDir::Files), QStringList{"kept"});
+    } else {
+        QCOMPARE(Contents(InDir("mesh.obj")), QByteArray("old"));
+    }
 }
 
 void frmMainTest::linesLeftOutAreReportedAfterWriting() {
