@@ -42,3 +42,8 @@ bench: deps
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target quarvel_bench quarvel_peak_memory
 	@$(BUILD_DIR)/bin/quarvel_bench $(BENCH_ARGS)
 	@$(BUILD_DIR)/bin/quarvel_peak_memory
+
+# A Debian package of the window, the converter, the desktop file and the icons.
+.PHONY: package
+package: build
+	@cd $(BUILD_DIR) && cpack

@@ -38,10 +38,12 @@ void SetColour(QWidget& widget, QPalette::ColorRole role, const QColor& colour) 
     widget.setPalette(palette);
 }
 
-// Light blue text on the black of the panel.
+// Light blue text on the black of the panel. Buttons, check boxes among them, fill their
+// background from the Button role, labels from Window.
 void PaintOnPanel(QWidget& widget) {
     widget.setAutoFillBackground(true);
     SetColour(widget, QPalette::Window, kPanelBlack);
+    SetColour(widget, QPalette::Button, kPanelBlack);
     SetColour(widget, QPalette::WindowText, kLightBlue);
 }
 

@@ -375,8 +375,11 @@ void frmMainTest::renderingShowsBannerAroundBlackPanel() {
         QVERIFY2(near(at(p.x(), p.y()), banner.pixelColor(p)),
                  qPrintable(QStringLiteral("banner not seen at %1,%2").arg(p.x()).arg(p.y())));
     }
-    for (const QPoint p :
-         {QPoint(3, 161), QPoint(236, 200), QPoint(84, 296), QPoint(200, 350), QPoint(236, 340)}) {
+    // The panel's own black, and the black behind the label and the check boxes: points
+    // right of their texts but inside the controls.
+    for (const QPoint p : {QPoint(3, 161), QPoint(236, 200), QPoint(84, 296), QPoint(200, 350),
+                           QPoint(236, 340), QPoint(110, 161), QPoint(150, 314),
+                           QPoint(134, 330), QPoint(9, 313), QPoint(9, 343)}) {
         QVERIFY2(near(at(p.x(), p.y()), black),
                  qPrintable(QStringLiteral("panel not black at %1,%2").arg(p.x()).arg(p.y())));
     }
