@@ -8,6 +8,7 @@
 
 #include "export/ObjText.h"
 #include "loader/LoadedTag.h"
+#include "loader/TagLayout.h"
 #include "readers/Errors.h"
 #include "readers/Readers.h"
 
@@ -71,10 +72,14 @@ void CheckLines(std::string_view text) {
     }
 }
 
-// Tags that claim millions of lightmaps or elements beyond their end load correctly but
-// slowly; the hostile-count tests cover them, and the fuzzer spends its time elsewhere.
+// Tags that claim millions of lightmaps, elements or materials beyond their end load
+// correctly but slowly under the fuzzer's instrumentation; the hostile-count tests cover them,
+// and the fuzzer spends its time elsewhere.
+constexpr std::int32_t kMostMaterialsFuzzed = 100000;
+
 bool ClaimsHugeCounts(const TagImage& image) {
-    return ReadUInt32BE(image, 324) > 100000 || ReadUInt32BE(image, 228) > 1000000;
+    if (ReadUInt32BE(image, 324) > 100000 || ReadUInt32BE(image, 228) > 1000000) return true;
+    return WalkTagLayout(image).totalMaterialCount > kMostMaterialsFuzzed;
 }
 
 }  // namespace
@@ -83,8 +88,8 @@ void CheckPipeline(const std::uint8_t* data, std::size_t size) {
     TagImage image = MakeTagImage(std::vector<std::uint8_t>(data, data + size));
     try {
         if (ClaimsHugeCounts(image)) return;
-    } catch (const ReadError&) {
-        // Cut short at the count itself: the loader's refusal is checked below.
+    } catch (const QuarvelError&) {
+        // Cut short or refused by the walk: the loader's refusal is checked below.
     }
     NameCheck names;
     LoadedTag tag;

@@ -6,12 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 
 #include "export/ObjText.h"
 #include "fixture/TagBuilder.h"
 #include "loader/LoadedTag.h"
+#include "loader/TagLayout.h"
 #include "readers/Errors.h"
 
 namespace quarvel {
@@ -127,12 +129,44 @@ TEST(HostileCounts, AreRefusedWithinTheBudgets) {
 
 // Many lightmaps or materials whose records lie past the end are within the budget: they
 // load, as tags that end early do, and cost memory in proportion to their count.
-TEST(HostileCounts, CountsWithinTheBudgetLoad) {
+// A zeroed file of 400 bytes with one lightmap whose record lies inside it, where its
+// material count can be set.
+std::vector<std::uint8_t> ZeroedTagWithOneLightmap(std::size_t& materialCountOffset) {
     std::vector<std::uint8_t> bytes(400, 0);
-    fixture::PutUInt32BE(bytes, 324, 1000000);
-    const ChildResult result = RunInChild(bytes);
-    EXPECT_EQ(result.outcome, kConverted) << result.message;
-    EXPECT_LT(result.peakKilobytes, 512 * 1024);
+    fixture::PutUInt32BE(bytes, 324, 1);
+    const TagLayout layout = WalkTagLayout(MakeTagImage(bytes));
+    materialCountOffset = static_cast<std::size_t>(layout.lightmapBlockOffset) + 20;
+    bytes.resize(std::max(bytes.size(), materialCountOffset + 4), 0);
+    return bytes;
+}
+
+TEST(HostileCounts, CountsWithinTheBudgetLoad) {
+    std::size_t materialCount = 0;
+    const std::vector<std::uint8_t> oneLightmap = ZeroedTagWithOneLightmap(materialCount);
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        std::size_t offset;
+        std::uint32_t value;
+        bool countsMaterials;  // else lightmaps
+        long peakKilobytes;
+    } cases[] = {
+        {"a million lightmaps", std::vector<std::uint8_t>(400, 0), 324, 1000000, false, 512 * 1024},
+        // Found by fuzzing: a file of two kilobytes whose lightmap claims four million
+        // materials past its end, each named "g_".
+        {"four million materials", oneLightmap, materialCount, 4000000, true, 1024 * 1024},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint8_t> bytes = c.bytes;
+        fixture::PutUInt32BE(bytes, c.offset, c.value);
+        const TagLayout layout = WalkTagLayout(MakeTagImage(bytes));
+        EXPECT_EQ(c.countsMaterials ? layout.totalMaterialCount : layout.lightmapCount,
+                  static_cast<std::int32_t>(c.value));
+        const ChildResult result = RunInChild(bytes);
+        EXPECT_EQ(result.outcome, kConverted) << result.message;
+        EXPECT_LT(result.peakKilobytes, c.peakKilobytes) << "peak memory of the child in KiB";
+    }
 }
 
 }  // namespace
