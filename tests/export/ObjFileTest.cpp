@@ -14,6 +14,7 @@
 #include <iterator>
 #include <algorithm>
 
+#include "fixture/WithoutRootPowers.h"
 #include "readers/Errors.h"
 
 namespace quarvel {
@@ -32,8 +33,6 @@ void WriteAll(const fs::path& path, const std::string& text) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file << text;
 }
-
-bool RunningAsRoot() { return ::geteuid() == 0; }
 
 // A fresh folder per test, removed afterwards.
 class SaveObjFileTest : public ::testing::Test {
@@ -203,20 +202,22 @@ TEST_F(SaveObjFileTest, ExistingFileKeepsItsBytesWhenTheWriteFails) {
 }
 
 TEST_F(SaveObjFileTest, ExistingFileKeepsItsBytesInAFolderThatCannotBeWritten) {
-    if (RunningAsRoot()) GTEST_SKIP() << "root may write into any folder";
     WriteAll(dir / "mesh.obj", "old contents");
-    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
-    ExpectFailure((dir / "mesh.obj").string(), "Permission denied");
-    fs::permissions(dir, fs::perms::owner_all);
+    fixture::RunWithoutRootPowers(dir, [&] {
+        fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+        ExpectFailure((dir / "mesh.obj").string(), "Permission denied");
+        fs::permissions(dir, fs::perms::owner_all);
+    });
     EXPECT_EQ(ReadAll(dir / "mesh.obj"), "old contents");
     EXPECT_EQ(Names(), std::vector<std::string>{"mesh.obj"});
 }
 
 TEST_F(SaveObjFileTest, ReadOnlyFileIsNotReplaced) {
-    if (RunningAsRoot()) GTEST_SKIP() << "root may write any file";
     WriteAll(dir / "mesh.obj", "old contents");
-    fs::permissions(dir / "mesh.obj", fs::perms::owner_read);
-    ExpectFailure((dir / "mesh.obj").string(), "Permission denied");
+    fixture::RunWithoutRootPowers(dir, [&] {
+        fs::permissions(dir / "mesh.obj", fs::perms::owner_read);
+        ExpectFailure((dir / "mesh.obj").string(), "Permission denied");
+    });
     EXPECT_EQ(ReadAll(dir / "mesh.obj"), "old contents");
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "fixture/TagBuilder.h"
+#include "fixture/WithoutRootPowers.h"
 #include "readers/Errors.h"
 #include "readers/Readers.h"
 
@@ -84,15 +85,17 @@ TEST_F(TagImageFiles, OnlyRegularFilesAreRead) {
 }
 
 TEST_F(TagImageFiles, UnreadableFileGivesTheSystemsReason) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
     fixture::WriteFile(PathOf("locked.tag"), {1});
-    ::chmod(PathOf("locked.tag").c_str(), 0);
-    try {
-        LoadTagImage(PathOf("locked.tag"));
-        FAIL() << "expected a FileError";
-    } catch (const FileError& error) {
-        EXPECT_STREQ(error.what(), "Permission denied");
-    }
+    fixture::RunWithoutRootPowers(folder_, [&] {
+        // Made unreadable after it was chosen, before it is read.
+        ASSERT_EQ(::chmod(PathOf("locked.tag").c_str(), 0), 0);
+        try {
+            LoadTagImage(PathOf("locked.tag"));
+            ADD_FAILURE() << "expected a FileError";
+        } catch (const FileError& error) {
+            EXPECT_STREQ(error.what(), "Permission denied");
+        }
+    });
 }
 
 }  // namespace
