@@ -149,16 +149,34 @@ std::string SizeOf(const std::string& name) {
     return name.substr(start, name.find('/', start) - start);
 }
 
+// "build/1000000/threads:1/real_time" -> "build/threads:1".
+std::string FamilyOf(const std::string& name) {
+    std::string family = name.substr(0, name.rfind("/real_time"));
+    const std::size_t start = family.find('/');
+    const std::size_t end = family.find('/', start + 1);
+    return family.erase(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+struct Speed {
+    double nsPerVertex = 0;
+    double megabytesPerSecond = 0;  // of OBJ text, 10^6 bytes
+};
+
 // The console report, followed by the figures that need two runs: the speed-up over the
-// snprintf builder and the growth from one size to the next.
+// snprintf builder and the growth from one size to the next. With --benchmark_repetitions they
+// come from each benchmark's median.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
+        // A run's repetitions come before its aggregates, so the median replaces them.
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if ((run.run_type != Run::RT_Iteration && !median) || run.error_occurred) continue;
             const auto perVertex = run.counters.find("per_vertex");
-            if (perVertex != run.counters.end()) nsPerVertex_[run.benchmark_name()] = perVertex->second * 1e9;
+            const auto bytes = run.counters.find("bytes_per_second");
+            if (perVertex == run.counters.end() || bytes == run.counters.end()) continue;
+            speeds_[run.run_name.str()] = {perVertex->second * 1e9, bytes->second / 1e6};
         }
     }
 
@@ -166,21 +184,38 @@ public:
         ConsoleReporter::Finalize();
         std::printf("\nMachine: %s, %u hardware threads\n", CpuModel().c_str(),
                     std::thread::hardware_concurrency());
-        for (const auto& [name, ns] : nsPerVertex_) {
+        for (const auto& [name, speed] : speeds_) {
             const std::string size = SizeOf(name);
             if (!name.starts_with("build_snprintf/")) continue;
-            const auto fast = nsPerVertex_.find("build/" + size + "/threads:1/real_time");
-            if (fast == nsPerVertex_.end()) continue;
+            const auto fast = speeds_.find("build/" + size + "/threads:1/real_time");
+            if (fast == speeds_.end()) continue;
             std::printf("build on one core at %s vertices: %.1fx the speed of snprintf\n", size.c_str(),
-                        ns / fast->second);
+                        speed.nsPerVertex / fast->second.nsPerVertex);
         }
-        for (const auto& [name, ns] : nsPerVertex_) {
-            std::printf("%-44s %8.1f ns per vertex\n", name.c_str(), ns);
+        // Each family's sizes in numeric order, then how its time per vertex grows with them.
+        std::map<std::string, std::map<std::uint64_t, Speed>> families;
+        for (const auto& [name, speed] : speeds_) families[FamilyOf(name)][std::stoull(SizeOf(name))] = speed;
+        for (const auto& [family, bySize] : families) {
+            for (const auto& [size, speed] : bySize) {
+                std::printf("%-28s %8llu vertices %8.1f ns per vertex %8.0f MB/s\n", family.c_str(),
+                            static_cast<unsigned long long>(size), speed.nsPerVertex,
+                            speed.megabytesPerSecond);
+            }
+        }
+        for (const auto& [family, bySize] : families) {
+            if (bySize.size() < 2) continue;
+            const double smallest = bySize.begin()->second.nsPerVertex;
+            std::printf("growth of %s, ns per vertex against %llu vertices:", family.c_str(),
+                        static_cast<unsigned long long>(bySize.begin()->first));
+            for (const auto& [size, speed] : bySize) {
+                std::printf(" %llu %.2fx", static_cast<unsigned long long>(size), speed.nsPerVertex / smallest);
+            }
+            std::printf("\n");
         }
     }
 
 private:
-    std::map<std::string, double> nsPerVertex_;
+    std::map<std::string, Speed> speeds_;
 };
 
 }  // namespace
@@ -195,7 +230,7 @@ int main(int argc, char** argv) {
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
     std::vector<int> threadCounts = {1};
     if (cores > 1) threadCounts.push_back(cores);
-    const std::uint32_t sizes[] = {100'000, 1'000'000, 4'000'000};
+    const std::uint32_t sizes[] = {100'000, 250'000, 500'000, 1'000'000, 2'000'000, 4'000'000};
 
     for (const std::uint32_t vertices : sizes) {
         for (const int threads : threadCounts) {
