@@ -15,11 +15,10 @@
 namespace quarvel::fuzz {
 namespace {
 
-// The fuzzer's memory limit is 2 GiB; tags whose text could approach the builder's own budget
-// are skipped here so that a legitimate large text is not mistaken for a runaway allocation.
-constexpr std::uint64_t kFuzzTextBudget = std::uint64_t{64} << 20;
-// Above this the text is also built on several threads and compared.
-constexpr std::uint64_t kCompareThreadsBelow = std::uint64_t{4} << 20;
+// Tags whose text could be larger than this are not built here: under the fuzzer's
+// instrumentation a text of tens of megabytes takes half a second, which the fuzzer would
+// spend on the same loops over and over; the large-tag tests build such texts.
+constexpr std::uint64_t kFuzzTextBudget = std::uint64_t{8} << 20;
 
 [[noreturn]] void Fail(const char* what) {
     std::fprintf(stderr, "pipeline check failed: %s\n", what);
@@ -75,10 +74,15 @@ void CheckLines(std::string_view text) {
 // Tags that claim millions of lightmaps, elements or materials beyond their end load
 // correctly but slowly under the fuzzer's instrumentation; the hostile-count tests cover them,
 // and the fuzzer spends its time elsewhere.
-constexpr std::int32_t kMostMaterialsFuzzed = 100000;
+constexpr std::uint32_t kMostLightmapsFuzzed = 20000;
+constexpr std::uint32_t kMostElementsFuzzed = 200000;
+constexpr std::int32_t kMostMaterialsFuzzed = 20000;
 
 bool ClaimsHugeCounts(const TagImage& image) {
-    if (ReadUInt32BE(image, 324) > 100000 || ReadUInt32BE(image, 228) > 1000000) return true;
+    if (ReadUInt32BE(image, 324) > kMostLightmapsFuzzed ||
+        ReadUInt32BE(image, 228) > kMostElementsFuzzed) {
+        return true;
+    }
     return WalkTagLayout(image).totalMaterialCount > kMostMaterialsFuzzed;
 }
 
@@ -114,12 +118,10 @@ void CheckPipeline(const std::uint8_t* data, std::size_t size) {
     if (obj.linesLeftOut < 0) Fail("a negative count of lines left out");
     CheckLines(obj.text);
 
-    if (obj.text.size() < kCompareThreadsBelow) {
-        NoProgress quiet;
-        if (BuildObjText(tag.image, tag.set, quiet, 3).text != obj.text) {
-            Fail("the threaded build differs");
-        }
-    }
+    // The threaded build must give the same text (it takes over from 16,384 vertices and
+    // triangles on).
+    NoProgress quiet;
+    if (BuildObjText(tag.image, tag.set, quiet, 3).text != obj.text) Fail("the threaded build differs");
 }
 
 }  // namespace quarvel::fuzz
