@@ -4,6 +4,8 @@
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
 JOBS ?= $(shell nproc)
+# The build folder's own makefiles need not announce every directory they enter.
+MAKEFLAGS += --no-print-directory
 FUZZ_SECONDS ?= 600
 FUZZ_SMOKE_SECONDS ?= 60
 
