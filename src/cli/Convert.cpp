@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "export/ObjFile.h"
+#include "frontend/FailureText.h"
 #include "export/ObjText.h"
 #include "loader/LoadedTag.h"
-#include "readers/Errors.h"
 
 namespace quarvel::cli {
 namespace {

@@ -16,7 +16,6 @@ struct ConvertSettings {
 };
 
 inline constexpr const char* kProgramName = "quarvel-convert";
-inline constexpr const char* kVersion = "1.00";
 
 // Exit statuses.
 inline constexpr int kAllConverted = 0;

@@ -1,8 +1,9 @@
 #include "cli/ParseArguments.h"
 
 #include <CLI/CLI.hpp>
-#include <thread>
 
+#include "frontend/DefaultThreads.h"
+#include "frontend/Version.h"
 namespace quarvel::cli {
 namespace {
 
@@ -12,16 +13,11 @@ EarlyExit UsageError(const std::string& message) {
             kUsageError};
 }
 
-int DefaultJobs() {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores == 0 ? 1 : static_cast<int>(cores);
-}
-
 }  // namespace
 
 std::variant<ConvertSettings, EarlyExit> ParseArguments(int argc, const char* const* argv) {
     ConvertSettings settings;
-    settings.jobs = DefaultJobs();
+    settings.jobs = DefaultThreadCount();
     std::string output;
 
     CLI::App app("Converts the lightmap geometry of structure BSP tags to Wavefront OBJ files.\n"

@@ -16,14 +16,4 @@ ReadError::ReadError(double offset)
 FileError::FileError(std::string path, const std::string& reason)
     : QuarvelError(reason), path_(std::move(path)) {}
 
-std::string DescribeFailure(const std::string& path, const std::exception& error) {
-    if (const auto* fileError = dynamic_cast<const FileError*>(&error)) {
-        return fileError->path() + ": " + fileError->what();
-    }
-    if (dynamic_cast<const std::bad_alloc*>(&error)) {
-        return path + ": not enough memory";
-    }
-    return path + ": " + error.what();
-}
-
 }  // namespace quarvel

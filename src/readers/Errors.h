@@ -41,7 +41,4 @@ public:
 // A whole byte offset or count as decimal digits, for messages.
 std::string WholeNumberText(double value);
 
-// "PATH: reason", the form every front end shows.
-std::string DescribeFailure(const std::string& path, const std::exception& error);
-
 }  // namespace quarvel

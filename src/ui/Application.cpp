@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include "frontend/Version.h"
+
 namespace quarvel {
 
 QIcon QuarvelIcon() {
@@ -13,7 +15,7 @@ QIcon QuarvelIcon() {
 
 void SetUpApplication(QApplication& app) {
     QApplication::setApplicationName(QStringLiteral("Quarvel"));
-    QApplication::setApplicationVersion(QStringLiteral(QUARVEL_VERSION));
+    QApplication::setApplicationVersion(QString::fromLatin1(kVersion));
     // Lets the window system match the window to the installed quarvel.desktop and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("quarvel"));
     app.setWindowIcon(QuarvelIcon());

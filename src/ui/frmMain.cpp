@@ -11,10 +11,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <new>
-#include <thread>
 
 #include "export/ObjFile.h"
-#include "readers/Errors.h"
+#include "frontend/DefaultThreads.h"
+#include "frontend/FailureText.h"
 #include "ui/Application.h"
 #include "ui/CommonDialog.h"
 #include "ui/Prompts.h"
@@ -63,15 +63,10 @@ QString DisplayPath(const std::string& path) {
     return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
-QString ReasonOf(const std::exception& error) {
-    if (dynamic_cast<const std::bad_alloc*>(&error)) return frmMain::tr("not enough memory");
-    return QString::fromStdString(error.what());
-}
-
 // A failure of a step on one file; a FileError names its own file (the save's final path).
 Warning FailureWarning(const QString& text, const QString& path, const std::exception& error) {
-    const auto* fileError = dynamic_cast<const FileError*>(&error);
-    return Warning{text, fileError ? DisplayPath(fileError->path()) : path, ReasonOf(error)};
+    return Warning{text, DisplayPath(FailurePath(FileSystemPath(path), error)),
+                   QString::fromStdString(FailureReason(error))};
 }
 
 class ListNames final : public NameSink {
@@ -97,7 +92,7 @@ private:
 }  // namespace
 
 MeshBuilder DefaultMeshBuilder() {
-    const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int threads = DefaultThreadCount();
     return [threads](const TagImage& image, const LightmapSet& set, ProgressSink& progress) {
         return BuildObjText(image, set, progress, threads);
     };

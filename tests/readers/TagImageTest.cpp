@@ -60,7 +60,6 @@ TEST_F(TagImageFiles, MissingFileIsAnErrorAndIsNotCreated) {
     } catch (const FileError& error) {
         EXPECT_EQ(error.path(), path);
         EXPECT_STREQ(error.what(), "No such file or directory");
-        EXPECT_EQ(DescribeFailure(path, error), path + ": No such file or directory");
     }
     EXPECT_FALSE(std::filesystem::exists(path));
 }

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "export/ObjText.h"
+#include "loader/LoadedTag.h"
+
+namespace quarvel {
+
+// The window's behaviour, written once and driven by both windows (Qt and Win32) through the
+// small interfaces below. Nothing here knows a toolkit; every text and path is UTF-8.
+
+// One entry of a file prompt's filter.
+struct FileFilter {
+    std::string description;  // "Structure BSP Tags (*.scenario_structure_bsp)"
+    std::string pattern;      // "*.scenario_structure_bsp"
+};
+
+// The file prompts the window shows.
+class FilePrompter {
+public:
+    virtual ~FilePrompter() = default;
+    // The full path the user chose, or nullopt when the prompt was cancelled.
+    virtual std::optional<std::string> AskOpen(const std::string& title, const FileFilter& filter,
+                                               const std::string& initialName) = 0;
+    virtual std::optional<std::string> AskSave(const std::string& title, const FileFilter& filter,
+                                               const std::string& initialName) = 0;
+};
+
+// What went wrong, and with which file when one is involved (path and reason are then set).
+struct Warning {
+    std::string text;
+    std::string path;
+    std::string reason;
+};
+
+class MessageShower {
+public:
+    virtual ~MessageShower() = default;
+    virtual void ShowWarning(const Warning& warning) = 0;
+};
+
+// The display names of a LightmapSet by global index, read in place: a list of millions of
+// names needs no copy of them.
+class MaterialNames {
+public:
+    explicit MaterialNames(const LightmapSet& set);
+    std::size_t size() const { return count_; }
+    const std::string& operator[](std::size_t globalIndex) const;
+
+private:
+    const LightmapSet* set_;
+    std::vector<std::size_t> firstOfLightmap_;  // global index of each lightmap's material 0
+    std::size_t count_ = 0;
+};
+
+// The material list. ShowNames hands over names that stay valid until the next Clear.
+class MaterialListView {
+public:
+    virtual ~MaterialListView() = default;
+    virtual void Clear() = 0;
+    virtual void ShowNames(const MaterialNames& names) = 0;
+};
+
+// Shows the UV layout window for a loaded tag.
+class UvLayoutPresenter {
+public:
+    virtual ~UvLayoutPresenter() = default;
+    virtual void ShowUvLayout(const LoadedTag& tag, const std::string& path) = 0;
+};
+
+// Builds the OBJ text of a loaded tag: BuildObjText on every core; tests hand in one that
+// fails the way a real build can.
+using MeshBuilder = std::function<ObjText(const TagImage&, const LightmapSet&, ProgressSink&)>;
+MeshBuilder DefaultMeshBuilder();
+
+// The one file dialog object: it serves both prompts and remembers the name chosen last in
+// either, which the next prompt offers as its initial name.
+class CommonDialog {
+public:
+    explicit CommonDialog(FilePrompter& prompter) : prompter_(prompter) {}
+    // The path chosen in this prompt, or nullopt when it was cancelled; a name kept from an
+    // earlier prompt never counts as a choice.
+    std::optional<std::string> ShowOpen(const std::string& title, const FileFilter& filter);
+    std::optional<std::string> ShowSave(const std::string& title, const FileFilter& filter);
+    // A name chosen another way (a file dropped on the window) becomes the kept name too.
+    void Keep(const std::string& name) { fileName_ = name; }
+    const std::string& FileName() const { return fileName_; }
+
+private:
+    FilePrompter& prompter_;
+    std::string fileName_;
+};
+
+// What File > Open..., a dropped file, "Convert!" and View > UV Layout... do.
+class WindowCommands {
+public:
+    WindowCommands(MaterialListView& list, ProgressSink& bar, FilePrompter& prompter,
+                   MessageShower& messages, MeshBuilder buildMesh = DefaultMeshBuilder());
+
+    void Open();                                // mnuFileOpen
+    void OpenDropped(const std::string& path);  // a file dropped on the window
+    void Convert();                             // Command1
+    void ViewUvLayout(UvLayoutPresenter& presenter);
+
+    // The tag of the last successful open and the path it was chosen as; nullptr before.
+    const LoadedTag* Loaded() const;
+    const std::string& LoadedPath() const;
+    const CommonDialog& Dialog() const { return dialog_; }
+
+private:
+    void Load(const std::string& path);
+
+    struct OpenedTag {
+        LoadedTag tag;
+        std::string path;
+    };
+
+    MaterialListView& list_;
+    ProgressSink& bar_;
+    MessageShower& messages_;
+    MeshBuilder buildMesh_;
+    CommonDialog dialog_;
+    std::optional<OpenedTag> opened_;
+};
+
+}  // namespace quarvel
