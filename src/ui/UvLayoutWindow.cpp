@@ -3,6 +3,7 @@
 #include <QAbstractListModel>
 #include <QComboBox>
 #include <QLabel>
+#include <QListView>
 #include <QLocale>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -92,6 +93,10 @@ UvLayoutWindow::UvLayoutWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     cboLightmap = new QComboBox(this);
     cboLightmap->setObjectName(QStringLiteral("cboLightmap"));
     cboLightmap->setModel(choices_);
+    // Neither the selector's width nor its list measures every name: a tag may have millions.
+    cboLightmap->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cboLightmap->setMinimumContentsLength(16);
+    if (auto* rows = qobject_cast<QListView*>(cboLightmap->view())) rows->setUniformItemSizes(true);
     picPage = new PagePicture(this);
     picPage->setObjectName(QStringLiteral("picPage"));
     lblFigures = new QLabel(this);

@@ -1,5 +1,6 @@
 #include "ui/frmMain.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -187,6 +188,8 @@ void frmMain::ConnectCommands() {
 }
 
 void frmMain::FitFont() {
+    // The menu is the system's, drawn in its own face as in any other window.
+    menuBar()->setFont(QApplication::font(menuBar()));
     const QList<QWidget*> texts = {Label1, Check1, Check2, Command1};
     QFont face = font();
     for (double size = kDesignedPointSize; size >= kSmallestPointSize; size -= 0.5) {
