@@ -64,18 +64,15 @@ constexpr double kDesignedPointSize = 8.0;
 constexpr double kSmallestPointSize = 5.0;
 
 bool TextFits(const QWidget& control) {
-    const QString text = control.property("text").toString();
+    // A push button's size hint asks for room around its text that the design does not give.
+    if (const auto* button = qobject_cast<const QPushButton*>(&control)) {
+        const QFontMetrics metrics = button->fontMetrics();
+        return metrics.horizontalAdvance(button->text()) + 4 <= button->width() &&
+               metrics.height() <= button->height();
+    }
+    // A label's hint is its text, a check box's the indicator, the gap and the text.
     const QSize hint = control.sizeHint();
-    if (const auto* box = qobject_cast<const QCheckBox*>(&control)) {
-        return box->sizeHint().width() <= box->width() && hint.height() <= box->height();
-    }
-    if (qobject_cast<const QLabel*>(&control)) {
-        return hint.width() <= control.width() && hint.height() <= control.height();
-    }
-    // A push button's hint asks for room around its text that the design does not give it.
-    const QFontMetrics metrics = control.fontMetrics();
-    return metrics.horizontalAdvance(text) + 4 <= control.width() &&
-           metrics.height() <= control.height();
+    return hint.width() <= control.width() && hint.height() <= control.height();
 }
 
 // The local file a drop carries, when it carries exactly one; anything else is not a tag.
