@@ -52,3 +52,10 @@ bench: deps
 package: build
 	@rm -f $(BUILD_DIR)/quarvel_*.deb
 	@cd $(BUILD_DIR) && cpack
+
+# The Windows zip and NSIS installer of the programs that `make windows` cross-builds, named
+# with the project's version: build-windows/quarvel-VERSION-win64.zip and -win64-setup.exe.
+WINDOWS_DIR ?= build-windows
+.PHONY: package-windows
+package-windows: windows
+	@cmake --build $(WINDOWS_DIR) --target package-windows

@@ -14,6 +14,13 @@ foreach(name SOURCE_DIR OUTPUT_DIR VERSION VERSION_QUAD QUARVEL_EXE CONVERT_EXE 
   endif()
 endforeach()
 
+# Packages of an earlier run go first, so a run that fails leaves none behind to be taken for
+# its own.
+set(base quarvel-${VERSION}-win64)
+set(zip "${OUTPUT_DIR}/${base}.zip")
+set(setup "${OUTPUT_DIR}/${base}-setup.exe")
+file(REMOVE "${zip}" "${setup}")
+
 # A Linux program or a missing file must not end up in a Windows package: every Windows
 # executable begins with the two bytes "MZ".
 foreach(program IN ITEMS "${QUARVEL_EXE}" "${CONVERT_EXE}")
@@ -26,7 +33,6 @@ foreach(program IN ITEMS "${QUARVEL_EXE}" "${CONVERT_EXE}")
   endif()
 endforeach()
 
-set(base quarvel-${VERSION}-win64)
 set(work "${OUTPUT_DIR}/package-windows")
 set(stage "${work}/${base}")
 file(REMOVE_RECURSE "${work}")
@@ -58,15 +64,11 @@ endforeach()
 execute_process(COMMAND "${IMAGE_CONVERT}" ${icons} "${work}/quarvel.ico"
                 COMMAND_ERROR_IS_FATAL ANY)
 
-set(zip "${OUTPUT_DIR}/${base}.zip")
-file(REMOVE "${zip}")
 execute_process(COMMAND "${CMAKE_COMMAND}" -E tar cf "${work}/${base}.zip" --format=zip "${base}"
                 WORKING_DIRECTORY "${work}" COMMAND_ERROR_IS_FATAL ANY)
 file(RENAME "${work}/${base}.zip" "${zip}")
 message(STATUS "Windows zip: ${zip}")
 
-set(setup "${OUTPUT_DIR}/${base}-setup.exe")
-file(REMOVE "${setup}")
 execute_process(
   COMMAND "${MAKENSIS}" -V2 -NOCD "-DVERSION=${VERSION}" "-DVERSION_QUAD=${VERSION_QUAD}"
           "-DSTAGE_DIR=${stage}" "-DICON=${work}/quarvel.ico" "-DOUTFILE=${work}/${base}-setup.exe"
