@@ -45,7 +45,17 @@ bench: deps
 	@$(BUILD_DIR)/bin/quarvel_bench $(BENCH_ARGS)
 	@$(BUILD_DIR)/bin/quarvel_peak_memory
 
-# A Debian package of the window, the converter, the desktop file and the icons.
+# A Debian package of the window, the converter, their manual pages, the desktop file, the
+# metainfo and the icons. cpack runs lintian on it and fails on lintian's errors; an old
+# package is removed first so a failed run leaves none behind that looks new.
 .PHONY: package
 package: build
+	@rm -f $(BUILD_DIR)/quarvel_*.deb
 	@cd $(BUILD_DIR) && cpack
+
+# The Windows zip and NSIS installer of the programs that `make windows` cross-builds, named
+# with the project's version: build-windows/quarvel-VERSION-win64.zip and -win64-setup.exe.
+WINDOWS_DIR ?= build-windows
+.PHONY: package-windows
+package-windows: windows
+	@cmake --build $(WINDOWS_DIR) --target package-windows

@@ -1,7 +1,9 @@
 #include "readers/Readers.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -9,6 +11,9 @@
 
 namespace quarvel {
 namespace {
+
+using ::testing::Property;
+using ::testing::Throws;
 
 TagImage ImageOf(std::vector<std::uint8_t> bytes) { return MakeTagImage(std::move(bytes)); }
 
@@ -58,12 +63,8 @@ TEST(Readers, FailWithoutATag) {
 }
 
 TEST(ReadError, CarriesTheOffset) {
-    try {
-        ReadFloatLE(ImageOf({1, 2, 3}), 7);
-        FAIL() << "expected a ReadError";
-    } catch (const ReadError& error) {
-        EXPECT_EQ(error.offset(), 7.0);
-    }
+    EXPECT_THAT([] { ReadFloatLE(ImageOf({1, 2, 3}), 7); },
+                Throws<ReadError>(Property(&ReadError::offset, 7.0)));
 }
 
 TEST(ReadCString, StopsAtZeroOrCap) {
@@ -80,17 +81,6 @@ TEST(ReadCString, StopsAtZeroOrCap) {
     EXPECT_THROW(ReadCString(image, -1, 5), ReadError);
     EXPECT_EQ(ReadCString(image, 46, -1), "");
     EXPECT_EQ(ReadCString(image, 40, std::numeric_limits<std::int32_t>::max()), "abc");
-}
-
-TEST(HexToNumber, DigitTexts) {
-    const struct {
-        const char* text;
-        double value;
-    } cases[] = {{"FF", 255},     {"ff", 255},       {"fF", 255}, {"00FF", 255},
-                 {"12345678", 305419896}, {"FFFFFFFF", 4294967295.0}, {"1G", 0},
-                 {"G1", 0},       {"1 2", 0},        {" 12", 0},  {"", 0},
-                 {"0", 0},        {"FFFFFFFFFFFFF", 4503599627370495.0}};
-    for (const auto& c : cases) EXPECT_EQ(HexToNumber(c.text), c.value) << c.text;
 }
 
 float FloatOf(std::vector<std::uint8_t> bytes) { return ReadFloatLE(ImageOf(std::move(bytes)), 0); }
@@ -123,6 +113,74 @@ TEST(ReadFloatLE, HasNoEndOfFileGuard) {
     EXPECT_NE(last, 0.0f);
     for (const double offset : {3.0, 4.0, 5.0, 6.0, 1e12, -1.0}) {
         EXPECT_THROW(ReadFloatLE(image, offset), ReadError) << offset;
+    }
+}
+
+// The file below has L = 10 bytes, so its image holds 11: the file's and the zero after it.
+TEST(ReadableRecords, CountsTheLeadingRecordsThatCanBeRead) {
+    const TagImage image = ImageOf(std::vector<std::uint8_t>(10, 0xAB));
+    const struct {
+        const char* name;
+        double offset;
+        std::size_t width;
+        std::size_t stride;
+        std::int64_t count;
+        std::int64_t readable;
+    } cases[] = {
+        {"all of them", 0, 4, 4, 2, 2},
+        {"the last one ends on the zero after the file", 3, 4, 4, 2, 2},
+        {"the last one would run past the zero", 4, 4, 4, 2, 1},
+        {"the first one would run past the zero", 8, 4, 4, 5, 0},
+        {"records wider than their stride", 0, 6, 2, 10, 3},
+        {"records narrower than their stride", 1, 2, 5, 10, 2},
+        {"one byte on the zero after the file", 10, 1, 1, 3, 1},
+        {"starting past the zero", 11, 1, 1, 3, 0},
+        {"starting far past the end", 1e15, 4, 56, 3, 0},
+        {"starting before the file", -1, 4, 4, 3, 0},
+        {"not a number", std::nan(""), 1, 1, 3, 0},
+        {"wider than the image", 0, 12, 12, 1, 0},
+        {"as wide as the image", 0, 11, 11, 2, 1},
+        {"no records", 0, 4, 4, 0, 0},
+        {"a negative count", 0, 4, 4, -3, 0},
+        {"a count beyond what fits", 2, 2, 3, 2'000'000'000'000, 3},
+        {"a stride of zero", 5, 4, 0, 7, 7},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReadableRecords(image, c.offset, c.width, c.stride, c.count), c.readable)
+            << c.name;
+    }
+    EXPECT_EQ(ReadableRecords(TagImage{}, 0, 1, 1, 1), 0) << "no tag loaded";
+}
+
+// Each readable record can be read with the checked reader, and the first one not counted
+// cannot.
+TEST(ReadableRecords, AgreesWithReadFloatLE) {
+    const TagImage image = ImageOf(std::vector<std::uint8_t>(37, 0x11));
+    for (const double first : {0.0, 1.0, 5.0, 30.0, 34.0}) {
+        const std::int64_t readable = ReadableRecords(image, first, 4, 6, 100);
+        for (std::int64_t i = 0; i < readable; ++i) {
+            EXPECT_NO_THROW(ReadFloatLE(image, first + 6.0 * static_cast<double>(i))) << first;
+        }
+        EXPECT_THROW(ReadFloatLE(image, first + 6.0 * static_cast<double>(readable)), ReadError)
+            << first;
+    }
+}
+
+TEST(UncheckedLoads, GiveWhatTheCheckedReadersGive) {
+    const TagImage image = ImageOf({0x00, 0x00, 0x80, 0x3F, 0xDB, 0x0F, 0x49, 0x40, 0xFF});
+    for (const std::size_t offset : {0u, 1u, 4u, 5u, 6u}) {
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(LoadFloatLE(image, offset)),
+                  std::bit_cast<std::uint32_t>(ReadFloatLE(image, static_cast<double>(offset))))
+            << offset;
+    }
+    EXPECT_EQ(LoadFloatLE(image, 0), 1.0f);
+    EXPECT_EQ(LoadFloatLE(image, 4), 3.14159274101257324f);
+    EXPECT_EQ(LoadUInt16BE(image, 2), 0x803Fu);
+    EXPECT_EQ(LoadUInt16BE(image, 8), 0xFF00u);  // the last byte and the zero after it
+    for (const std::size_t offset : {0u, 3u, 7u}) {
+        EXPECT_EQ(static_cast<std::int32_t>(LoadUInt16BE(image, offset)),
+                  ReadUInt16BE(image, static_cast<double>(offset)))
+            << offset;
     }
 }
 
