@@ -692,11 +692,10 @@ void frmMainTest::uvLayoutShowsThePagesOfTheLoadedTag() {
     QVERIFY(uv.isWindow());
     QVERIFY(QTest::qWaitForWindowExposed(&uv));
     QCOMPARE(ui.window.size(), size);
-    auto& selector = ui.Get<QComboBox>("cboLightmap");
-    auto& picture = ui.Get<PagePicture>("picPage");
-    auto& figures = ui.Get<QLabel>("lblFigures");
-
     const auto expectPages = [&](const QString& tag) {
+        auto& selector = ui.Get<QComboBox>("cboLightmap");
+        auto& picture = ui.Get<PagePicture>("picPage");
+        auto& figures = ui.Get<QLabel>("lblFigures");
         const std::vector<UvLayoutStats> stats = CoreUvStats(tag);
         QCOMPARE(selector.count(), static_cast<int>(stats.size()));
         for (int n = 0; n < selector.count(); ++n) {
@@ -716,6 +715,7 @@ void frmMainTest::uvLayoutShowsThePagesOfTheLoadedTag() {
     expectPages(hall);
 
     // Scaled to fit: the square picture as large as its place allows.
+    const auto& picture = ui.Get<PagePicture>("picPage");
     const QRect shown = picture.PictureRect();
     QCOMPARE(shown.width(), shown.height());
     QCOMPARE(shown.width(), std::min(picture.width(), picture.height()));
@@ -725,6 +725,14 @@ void frmMainTest::uvLayoutShowsThePagesOfTheLoadedTag() {
     QVERIFY(uv.isVisible());
     expectPages(three);
     QVERIFY(uv.windowTitle().contains(QStringLiteral("three.scenario_structure_bsp")));
+
+    // Closed, it does not follow; opened again, it shows the tag loaded then.
+    uv.close();
+    const QString five = WriteTag("five.scenario_structure_bsp", TagWithLightmaps(5));
+    ui.Open(five);
+    ui.Get<QAction>("mnuViewUvLayout").trigger();
+    QVERIFY(ui.Get<UvLayoutWindow>("UvLayoutWindow").isVisible());
+    expectPages(five);
     QVERIFY(ui.messages.warnings.empty());
 }
 
