@@ -24,7 +24,7 @@ std::wstring FiguresText(const UvLayoutStats& stats);
 
 // View > UV Layout...: a resizable window with a choice of the lightmap pages, the page's
 // picture scaled to fit, and its figures beneath. It shows the tag it was opened for; the main
-// window closes it before another tag replaces that one.
+// window closes it once another tag has replaced that one.
 class UvLayoutWindow final : public UvLayoutPresenter {
 public:
     explicit UvLayoutWindow(HINSTANCE instance) : instance_(instance) {}

@@ -129,8 +129,15 @@ bool frmMain::Create(int showCommand) {
 }
 
 void frmMain::OpenPath(const std::string& path) {
-    uvWindow_.Close();
-    commands_->OpenDropped(path);
+    OpenWith([this, &path] { commands_->OpenDropped(path); });
+}
+
+// The UV layout window shows the loaded tag in place; once another tag has replaced it, the
+// window closes rather than keep a tag that is gone.
+void frmMain::OpenWith(const std::function<void()>& open) {
+    const LoadedTag* shown = commands_->Loaded();
+    open();
+    if (commands_->Loaded() != shown) uvWindow_.Close();
 }
 
 LRESULT CALLBACK frmMain::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -334,8 +341,7 @@ void frmMain::PaintImage1() {
 void frmMain::OnCommand(WORD id, WORD notification) {
     switch (id) {
     case IDM_FILE_OPEN:
-        uvWindow_.Close();
-        commands_->Open();
+        OpenWith([this] { commands_->Open(); });
         break;
     case IDM_FILE_EXIT:
         DestroyWindow(hwnd_);

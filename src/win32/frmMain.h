@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,6 +50,7 @@ private:
     void LayOutControls();
     void FixWindowSize();
     void PaintImage1();
+    void OpenWith(const std::function<void()>& open);
     void OnCommand(WORD id, WORD notification);
     void OnDropFiles(HDROP drop);
     LRESULT OnControlColour(HDC dc, HWND control);
