@@ -77,6 +77,7 @@ void UvLayoutWindow::ShowUvLayout(const LoadedTag& tag, const std::string& path)
     ShowPage(0);
     ShowWindow(hwnd_, SW_SHOW);
     SetForegroundWindow(hwnd_);
+    SetFocus(pageChoice_);
 }
 
 void UvLayoutWindow::Close() {
@@ -167,6 +168,9 @@ LRESULT UvLayoutWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
         return 0;
     case WM_SIZE:
         LayOut();
+        return 0;
+    case WM_SETFOCUS:
+        SetFocus(pageChoice_);  // the arrow keys page through the lightmaps
         return 0;
     case WM_COMMAND:
         if (LOWORD(wParam) == kPageChoiceId && HIWORD(wParam) == CBN_SELCHANGE) {
