@@ -173,6 +173,11 @@ LRESULT UvLayoutWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
         SetFocus(pageChoice_);  // the arrow keys page through the lightmaps
         return 0;
     case WM_COMMAND:
+        // Escape, through the message loop's dialog keys, closes the window as it would a dialog.
+        if (LOWORD(wParam) == IDCANCEL) {
+            DestroyWindow(hwnd_);
+            return 0;
+        }
         if (LOWORD(wParam) == kPageChoiceId && HIWORD(wParam) == CBN_SELCHANGE) {
             const LRESULT chosen = SendMessageW(pageChoice_, CB_GETCURSEL, 0, 0);
             if (chosen != CB_ERR) ShowPage(static_cast<std::int32_t>(chosen));
