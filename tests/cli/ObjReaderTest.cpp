@@ -21,7 +21,7 @@ using testing::TempFolder;
 struct ExpectedObj {
     std::vector<float> positions;  // x, y, z per vertex, times 100
     std::vector<float> normals;
-    std::vector<float> texcoords;  // u, 1 - v per vertex
+    std::vector<float> texcoords;           // u, 1 - v per vertex
     std::vector<std::vector<int>> corners;  // per lightmap, 0-based, three per face
 };
 
@@ -61,8 +61,8 @@ ExpectedObj ExpectedOf(const fixture::Tag& tag) {
     }
     for (std::size_t i = 0; i < read.size(); ++i) {
         if (std::fabs(read[i] - expected[i]) > 6e-7f * std::fabs(expected[i])) {
-            return ::testing::AssertionFailure() << what << " " << i << ": read " << read[i]
-                                                 << ", expected " << expected[i];
+            return ::testing::AssertionFailure()
+                   << what << " " << i << ": read " << read[i] << ", expected " << expected[i];
         }
     }
     return ::testing::AssertionSuccess();
@@ -99,7 +99,8 @@ TEST(ObjReader, ReadsTheConvertedTag) {
     for (std::size_t n = 0; n < shapes.size(); ++n) {
         SCOPED_TRACE(shapes[n].name);
         const tinyobj::mesh_t& mesh = shapes[n].mesh;
-        EXPECT_EQ(mesh.num_face_vertices, std::vector<unsigned char>(expected.corners[n].size() / 3, 3));
+        EXPECT_EQ(mesh.num_face_vertices,
+                  std::vector<unsigned char>(expected.corners[n].size() / 3, 3));
         std::vector<int> positions, normals, texcoords;
         for (const tinyobj::index_t& index : mesh.indices) {
             positions.push_back(index.vertex_index);

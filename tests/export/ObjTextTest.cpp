@@ -1,5 +1,3 @@
-#include "export/ObjText.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -8,6 +6,7 @@
 #include <limits>
 #include <string_view>
 
+#include "export/ObjText.h"
 #include "export/SnprintfObjText.h"
 #include "fixture/TagBuilder.h"
 #include "loader/LoadedTag.h"
@@ -17,11 +16,11 @@
 namespace quarvel {
 namespace {
 
+using fixture::Material;
+using fixture::Tag;
 using ::testing::AllOf;
 using ::testing::HasSubstr;
 using ::testing::ThrowsMessage;
-using fixture::Material;
-using fixture::Tag;
 
 LoadedTag Load(const Tag& tag) {
     testing::CollectedNames names;
@@ -60,24 +59,29 @@ Material FourVertexMaterial() {
 
 class RecordedProgress : public ProgressSink {
 public:
-    void SetMaximum(std::int32_t count) override { calls.push_back("max " + std::to_string(count)); }
-    void SetValue(std::int32_t value) override { calls.push_back("value " + std::to_string(value)); }
+    void SetMaximum(std::int32_t count) override {
+        calls.push_back("max " + std::to_string(count));
+    }
+    void SetValue(std::int32_t value) override {
+        calls.push_back("value " + std::to_string(value));
+    }
     std::vector<std::string> calls;
 };
 
 TEST(BuildObjText, SmallTriangle) {
     const ObjText obj = Build(Load(fixture::SmallTriangleTag()));
-    EXPECT_EQ(obj.text, "g Lightmap_0\r\n"
-                        "v 0 0 0\r\n"
-                        "vn 0 0 1\r\n"
-                        "vt 0 1\r\n"
-                        "v 150 0 0\r\n"
-                        "vn 0 0 1\r\n"
-                        "vt 1 1\r\n"
-                        "v 0 25 -10\r\n"
-                        "vn 0 0 1\r\n"
-                        "vt 0.25 0.7\r\n"
-                        "f 3/3/3 2/2/2 1/1/1\r\n");
+    EXPECT_EQ(obj.text,
+              "g Lightmap_0\r\n"
+              "v 0 0 0\r\n"
+              "vn 0 0 1\r\n"
+              "vt 0 1\r\n"
+              "v 150 0 0\r\n"
+              "vn 0 0 1\r\n"
+              "vt 1 1\r\n"
+              "v 0 25 -10\r\n"
+              "vn 0 0 1\r\n"
+              "vt 0.25 0.7\r\n"
+              "f 3/3/3 2/2/2 1/1/1\r\n");
     EXPECT_EQ(obj.linesLeftOut, 0);
     EXPECT_EQ(LinesLeftOutText(obj, Load(fixture::SmallTriangleTag()).image), "");
 }
@@ -86,11 +90,11 @@ TEST(BuildObjText, SecondMaterialCountsFromTheVertexBase) {
     Tag tag = fixture::SmallTriangleTag();
     tag.lightmaps[0].materials.push_back(FourVertexMaterial());
     const ObjText obj = Build(Load(tag));
-    EXPECT_EQ(obj.text, "g Lightmap_0\r\n" + kExampleMaterialLines +
-                            Lines({"v 0 100 200", "vn 1 0 0", "vt 0.5 0.5", "v 100 100 200", "vn 1 0 0",
-                                   "vt 0.5 0.5", "v 200 100 200", "vn 1 0 0", "vt 0.5 0.5",
-                                   "v 300 100 200", "vn 1 0 0", "vt 0.5 0.5",
-                                   "f 6/6/6 5/5/5 4/4/4"}));
+    EXPECT_EQ(obj.text,
+              "g Lightmap_0\r\n" + kExampleMaterialLines +
+                  Lines({"v 0 100 200", "vn 1 0 0", "vt 0.5 0.5", "v 100 100 200", "vn 1 0 0",
+                         "vt 0.5 0.5", "v 200 100 200", "vn 1 0 0", "vt 0.5 0.5", "v 300 100 200",
+                         "vn 1 0 0", "vt 0.5 0.5", "f 6/6/6 5/5/5 4/4/4"}));
 }
 
 TEST(BuildObjText, SecondLightmapContinuesTheFaceIndices) {
@@ -141,8 +145,9 @@ TEST(BuildObjText, TextureLinesFollowTheLightmapVertexRecordsThatExist) {
     Material& material = tag.lightmaps[0].materials[0];
     material.vertices.resize(2);
     material.triangles = {{0, 1, 1}};
-    EXPECT_EQ(Build(Load(tag)).text, Lines({"g Lightmap_0", "v 0 0 0", "vn 0 0 1", "vt 0 1",
-                                            "v 150 0 0", "vn 0 0 1", "vt 1 1", "f 2/2/2 2/2/2 1/1/1"}));
+    EXPECT_EQ(Build(Load(tag)).text,
+              Lines({"g Lightmap_0", "v 0 0 0", "vn 0 0 1", "vt 0 1", "v 150 0 0", "vn 0 0 1",
+                     "vt 1 1", "f 2/2/2 2/2/2 1/1/1"}));
 }
 
 TEST(BuildObjText, LargestCornerAddsOneAndTheVertexBase) {
@@ -290,51 +295,48 @@ struct CutExample {
 
 TEST(BuildObjText, LinesWhoseReadsRunPastTheEndAreLeftOut) {
     const CutExample cases[] = {
-        {"whole vertex record", 24,
-         {"v 0 0 0", "vn 0 0 1", "vt 0 0", "v 150 0 0", "vn 0 0 1", "vt 0 0",
-          "v 0 25 -10", "vn 0 0 1", "vt 0 0", "f 3/3/3 2/2/2 1/1/1",
-          "vt 0 0", "vt 0 0", "vt 0 0", "f 6/6/6 5/5/5 4/4/4"},
+        {"whole vertex record",
+         24,
+         {"v 0 0 0", "vn 0 0 1", "vt 0 0", "v 150 0 0", "vn 0 0 1", "vt 0 0", "v 0 25 -10",
+          "vn 0 0 1", "vt 0 0", "f 3/3/3 2/2/2 1/1/1", "vt 0 0", "vt 0 0", "vt 0 0",
+          "f 6/6/6 5/5/5 4/4/4"},
          6,
-         {"v 0 0 0", "vn 0 0 1", "v 150 0 0", "vn 0 0 1",
-          "v 0 25 -10", "vn 0 0 1", "f 3/3/3 2/2/2 1/1/1",
-          "vt 0 0", "vt 0 0", "vt 0 0", "f 6/6/6 5/5/5 4/4/4"},
+         {"v 0 0 0", "vn 0 0 1", "v 150 0 0", "vn 0 0 1", "v 0 25 -10", "vn 0 0 1",
+          "f 3/3/3 2/2/2 1/1/1", "vt 0 0", "vt 0 0", "vt 0 0", "f 6/6/6 5/5/5 4/4/4"},
          9},
         // The last read takes the zero after the file as the top byte of the normal's z.
-        {"normal z ends on the zero past the end", 23,
-         {"v 0 0 0", "vn 0 0 1", "vt 0 0", "v 150 0 0", "vn 0 0 1", "vt 0 0",
-          "v 0 25 -10", "vn 0 0 1.175494E-38", "vt 0 0", "f 3/3/3 2/2/2 1/1/1",
-          "vt 0 0", "vt 0 0", "vt 0 0", "f 6/6/6 5/5/5 4/4/4"},
+        {"normal z ends on the zero past the end",
+         23,
+         {"v 0 0 0", "vn 0 0 1", "vt 0 0", "v 150 0 0", "vn 0 0 1", "vt 0 0", "v 0 25 -10",
+          "vn 0 0 1.175494E-38", "vt 0 0", "f 3/3/3 2/2/2 1/1/1", "vt 0 0", "vt 0 0", "vt 0 0",
+          "f 6/6/6 5/5/5 4/4/4"},
          6,
-         {"v 0 0 0", "vn 0 0 1", "v 150 0 0", "vn 0 0 1",
-          "v 0 25 -10", "vn 0 0 1.175494E-38", "f 3/3/3 2/2/2 1/1/1",
-          "vt 0 0", "vt 0 0", "vt 0 0", "f 6/6/6 5/5/5 4/4/4"},
+         {"v 0 0 0", "vn 0 0 1", "v 150 0 0", "vn 0 0 1", "v 0 25 -10", "vn 0 0 1.175494E-38",
+          "f 3/3/3 2/2/2 1/1/1", "vt 0 0", "vt 0 0", "vt 0 0", "f 6/6/6 5/5/5 4/4/4"},
          9},
-        {"normal z cut", 22,
-         {"v 0 0 0", "vn 0 0 1", "vt 0 0", "v 150 0 0", "vn 0 0 1", "vt 0 0",
-          "v 0 25 -10", "vt 0 0", "f 3/3/3 2/2/2 1/1/1",
-          "vt 0 0", "vt 0 0", "vt 0 0", "f 6/6/6 5/5/5 4/4/4"},
+        {"normal z cut",
+         22,
+         {"v 0 0 0", "vn 0 0 1", "vt 0 0", "v 150 0 0", "vn 0 0 1", "vt 0 0", "v 0 25 -10",
+          "vt 0 0", "f 3/3/3 2/2/2 1/1/1", "vt 0 0", "vt 0 0", "vt 0 0", "f 6/6/6 5/5/5 4/4/4"},
          7,
-         {"v 0 0 0", "vn 0 0 1", "v 150 0 0", "vn 0 0 1",
-          "v 0 25 -10", "f 3/3/3 2/2/2 1/1/1",
+         {"v 0 0 0", "vn 0 0 1", "v 150 0 0", "vn 0 0 1", "v 0 25 -10", "f 3/3/3 2/2/2 1/1/1",
           "vt 0 0", "vt 0 0", "vt 0 0", "f 6/6/6 5/5/5 4/4/4"},
          10},
-        {"normal starts at the end", 12,
-         {"v 0 0 0", "vn 0 0 1", "vt 0 0", "v 150 0 0", "vn 0 0 1", "vt 0 0",
-          "v 0 25 -10", "vt 0 0", "f 3/3/3 2/2/2 1/1/1",
-          "vt 0 0", "vt 0 0", "vt 0 0", "f 6/6/6 5/5/5 4/4/4"},
+        {"normal starts at the end",
+         12,
+         {"v 0 0 0", "vn 0 0 1", "vt 0 0", "v 150 0 0", "vn 0 0 1", "vt 0 0", "v 0 25 -10",
+          "vt 0 0", "f 3/3/3 2/2/2 1/1/1", "vt 0 0", "vt 0 0", "vt 0 0", "f 6/6/6 5/5/5 4/4/4"},
          7,
-         {"v 0 0 0", "vn 0 0 1", "v 150 0 0", "vn 0 0 1",
-          "v 0 25 -10", "f 3/3/3 2/2/2 1/1/1",
+         {"v 0 0 0", "vn 0 0 1", "v 150 0 0", "vn 0 0 1", "v 0 25 -10", "f 3/3/3 2/2/2 1/1/1",
           "vt 0 0", "vt 0 0", "vt 0 0", "f 6/6/6 5/5/5 4/4/4"},
          10},
-        {"position cut", 10,
-         {"v 0 0 0", "vn 0 0 1", "vt 0 0", "v 150 0 0", "vn 0 0 1", "vt 0 0",
-          "vt 0 0", "f 3/3/3 2/2/2 1/1/1",
-          "vt 0 0", "vt 0 0", "vt 0 0", "f 6/6/6 5/5/5 4/4/4"},
+        {"position cut",
+         10,
+         {"v 0 0 0", "vn 0 0 1", "vt 0 0", "v 150 0 0", "vn 0 0 1", "vt 0 0", "vt 0 0",
+          "f 3/3/3 2/2/2 1/1/1", "vt 0 0", "vt 0 0", "vt 0 0", "f 6/6/6 5/5/5 4/4/4"},
          8,
-         {"v 0 0 0", "vn 0 0 1", "v 150 0 0", "vn 0 0 1",
-          "f 3/3/3 2/2/2 1/1/1",
-          "vt 0 0", "vt 0 0", "vt 0 0", "f 6/6/6 5/5/5 4/4/4"},
+         {"v 0 0 0", "vn 0 0 1", "v 150 0 0", "vn 0 0 1", "f 3/3/3 2/2/2 1/1/1", "vt 0 0", "vt 0 0",
+          "vt 0 0", "f 6/6/6 5/5/5 4/4/4"},
          11},
     };
     for (const CutExample& c : cases) {
@@ -399,9 +401,13 @@ TEST(BuildObjText, TriangleRecordsAtAndPastTheEndReadZero) {
         // 0x0506 + 1, 0x0304 + 1, 0x0102 + 1.
         {"the last whole record", 6, 1, {"f 1287/1287/1287 773/773/773 259/259/259"}},
         // 0x0600 + 1, 0x0405 + 1, 0x0203 + 1.
-        {"the last corner on the zero after the file", 5, 1,
+        {"the last corner on the zero after the file",
+         5,
+         1,
          {"f 1537/1537/1537 1030/1030/1030 516/516/516"}},
-        {"straddling, then wholly past the end", 3, 2,
+        {"straddling, then wholly past the end",
+         3,
+         2,
          {"f 1/1/1 1537/1537/1537 1030/1030/1030", "f 1/1/1 1/1/1 1/1/1"}},
         {"only the first corner in the file", 2, 1, {"f 1/1/1 1/1/1 1287/1287/1287"}},
         {"the first corner on the last byte", 1, 1, {"f 1/1/1 1/1/1 1537/1537/1537"}},
@@ -413,8 +419,7 @@ TEST(BuildObjText, TriangleRecordsAtAndPastTheEndReadZero) {
         testing::CollectedNames names;
         const ObjText obj = Build(LoadTagFromImage(MakeTagImage(bytes), names));
         EXPECT_EQ(obj.text, Lines({"g Lightmap_0", "v 0 0 0", "vn 0 0 1", "vt 0 1", "v 150 0 0",
-                                   "vn 0 0 1", "vt 1 1", "v 0 25 -10", "vn 0 0 1",
-                                   "vt 0.25 0.7"}) +
+                                   "vn 0 0 1", "vt 1 1", "v 0 25 -10", "vn 0 0 1", "vt 0.25 0.7"}) +
                                 Lines(c.faces));
         EXPECT_EQ(obj.linesLeftOut, 0);
     }
@@ -501,10 +506,10 @@ TEST(BuildObjText, RefusesCountsBeyondTheBudget) {
     const LoadedTag loaded = Load(tag);
     EXPECT_GT(ObjTextSizeBound(loaded.set), kObjTextBudgetBytes);
     RecordedProgress progress;
-    EXPECT_THAT([&] { BuildObjText(loaded.image, loaded.set, progress); },
-                ThrowsMessage<TagRefused>(AllOf(
-                    HasSubstr("30000003 vertices and 1 triangle in 1 lightmap"),
-                    HasSubstr("2048 MiB"))));
+    EXPECT_THAT(
+        [&] { BuildObjText(loaded.image, loaded.set, progress); },
+        ThrowsMessage<TagRefused>(AllOf(HasSubstr("30000003 vertices and 1 triangle in 1 lightmap"),
+                                        HasSubstr("2048 MiB"))));
     EXPECT_TRUE(progress.calls.empty());
 }
 

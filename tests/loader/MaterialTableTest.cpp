@@ -1,11 +1,10 @@
-#include "loader/MaterialTable.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "fixture/TagBuilder.h"
 #include "loader/LoaderTestSupport.h"
+#include "loader/MaterialTable.h"
 #include "readers/Errors.h"
 
 namespace quarvel {
