@@ -1,6 +1,8 @@
 #include "export/ObjText.h"
 
+#if __has_include(<sys/mman.h>)  // not on Windows; the huge-page advice is then left out
 #include <sys/mman.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
