@@ -33,17 +33,17 @@ void CheckSize(int size) {
 
 struct TextureRun {
     const LightmapMaterial* material = nullptr;
-    std::int64_t vertexBase = 0;     // vertices of the materials before this one
-    std::int64_t lineStart = 0;      // texture lines of the file before this material's
-    std::int64_t firstRecord = 0;    // the vertex of the first line read from a record
-    std::int64_t recordLines = 0;    // lines read from lightmap vertex records
-    std::int64_t fixedLines = 0;     // "vt 0 0" lines of the vertices without a record
+    std::int64_t vertexBase = 0;   // vertices of the materials before this one
+    std::int64_t lineStart = 0;    // texture lines of the file before this material's
+    std::int64_t firstRecord = 0;  // the vertex of the first line read from a record
+    std::int64_t recordLines = 0;  // lines read from lightmap vertex records
+    std::int64_t fixedLines = 0;   // "vt 0 0" lines of the vertices without a record
     std::int64_t Lines() const { return recordLines + fixedLines; }
 };
 
 struct TexCoord {
     float u = 0;
-    float w = 0;            // 1 - v, rounded to binary32 as the OBJ writes it
+    float w = 0;  // 1 - v, rounded to binary32 as the OBJ writes it
     bool fromRecord = false;
 };
 
@@ -130,7 +130,9 @@ std::optional<TexCoord> TextureLine(const TagImage& image, const std::vector<Tex
     return TexCoord{};
 }
 
-bool Outside(float value) { return !(value >= 0.0f && value <= 1.0f); }
+bool Outside(float value) {
+    return !(value >= 0.0f && value <= 1.0f);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Rasterising on the texel grid. Coordinates are snapped to 1/256 of a texel so that the edge
@@ -161,52 +163,112 @@ Point Snap(const TexCoord& coord, int size) {
 }
 
 bool Finite(const PageTriangle& triangle) {
-    return std::all_of(triangle.corners.begin(), triangle.corners.end(), [](const TexCoord& c) {
-        return std::isfinite(c.u) && std::isfinite(c.w);
-    });
+    return std::all_of(triangle.corners.begin(), triangle.corners.end(),
+                       [](const TexCoord& c) { return std::isfinite(c.u) && std::isfinite(c.w); });
 }
 
 bool ZeroArea(const PageTriangle& triangle) {
     const auto& [a, b, c] = triangle.corners;
-    const double cross = (double(b.u) - a.u) * (double(c.w) - a.w) -
-                         (double(b.w) - a.w) * (double(c.u) - a.u);
+    const double cross =
+        (double(b.u) - a.u) * (double(c.w) - a.w) - (double(b.w) - a.w) * (double(c.u) - a.u);
     return cross == 0.0;
 }
 
-struct Edge {
-    std::int64_t stepX;  // change of the edge value one texel to the right
-    std::int64_t stepY;  // ... one texel up
-    std::int64_t start;  // value at the first texel centre of the box, biased by the fill rule
-};
-
-// The value is positive inside a counter-clockwise triangle. A centre on the edge belongs to
-// the triangle only for a left edge (going down) or a top edge (horizontal, going left).
-Edge MakeEdge(Point a, Point b, Point firstCentre) {
-    const std::int64_t dx = b.x - a.x;
-    const std::int64_t dy = b.y - a.y;
-    const bool topLeft = dy < 0 || (dy == 0 && dx < 0);
-    Edge edge;
-    edge.stepX = -dy * kSubTexel;
-    edge.stepY = dx * kSubTexel;
-    edge.start = dx * (firstCentre.y - a.y) - dy * (firstCentre.x - a.x) - (topLeft ? 0 : 1);
-    return edge;
+std::int64_t FloorDiv(std::int64_t value, std::int64_t divisor) {  // divisor > 0
+    const std::int64_t quotient = value / divisor;
+    return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
 }
 
+// Texel i's centre lies at i * kSubTexel + kSubTexel / 2.
 std::int64_t FirstTexelAtOrAbove(std::int64_t coordinate) {
-    // Centre of texel i lies at i * kSubTexel + kSubTexel / 2.
-    const std::int64_t shifted = coordinate - kSubTexel / 2;
-    return shifted >= 0 ? (shifted + kSubTexel - 1) / kSubTexel : -((-shifted) / kSubTexel);
+    return -FloorDiv(kSubTexel / 2 - coordinate, kSubTexel);
 }
 
 std::int64_t LastTexelAtOrBelow(std::int64_t coordinate) {
-    const std::int64_t shifted = coordinate - kSubTexel / 2;
-    return shifted >= 0 ? shifted / kSubTexel : -((-shifted + kSubTexel - 1) / kSubTexel);
+    return FloorDiv(coordinate - kSubTexel / 2, kSubTexel);
 }
 
-// Calls visit(texel index) for every texel whose centre the triangle covers; texel index
-// row * size + column with row 0 at the bottom. visit returns false to stop early.
+// floor(value / divisor) for a value that grows by a fixed step each row, kept without a
+// division per row.
+struct SteppedQuotient {
+    std::int64_t quotient = 0;
+    std::int64_t remainder = 0;  // 0 <= remainder < divisor
+    std::int64_t divisor = 1;
+    std::int64_t quotientStep = 0;
+    std::int64_t remainderStep = 0;
+
+    SteppedQuotient(std::int64_t value, std::int64_t step, std::int64_t by)
+        : quotient(FloorDiv(value, by)),
+          remainder(value - quotient * by),
+          divisor(by),
+          quotientStep(FloorDiv(step, by)),
+          remainderStep(step - quotientStep * by) {}
+    void Step() {
+        quotient += quotientStep;
+        remainder += remainderStep;
+        if (remainder >= divisor) {
+            ++quotient;
+            remainder -= divisor;
+        }
+    }
+};
+
+// One edge from a to b of a counter-clockwise triangle. Its value at the centre (cx, cy),
+// dx (cy - a.y) - dy (cx - a.x), is positive inside. A centre on the edge belongs to the
+// triangle only for a left edge (going down) or a top edge (horizontal, going left), so two
+// triangles sharing an edge never both take it. Per row the edge bounds the columns from one
+// side: from above when it goes up, from below when it goes down; a horizontal edge keeps or
+// drops the whole row.
+struct EdgeBound {
+    enum class Kind { kUpper, kLower, kRow } kind;
+    SteppedQuotient columns{0, 0, 1};
+    std::int64_t rowValue = 0;  // for a horizontal edge
+    std::int64_t rowStep = 0;
+
+    EdgeBound(Point a, Point b, std::int64_t firstRow) {
+        const std::int64_t dx = b.x - a.x;
+        const std::int64_t dy = b.y - a.y;
+        const std::int64_t bias = (dy < 0 || (dy == 0 && dx < 0)) ? 0 : 1;
+        // The value at column 0 of the first row; the value is this - kSubTexel dy column.
+        const std::int64_t value =
+            dx * (firstRow * kSubTexel + kSubTexel / 2 - a.y) - dy * (kSubTexel / 2 - a.x) - bias;
+        const std::int64_t step = dx * kSubTexel;
+        if (dy == 0) {
+            kind = Kind::kRow;
+            rowValue = value;
+            rowStep = step;
+        } else {
+            kind = dy > 0 ? Kind::kUpper : Kind::kLower;
+            columns = SteppedQuotient(value, step, (dy > 0 ? dy : -dy) * kSubTexel);
+        }
+    }
+    void Step() {
+        if (kind == Kind::kRow) {
+            rowValue += rowStep;
+        } else {
+            columns.Step();
+        }
+    }
+    void Narrow(std::int64_t& low, std::int64_t& high) const {
+        switch (kind) {
+            case Kind::kUpper:
+                high = std::min(high, columns.quotient);
+                break;
+            case Kind::kLower:
+                low = std::max(low, -columns.quotient);
+                break;
+            case Kind::kRow:
+                if (rowValue < 0) high = low - 1;
+                break;
+        }
+    }
+};
+
+// Calls visit(row, first column, last column) for every row of texels whose centres the
+// triangle covers, row 0 at the bottom; visit returns false to stop early. The cost is per
+// row, not per texel.
 template <typename Visit>
-void ForEachTexel(const PageTriangle& triangle, int size, Visit&& visit) {
+void ForEachSpan(const PageTriangle& triangle, int size, Visit&& visit) {
     if (!triangle.hasLines || !Finite(triangle)) return;
     Point p0 = Snap(triangle.corners[0], size);
     Point p1 = Snap(triangle.corners[1], size);
@@ -216,29 +278,22 @@ void ForEachTexel(const PageTriangle& triangle, int size, Visit&& visit) {
     if (area < 0) std::swap(p1, p2);
 
     const std::int64_t last = size - 1;
-    const std::int64_t left = std::max<std::int64_t>(0, FirstTexelAtOrAbove(std::min({p0.x, p1.x, p2.x})));
+    const std::int64_t left =
+        std::max<std::int64_t>(0, FirstTexelAtOrAbove(std::min({p0.x, p1.x, p2.x})));
     const std::int64_t right = std::min(last, LastTexelAtOrBelow(std::max({p0.x, p1.x, p2.x})));
-    const std::int64_t bottom = std::max<std::int64_t>(0, FirstTexelAtOrAbove(std::min({p0.y, p1.y, p2.y})));
+    const std::int64_t bottom =
+        std::max<std::int64_t>(0, FirstTexelAtOrAbove(std::min({p0.y, p1.y, p2.y})));
     const std::int64_t top = std::min(last, LastTexelAtOrBelow(std::max({p0.y, p1.y, p2.y})));
     if (left > right || bottom > top) return;
 
-    const Point firstCentre{left * kSubTexel + kSubTexel / 2, bottom * kSubTexel + kSubTexel / 2};
-    const Edge e0 = MakeEdge(p0, p1, firstCentre);
-    const Edge e1 = MakeEdge(p1, p2, firstCentre);
-    const Edge e2 = MakeEdge(p2, p0, firstCentre);
-    std::int64_t row0 = e0.start, row1 = e1.start, row2 = e2.start;
-    for (std::int64_t y = bottom; y <= top; ++y) {
-        std::int64_t w0 = row0, w1 = row1, w2 = row2;
-        const std::int64_t rowStart = y * size;
-        for (std::int64_t x = left; x <= right; ++x) {
-            if ((w0 | w1 | w2) >= 0 && !visit(static_cast<std::size_t>(rowStart + x))) return;
-            w0 += e0.stepX;
-            w1 += e1.stepX;
-            w2 += e2.stepX;
-        }
-        row0 += e0.stepY;
-        row1 += e1.stepY;
-        row2 += e2.stepY;
+    std::array<EdgeBound, 3> edges{EdgeBound(p0, p1, bottom), EdgeBound(p1, p2, bottom),
+                                   EdgeBound(p2, p0, bottom)};
+    for (std::int64_t row = bottom; row <= top; ++row) {
+        std::int64_t low = left;
+        std::int64_t high = right;
+        for (const EdgeBound& edge : edges) edge.Narrow(low, high);
+        if (low <= high && !visit(row, low, high)) return;
+        for (EdgeBound& edge : edges) edge.Step();
     }
 }
 
@@ -248,7 +303,9 @@ void ForEachTexel(const PageTriangle& triangle, int size, Visit&& visit) {
 struct Page {
     UvLayoutStats stats;
     std::vector<PageTriangle> triangles;
-    std::vector<std::uint8_t> coverage;  // per texel: triangles covering it, at most 2
+    // Per row of texels, size + 1 values: twice the overlapped texels before the column, plus 1
+    // when the column's texel is covered. Empty when no triangle lies on the page.
+    std::vector<std::int32_t> texels;
 };
 
 PageTriangle FaceOf(const TagImage& image, const std::vector<TextureRun>& runs, std::size_t run,
@@ -266,9 +323,8 @@ PageTriangle FaceOf(const TagImage& image, const std::vector<TextureRun>& runs, 
 }
 
 bool WithoutUv(const PageTriangle& triangle) {
-    return !triangle.hasLines ||
-           std::any_of(triangle.corners.begin(), triangle.corners.end(),
-                       [](const TexCoord& c) { return !c.fromRecord; });
+    return !triangle.hasLines || std::any_of(triangle.corners.begin(), triangle.corners.end(),
+                                             [](const TexCoord& c) { return !c.fromRecord; });
 }
 
 // The group's face lines, as the OBJ writes them: corners in the order of record offsets 4,
@@ -289,9 +345,9 @@ void CollectTriangles(const TagImage& image, const std::vector<TextureRun>& runs
         liveFit <= 0 ? 0 : std::min(count, static_cast<std::int64_t>(liveFit));
     for (std::int64_t j = first; j < live; ++j) {
         const double t = f + static_cast<double>(kTriangleRecordBytes * j);
-        page.triangles.push_back(FaceOf(image, runs, run,
-                                        {ReadUInt16BE(image, t + 4), ReadUInt16BE(image, t + 2),
-                                         ReadUInt16BE(image, t)}));
+        page.triangles.push_back(FaceOf(
+            image, runs, run,
+            {ReadUInt16BE(image, t + 4), ReadUInt16BE(image, t + 2), ReadUInt16BE(image, t)}));
     }
     if (live < count) {
         const PageTriangle zeros = FaceOf(image, runs, run, {0, 0, 0});
@@ -309,11 +365,11 @@ void CountOutside(const TagImage& image, const TextureRun& run, UvLayoutStats& s
     }
 }
 
-// The page of one lightmap, whose first material is runs[firstRun]. `coverage` is storage to
+// The page of one lightmap, whose first material is runs[firstRun]. `storage` is memory to
 // reuse.
-Page CheckPage(const TagImage& image, const LightmapSet& set,
-               const std::vector<TextureRun>& runs, std::size_t lightmap, std::size_t firstRun,
-               int size, std::vector<std::uint8_t> storage) {
+Page CheckPage(const TagImage& image, const LightmapSet& set, const std::vector<TextureRun>& runs,
+               std::size_t lightmap, std::size_t firstRun, int size,
+               std::vector<std::int32_t> storage) {
     const Lightmap& group = set.lightmaps[lightmap];
 
     Page page;
@@ -326,41 +382,56 @@ Page CheckPage(const TagImage& image, const LightmapSet& set,
         CollectTriangles(image, runs, run, page);
     }
 
-    page.coverage = std::move(storage);
+    page.texels = std::move(storage);
     // Many lightmaps of a damaged tag can be empty; they cost no pass over the grid.
     if (page.triangles.empty()) {
-        page.coverage.clear();
+        page.texels.clear();
         return page;
     }
-    const auto texels = static_cast<std::size_t>(size) * static_cast<std::size_t>(size);
-    std::vector<std::uint8_t>& coverage = page.coverage;
-    coverage.assign(texels, 0);
     for (const PageTriangle& triangle : page.triangles) {
         ++page.stats.triangles;
         if (WithoutUv(triangle)) ++page.stats.noUvTriangles;
         if (triangle.hasLines && ZeroArea(triangle)) ++page.stats.degenerate;
-        ForEachTexel(triangle, size, [&coverage](std::size_t texel) {
-            coverage[texel] = static_cast<std::uint8_t>(std::min(coverage[texel] + 1, 2));
+    }
+
+    // Each row first holds the change of the covering count at each column; one sweep turns
+    // that into the page's form.
+    const auto stride = static_cast<std::size_t>(size) + 1;
+    std::vector<std::int32_t>& counts = page.texels;
+    counts.assign(stride * static_cast<std::size_t>(size), 0);
+    for (const PageTriangle& triangle : page.triangles) {
+        ForEachSpan(triangle, size, [&](std::int64_t row, std::int64_t low, std::int64_t high) {
+            std::int32_t* const line = counts.data() + static_cast<std::size_t>(row) * stride;
+            ++line[low];
+            --line[high + 1];
             return true;
         });
     }
-    for (const std::uint8_t covering : coverage) {
-        page.stats.coveredTexels += covering >= 1;
-        page.stats.overlapTexels += covering >= 2;
+    for (std::size_t row = 0; row < static_cast<std::size_t>(size); ++row) {
+        std::int32_t* const line = counts.data() + row * stride;
+        std::int32_t covering = 0;
+        std::int32_t overlappedBefore = 0;
+        for (std::size_t column = 0; column < stride; ++column) {
+            covering += line[column];
+            page.stats.coveredTexels += covering >= 1;
+            page.stats.overlapTexels += covering >= 2;
+            line[column] = 2 * overlappedBefore + (covering >= 1);
+            overlappedBefore += covering >= 2;
+        }
     }
     for (const PageTriangle& triangle : page.triangles) {
         bool overlapping = false;
-        ForEachTexel(triangle, size, [&](std::size_t texel) {
-            overlapping = coverage[texel] >= 2;
+        ForEachSpan(triangle, size, [&](std::int64_t row, std::int64_t low, std::int64_t high) {
+            const std::int32_t* const line = counts.data() + static_cast<std::size_t>(row) * stride;
+            overlapping = line[high + 1] / 2 > line[low] / 2;
             return !overlapping;
         });
         page.stats.overlappingTriangles += overlapping;
     }
-    page.stats.overlapPercent =
-        page.stats.coveredTexels == 0
-            ? 0.0
-            : 100.0 * static_cast<double>(page.stats.overlapTexels) /
-                  static_cast<double>(page.stats.coveredTexels);
+    page.stats.overlapPercent = page.stats.coveredTexels == 0
+                                    ? 0.0
+                                    : 100.0 * static_cast<double>(page.stats.overlapTexels) /
+                                          static_cast<double>(page.stats.coveredTexels);
     return page;
 }
 
@@ -369,14 +440,15 @@ Page CheckPage(const TagImage& image, const LightmapSet& set,
 
 using Rgba = std::array<std::uint8_t, 4>;
 constexpr Rgba kBackground{34, 38, 46, 255};
-constexpr Rgba kFill{70, 128, 186, 255};        // the fill colour at 55 % over the background
+constexpr Rgba kFill{70, 128, 186, 255};  // the fill colour at 55 % over the background
 constexpr Rgba kEdge{182, 214, 240, 255};
 constexpr Rgba kEdgeOverFill{196, 226, 250, 255};
 constexpr Rgba kOverlap{235, 28, 36, 255};
 constexpr Rgba kFrame{150, 150, 150, 255};
 
 // Marks the texels a segment between two page points passes, clipped to the page.
-void MarkSegment(const TexCoord& from, const TexCoord& to, int size, std::vector<std::uint8_t>& marks) {
+void MarkSegment(const TexCoord& from, const TexCoord& to, int size,
+                 std::vector<std::uint8_t>& marks) {
     double x0 = double(from.u) * size - 0.5, y0 = double(from.w) * size - 0.5;
     double x1 = double(to.u) * size - 0.5, y1 = double(to.w) * size - 0.5;
     // Liang-Barsky clipping against the texel centres' square, widened by half a texel.
@@ -401,7 +473,8 @@ void MarkSegment(const TexCoord& from, const TexCoord& to, int size, std::vector
     const double cx0 = x0 + t0 * dx, cy0 = y0 + t0 * dy;
     const double cx1 = x0 + t1 * dx, cy1 = y0 + t1 * dy;
     // The segment lies within the page now, so it has at most about 2 x size steps.
-    const auto steps = static_cast<std::int64_t>(std::ceil(std::max(std::abs(cx1 - cx0), std::abs(cy1 - cy0))));
+    const auto steps =
+        static_cast<std::int64_t>(std::ceil(std::max(std::abs(cx1 - cx0), std::abs(cy1 - cy0))));
     const std::int64_t last = size - 1;
     for (std::int64_t s = 0; s <= steps; ++s) {
         const double t = steps == 0 ? 0.0 : double(s) / double(steps);
@@ -426,11 +499,14 @@ RgbaImage Picture(const Page& page, int size) {
     picture.pixels.resize(texels * 4);
     for (int row = 0; row < size; ++row) {
         // The picture's top row is the page's highest row of texels.
-        const auto texelRow = static_cast<std::size_t>(size - 1 - row) * static_cast<std::size_t>(size);
-        std::uint8_t* out = picture.pixels.data() + static_cast<std::size_t>(row) * size * 4;
+        const auto pageRow = static_cast<std::size_t>(size - 1 - row);
+        const auto width = static_cast<std::size_t>(size);
+        std::uint8_t* out = picture.pixels.data() + static_cast<std::size_t>(row) * width * 4;
         for (int column = 0; column < size; ++column, out += 4) {
-            const std::size_t texel = texelRow + static_cast<std::size_t>(column);
-            const std::uint8_t covering = page.coverage.empty() ? 0 : page.coverage[texel];
+            const std::size_t texel = pageRow * width + static_cast<std::size_t>(column);
+            const std::int32_t* const at =
+                page.texels.data() + pageRow * (width + 1) + static_cast<std::size_t>(column);
+            const int covering = page.texels.empty() ? 0 : at[1] / 2 > at[0] / 2 ? 2 : at[0] & 1;
             const bool edge = edges[texel] != 0;
             const bool border = row == 0 || column == 0 || row == size - 1 || column == size - 1;
             const Rgba& colour = border          ? kFrame
@@ -451,12 +527,12 @@ std::vector<UvLayoutStats> CheckUvLayouts(const TagImage& image, const LightmapS
     const std::vector<TextureRun> runs = TextureRuns(image, set);
     std::vector<UvLayoutStats> all;
     all.reserve(set.lightmaps.size());
-    std::vector<std::uint8_t> coverage;
+    std::vector<std::int32_t> storage;
     std::size_t firstRun = 0;
     for (std::size_t n = 0; n < set.lightmaps.size(); ++n) {
-        Page page = CheckPage(image, set, runs, n, firstRun, size, std::move(coverage));
+        Page page = CheckPage(image, set, runs, n, firstRun, size, std::move(storage));
         all.push_back(page.stats);
-        coverage = std::move(page.coverage);
+        storage = std::move(page.texels);
         firstRun += set.lightmaps[n].materials.size();
     }
     return all;
