@@ -53,9 +53,30 @@ package: build
 	@rm -f $(BUILD_DIR)/quarvel_*.deb
 	@cd $(BUILD_DIR) && cpack
 
+# ---- Windows: cross-built with MinGW-w64, tested under Wine ----
+WINDOWS_DIR ?= build-windows
+# A private Wine prefix in the build folder; no offer to install .NET or HTML runtimes.
+WINDOWS_WINE = WINEPREFIX=$(abspath $(WINDOWS_DIR))/wine WINEDEBUG=-all \
+  WINEDLLOVERRIDES="mscoree=;mshtml=" WINEARCH=win64
+
+.PHONY: windows test-windows
+# quarvel-convert.exe (and quarvel.exe once src/win32 exists) in build-windows/bin/.
+windows: deps
+	@cmake -S . -B $(WINDOWS_DIR) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake >/dev/null
+	@cmake --build $(WINDOWS_DIR) -j $(JOBS)
+
+# The Windows build's tests under Wine, with one Wine server kept for the whole run.
+test-windows: windows build
+	@mkdir -p $(WINDOWS_DIR)/wine
+	@$(WINDOWS_WINE) wineserver -p
+	@$(WINDOWS_WINE) QUARVEL_LINUX_CONVERT=$(abspath $(BUILD_DIR))/bin/quarvel-convert \
+	  sh -c 'cd $(WINDOWS_DIR) && ctest --output-on-failure -j $(JOBS)'; \
+	  status=$$?; $(WINDOWS_WINE) wineserver -k; exit $$status
+
 # The Windows zip and NSIS installer of the programs that `make windows` cross-builds, named
 # with the project's version: build-windows/quarvel-VERSION-win64.zip and -win64-setup.exe.
-WINDOWS_DIR ?= build-windows
 .PHONY: package-windows
 package-windows: windows
 	@cmake --build $(WINDOWS_DIR) --target package-windows
+# ---- end of Windows ----

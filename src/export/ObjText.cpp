@@ -14,7 +14,9 @@
 #include <thread>
 #include <vector>
 
+#if __has_include(<sys/mman.h>)  // not on Windows; the huge-page advice is then left out
 #include <sys/mman.h>
+#endif
 
 #include "export/SingleText.h"
 #include "readers/Errors.h"
