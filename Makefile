@@ -73,10 +73,13 @@ test-windows: windows build
 	@$(WINDOWS_WINE) QUARVEL_LINUX_CONVERT=$(abspath $(BUILD_DIR))/bin/quarvel-convert \
 	  sh -c 'cd $(WINDOWS_DIR) && ctest --output-on-failure -j $(JOBS)'; \
 	  status=$$?; $(WINDOWS_WINE) wineserver -k; exit $$status
-# ---- end of Windows ----
 
-# The Windows zip and NSIS installer of the programs that `make windows` cross-builds, named
-# with the project's version: build-windows/quarvel-VERSION-win64.zip and -win64-setup.exe.
+# The Windows zip and NSIS installer, named with the project's version:
+# build-windows/quarvel-VERSION-win64.zip and -win64-setup.exe. The build folder is the one of
+# `make windows`, configured the same way; only the two programs are built for them.
 .PHONY: package-windows
-package-windows: windows
-	@cmake --build $(WINDOWS_DIR) --target package-windows
+package-windows: deps
+	@cmake -S . -B $(WINDOWS_DIR) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake >/dev/null
+	@cmake --build $(WINDOWS_DIR) -j $(JOBS) --target package-windows
+# ---- end of Windows ----
