@@ -37,13 +37,15 @@ test-sanitize: deps
 fuzz: deps
 	@scripts/fuzz $(FUZZ_SECONDS)
 
-# The OBJ export benchmarks and the peak-memory check; the figures are in bench/README.md.
+# The OBJ export benchmarks, the peak-memory check and a real-sized level end to end against
+# its floors; the figures are in bench/README.md.
 .PHONY: bench
 bench: deps
 	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DQUARVEL_BUILD_BENCH=ON >/dev/null
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target quarvel_bench quarvel_peak_memory
 	@$(BUILD_DIR)/bin/quarvel_bench $(BENCH_ARGS)
 	@$(BUILD_DIR)/bin/quarvel_peak_memory
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target quarvel_end_to_end
 
 # A Debian package of the window, the converter, the desktop file and the icons.
 .PHONY: package
