@@ -1,8 +1,10 @@
 #include "PipelineCheck.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -97,13 +99,30 @@ QUARVEL_UNCHECKED_SCAN inline bool KnownKind(const char* line, std::size_t size)
     return size >= 3 && line[0] == 'v' && (line[1] == 'n' || line[1] == 't') && line[2] == ' ';
 }
 
+// The index of the first '\n' at or after `from`, or `size`; eight bytes at a time, since
+// this is most of the check's time.
+QUARVEL_UNCHECKED_SCAN std::size_t FindNewline(const char* text, std::size_t from, std::size_t size) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    for (; std::endian::native == std::endian::little && from + 8 <= size; from += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text + from, 8);
+        const std::uint64_t x = word ^ (kOnes * '\n');  // a zero byte where a '\n' is
+        // The lowest zero byte of x is the lowest byte marked here; above it, marks may be false.
+        if (const std::uint64_t zeros = (x - kOnes) & ~x & kHighBits; zeros != 0) {
+            return from + static_cast<std::size_t>(std::countr_zero(zeros) / 8);
+        }
+    }
+    while (from < size && text[from] != '\n') ++from;
+    return from;
+}
+
 // What is wrong with the first line that does not end in "\r\n" or is of no known kind; null
 // when every line is well formed.
 QUARVEL_UNCHECKED_SCAN const char* LineFault(const char* text, std::size_t size) {
     std::size_t start = 0;
     while (start < size) {
-        std::size_t newline = start;
-        while (newline < size && text[newline] != '\n') ++newline;
+        const std::size_t newline = FindNewline(text, start, size);
         if (newline == size || newline == start || text[newline - 1] != '\r') {
             return "a line without its \\r\\n";
         }

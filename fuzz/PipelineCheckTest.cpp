@@ -42,6 +42,21 @@ INSTANTIATE_TEST_SUITE_P(
                     BrokenText{kGroup + std::string(300, 'v') + std::string(1, '\0') + "\r\n",
                                "outside printable"}));
 
+// The line ends are searched for several bytes at a time: a broken one is found at every
+// length of line and every place in the text.
+TEST(CheckObjLines, FindsABrokenLineEndAtEveryOffset) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (std::size_t length = 2; length < 20; ++length) {
+        SCOPED_TRACE(length);
+        const std::string line = "v " + std::string(length - 2, '1');
+        std::string good = kGroup;
+        for (int i = 0; i < 3; ++i) good += line + "\r\n";
+        CheckObjLines(good);
+        EXPECT_DEATH(CheckObjLines(good + line + "\n" + line + "\r\n"), "without its");
+        EXPECT_DEATH(CheckObjLines(good + "x" + line + "\r\n"), "unknown kind");
+    }
+}
+
 TEST(CheckObjLines, AcceptsWellFormedTexts) {
     CheckObjLines("");
     CheckObjLines(kGroup);
