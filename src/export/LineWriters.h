@@ -29,7 +29,9 @@ inline constexpr std::uint64_t kMaxVertexLines =
 inline constexpr std::string_view kFixedTextureLine = "vt 0 0\r\n";
 
 // "f " a/a/a " " e/e/e " " c/c/c "\r\n" with indices of `digits` digits.
-constexpr std::uint64_t FaceLineLength(std::uint64_t digits) { return 2 + 9 * digits + 6 + 2 + 2; }
+constexpr std::uint64_t FaceLineLength(std::uint64_t digits) {
+    return 2 + 9 * digits + 6 + 2 + 2;
+}
 inline constexpr std::uint64_t kMaxFaceLine = FaceLineLength(kMaxIndexDigits);
 
 // The bytes past the end of a face line that PutFaceLine may overwrite: it copies each

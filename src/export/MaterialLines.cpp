@@ -79,8 +79,7 @@ Formatted PutCheckedVertices(char* out, const TagImage& image, const LightmapMat
 // the fixed texture line is all that remains of them.
 Formatted PutVerticesPastTheEnd(char* out, const MaterialReach& reach, std::int64_t from,
                                 std::int64_t to) {
-    const std::int64_t withRecord =
-        std::max<std::int64_t>(0, std::min(to, reach.textured) - from);
+    const std::int64_t withRecord = std::max<std::int64_t>(0, std::min(to, reach.textured) - from);
     for (std::int64_t i = std::max(from, reach.textured); i < to; ++i) {
         out = Put(out, kFixedTextureLine);
     }
@@ -95,8 +94,7 @@ Formatted PutVertices(char* out, const TagImage& image, const LightmapMaterial& 
     const std::int64_t wholeEnd = std::clamp(reach.wholeVertices, from, to);
     const std::int64_t checkedEnd = std::clamp(reach.positions, wholeEnd, to);
     out = PutWholeVertices(out, image, material, reach, from, wholeEnd);
-    const Formatted checked =
-        PutCheckedVertices(out, image, material, reach, wholeEnd, checkedEnd);
+    const Formatted checked = PutCheckedVertices(out, image, material, reach, wholeEnd, checkedEnd);
     const Formatted past = PutVerticesPastTheEnd(checked.end, reach, checkedEnd, to);
     return {past.end, checked.linesLeftOut + past.linesLeftOut};
 }
@@ -138,8 +136,7 @@ Formatted PutFaces(char* out, const TagImage& image, const LightmapMaterial& mat
     if (liveEnd < to) {
         // Every corner past the end reads 0: the same line over and over.
         char line[kMaxFaceLine + kLineSlack];
-        const auto length =
-            static_cast<std::size_t>(PutFaceLine(line, first, first, first) - line);
+        const auto length = static_cast<std::size_t>(PutFaceLine(line, first, first, first) - line);
         for (std::int64_t j = liveEnd; j < to; ++j) out = Put(out, {line, length});
     }
     return {out, leftOut};

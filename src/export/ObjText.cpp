@@ -1,11 +1,13 @@
 #include "export/ObjText.h"
 
+#if __has_include(<sys/mman.h>)  // not on Windows; the huge-page advice is then left out
+#include <sys/mman.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
-
-#include <sys/mman.h>
 
 #include "export/LineWriters.h"
 #include "export/MaterialLines.h"
@@ -88,8 +90,9 @@ void CheckConvertible(const LightmapSet& set, const SetTotals& totals) {
         static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
     if (totals.vertices > kMaxVertexBase) {
         throw TagRefused("the tag's materials claim " +
-                         Counted(totals.vertices, "vertex", "vertices") + " in all, more than the " +
-                         std::to_string(kMaxVertexBase) + " that OBJ face indices can number");
+                         Counted(totals.vertices, "vertex", "vertices") +
+                         " in all, more than the " + std::to_string(kMaxVertexBase) +
+                         " that OBJ face indices can number");
     }
     const std::uint64_t bound = ObjTextSizeBound(set);
     if (bound > kObjTextBudgetBytes) {

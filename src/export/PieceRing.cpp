@@ -18,7 +18,9 @@ PieceRing::PieceRing(int workers, Format format)
     }
 }
 
-PieceRing::~PieceRing() { Stop(); }
+PieceRing::~PieceRing() {
+    Stop();
+}
 
 void PieceRing::Run(const Plan& plan, const Take& take) {
     bool more = true;

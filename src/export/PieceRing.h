@@ -14,7 +14,7 @@
 
 namespace quarvel::objtext {
 
-// Pieces go round a ring of buffers: the calling thread plans piece s into buffer s % size,
+// Pieces go round a ring of buffers: the calling thread plans each piece into the next buffer,
 // the workers format pieces in any order, and the calling thread hands them on in order, so
 // the text is the one a single thread builds.
 class PieceRing {
@@ -46,9 +46,9 @@ private:
     std::mutex mutex_;
     std::condition_variable workAvailable_;
     std::condition_variable pieceDone_;
-    std::vector<bool> done_;    // per buffer: formatted, not yet taken
-    std::size_t planned_ = 0;   // pieces handed to the workers
-    std::size_t claimed_ = 0;   // pieces a worker has taken
+    std::vector<bool> done_;   // per buffer: formatted, not yet taken
+    std::size_t planned_ = 0;  // pieces handed to the workers
+    std::size_t claimed_ = 0;  // pieces a worker has taken
     bool stop_ = false;
     std::vector<std::thread> workers_;
 };

@@ -82,8 +82,8 @@ LightmapSet BuildMaterialTable(const TagImage& image, const TagLayout& layout, N
         const std::int32_t materialCount = layout.materialCounts[static_cast<std::size_t>(i)];
         childDataStart[static_cast<std::size_t>(i)] = recordOffset;
         if (materialCount == 0) continue;
-        const std::int32_t recordBytes = CheckedProduct(
-            256, materialCount, {"the size of the material records of lightmap", i});
+        const std::int32_t recordBytes =
+            CheckedProduct(256, materialCount, {"the size of the material records of lightmap", i});
         std::int64_t childBytes = 0;
         for (std::int32_t j = 0; j < materialCount; ++j) {
             const auto global = static_cast<std::int32_t>(records.size());
@@ -124,8 +124,7 @@ LightmapSet BuildMaterialTable(const TagImage& image, const TagLayout& layout, N
                                  ", past the end of the file at byte " +
                                  WholeNumberText(TagLength(image)));
             }
-            material.displayName =
-                MaterialDisplayName(global, ReadCString(image, pathOffset, cap));
+            material.displayName = MaterialDisplayName(global, ReadCString(image, pathOffset, cap));
             childOffset += record.pathBytes;
             material.vertexDataOffset = childStart + childOffset;
             childOffset += static_cast<double>(record.dataBytes);

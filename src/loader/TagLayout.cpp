@@ -47,7 +47,8 @@ std::int32_t SubBlockBytes(const TagImage& image, double countsStart) {
     static constexpr std::int32_t kElementSizes[8] = {12, 16, 8, 8, 20, 12, 24, 16};
     std::int32_t bytes = 96;
     for (int n = 0; n < 8; ++n) {
-        const std::int32_t count = ReadCount(image, countsStart + 12.0 * n, {"the sub-block count", n});
+        const std::int32_t count =
+            ReadCount(image, countsStart + 12.0 * n, {"the sub-block count", n});
         const std::int32_t blockBytes =
             CheckedProduct(count, kElementSizes[n], {"the size of sub-block", n});
         bytes = CheckedSum(bytes, blockBytes, {"the size of the sub-blocks"});
@@ -92,8 +93,7 @@ TagLayout WalkTagLayout(const TagImage& image) {
             layout.materialCounts.resize(static_cast<std::size_t>(layout.lightmapCount), 0);
             break;
         }
-        const std::int32_t count =
-            ReadCount(image, p + 20, {"the material count of lightmap", i});
+        const std::int32_t count = ReadCount(image, p + 20, {"the material count of lightmap", i});
         layout.materialCounts.push_back(count);
         layout.totalMaterialCount =
             CheckedSum(layout.totalMaterialCount, count, {"the total material count"});

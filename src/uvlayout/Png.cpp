@@ -33,8 +33,8 @@ void AppendBytes(void* context, void* data, int size) {
 }  // namespace
 
 std::string EncodePng(const RgbaImage& picture) {
-    const auto expected = static_cast<std::size_t>(picture.width) *
-                          static_cast<std::size_t>(picture.height) * 4;
+    const auto expected =
+        static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 4;
     if (picture.width <= 0 || picture.height <= 0 || picture.pixels.size() != expected) {
         throw std::invalid_argument("the picture's size does not match its pixels");
     }

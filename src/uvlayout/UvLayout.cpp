@@ -33,17 +33,17 @@ void CheckSize(int size) {
 
 struct TextureRun {
     const LightmapMaterial* material = nullptr;
-    std::int64_t vertexBase = 0;     // vertices of the materials before this one
-    std::int64_t lineStart = 0;      // texture lines of the file before this material's
-    std::int64_t firstRecord = 0;    // the vertex of the first line read from a record
-    std::int64_t recordLines = 0;    // lines read from lightmap vertex records
-    std::int64_t fixedLines = 0;     // "vt 0 0" lines of the vertices without a record
+    std::int64_t vertexBase = 0;   // vertices of the materials before this one
+    std::int64_t lineStart = 0;    // texture lines of the file before this material's
+    std::int64_t firstRecord = 0;  // the vertex of the first line read from a record
+    std::int64_t recordLines = 0;  // lines read from lightmap vertex records
+    std::int64_t fixedLines = 0;   // "vt 0 0" lines of the vertices without a record
     std::int64_t Lines() const { return recordLines + fixedLines; }
 };
 
 struct TexCoord {
     float u = 0;
-    float w = 0;            // 1 - v, rounded to binary32 as the OBJ writes it
+    float w = 0;  // 1 - v, rounded to binary32 as the OBJ writes it
     bool fromRecord = false;
 };
 
@@ -130,7 +130,9 @@ std::optional<TexCoord> TextureLine(const TagImage& image, const std::vector<Tex
     return TexCoord{};
 }
 
-bool Outside(float value) { return !(value >= 0.0f && value <= 1.0f); }
+bool Outside(float value) {
+    return !(value >= 0.0f && value <= 1.0f);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Rasterising on the texel grid. Coordinates are snapped to 1/256 of a texel so that the edge
@@ -161,15 +163,14 @@ Point Snap(const TexCoord& coord, int size) {
 }
 
 bool Finite(const PageTriangle& triangle) {
-    return std::all_of(triangle.corners.begin(), triangle.corners.end(), [](const TexCoord& c) {
-        return std::isfinite(c.u) && std::isfinite(c.w);
-    });
+    return std::all_of(triangle.corners.begin(), triangle.corners.end(),
+                       [](const TexCoord& c) { return std::isfinite(c.u) && std::isfinite(c.w); });
 }
 
 bool ZeroArea(const PageTriangle& triangle) {
     const auto& [a, b, c] = triangle.corners;
-    const double cross = (double(b.u) - a.u) * (double(c.w) - a.w) -
-                         (double(b.w) - a.w) * (double(c.u) - a.u);
+    const double cross =
+        (double(b.u) - a.u) * (double(c.w) - a.w) - (double(b.w) - a.w) * (double(c.u) - a.u);
     return cross == 0.0;
 }
 
@@ -197,8 +198,11 @@ struct SteppedQuotient {
     std::int64_t remainderStep = 0;
 
     SteppedQuotient(std::int64_t value, std::int64_t step, std::int64_t by)
-        : quotient(FloorDiv(value, by)), remainder(value - quotient * by), divisor(by),
-          quotientStep(FloorDiv(step, by)), remainderStep(step - quotientStep * by) {}
+        : quotient(FloorDiv(value, by)),
+          remainder(value - quotient * by),
+          divisor(by),
+          quotientStep(FloorDiv(step, by)),
+          remainderStep(step - quotientStep * by) {}
     void Step() {
         quotient += quotientStep;
         remainder += remainderStep;
@@ -226,8 +230,8 @@ struct EdgeBound {
         const std::int64_t dy = b.y - a.y;
         const std::int64_t bias = (dy < 0 || (dy == 0 && dx < 0)) ? 0 : 1;
         // The value at column 0 of the first row; the value is this - kSubTexel dy column.
-        const std::int64_t value = dx * (firstRow * kSubTexel + kSubTexel / 2 - a.y) -
-                                   dy * (kSubTexel / 2 - a.x) - bias;
+        const std::int64_t value =
+            dx * (firstRow * kSubTexel + kSubTexel / 2 - a.y) - dy * (kSubTexel / 2 - a.x) - bias;
         const std::int64_t step = dx * kSubTexel;
         if (dy == 0) {
             kind = Kind::kRow;
@@ -274,9 +278,11 @@ void ForEachSpan(const PageTriangle& triangle, int size, Visit&& visit) {
     if (area < 0) std::swap(p1, p2);
 
     const std::int64_t last = size - 1;
-    const std::int64_t left = std::max<std::int64_t>(0, FirstTexelAtOrAbove(std::min({p0.x, p1.x, p2.x})));
+    const std::int64_t left =
+        std::max<std::int64_t>(0, FirstTexelAtOrAbove(std::min({p0.x, p1.x, p2.x})));
     const std::int64_t right = std::min(last, LastTexelAtOrBelow(std::max({p0.x, p1.x, p2.x})));
-    const std::int64_t bottom = std::max<std::int64_t>(0, FirstTexelAtOrAbove(std::min({p0.y, p1.y, p2.y})));
+    const std::int64_t bottom =
+        std::max<std::int64_t>(0, FirstTexelAtOrAbove(std::min({p0.y, p1.y, p2.y})));
     const std::int64_t top = std::min(last, LastTexelAtOrBelow(std::max({p0.y, p1.y, p2.y})));
     if (left > right || bottom > top) return;
 
@@ -317,9 +323,8 @@ PageTriangle FaceOf(const TagImage& image, const std::vector<TextureRun>& runs, 
 }
 
 bool WithoutUv(const PageTriangle& triangle) {
-    return !triangle.hasLines ||
-           std::any_of(triangle.corners.begin(), triangle.corners.end(),
-                       [](const TexCoord& c) { return !c.fromRecord; });
+    return !triangle.hasLines || std::any_of(triangle.corners.begin(), triangle.corners.end(),
+                                             [](const TexCoord& c) { return !c.fromRecord; });
 }
 
 // The group's face lines, as the OBJ writes them: corners in the order of record offsets 4,
@@ -340,9 +345,9 @@ void CollectTriangles(const TagImage& image, const std::vector<TextureRun>& runs
         liveFit <= 0 ? 0 : std::min(count, static_cast<std::int64_t>(liveFit));
     for (std::int64_t j = first; j < live; ++j) {
         const double t = f + static_cast<double>(kTriangleRecordBytes * j);
-        page.triangles.push_back(FaceOf(image, runs, run,
-                                        {ReadUInt16BE(image, t + 4), ReadUInt16BE(image, t + 2),
-                                         ReadUInt16BE(image, t)}));
+        page.triangles.push_back(FaceOf(
+            image, runs, run,
+            {ReadUInt16BE(image, t + 4), ReadUInt16BE(image, t + 2), ReadUInt16BE(image, t)}));
     }
     if (live < count) {
         const PageTriangle zeros = FaceOf(image, runs, run, {0, 0, 0});
@@ -362,9 +367,9 @@ void CountOutside(const TagImage& image, const TextureRun& run, UvLayoutStats& s
 
 // The page of one lightmap, whose first material is runs[firstRun]. `storage` is memory to
 // reuse.
-Page CheckPage(const TagImage& image, const LightmapSet& set,
-               const std::vector<TextureRun>& runs, std::size_t lightmap, std::size_t firstRun,
-               int size, std::vector<std::int32_t> storage) {
+Page CheckPage(const TagImage& image, const LightmapSet& set, const std::vector<TextureRun>& runs,
+               std::size_t lightmap, std::size_t firstRun, int size,
+               std::vector<std::int32_t> storage) {
     const Lightmap& group = set.lightmaps[lightmap];
 
     Page page;
@@ -423,11 +428,10 @@ Page CheckPage(const TagImage& image, const LightmapSet& set,
         });
         page.stats.overlappingTriangles += overlapping;
     }
-    page.stats.overlapPercent =
-        page.stats.coveredTexels == 0
-            ? 0.0
-            : 100.0 * static_cast<double>(page.stats.overlapTexels) /
-                  static_cast<double>(page.stats.coveredTexels);
+    page.stats.overlapPercent = page.stats.coveredTexels == 0
+                                    ? 0.0
+                                    : 100.0 * static_cast<double>(page.stats.overlapTexels) /
+                                          static_cast<double>(page.stats.coveredTexels);
     return page;
 }
 
@@ -436,14 +440,15 @@ Page CheckPage(const TagImage& image, const LightmapSet& set,
 
 using Rgba = std::array<std::uint8_t, 4>;
 constexpr Rgba kBackground{34, 38, 46, 255};
-constexpr Rgba kFill{70, 128, 186, 255};        // the fill colour at 55 % over the background
+constexpr Rgba kFill{70, 128, 186, 255};  // the fill colour at 55 % over the background
 constexpr Rgba kEdge{182, 214, 240, 255};
 constexpr Rgba kEdgeOverFill{196, 226, 250, 255};
 constexpr Rgba kOverlap{235, 28, 36, 255};
 constexpr Rgba kFrame{150, 150, 150, 255};
 
 // Marks the texels a segment between two page points passes, clipped to the page.
-void MarkSegment(const TexCoord& from, const TexCoord& to, int size, std::vector<std::uint8_t>& marks) {
+void MarkSegment(const TexCoord& from, const TexCoord& to, int size,
+                 std::vector<std::uint8_t>& marks) {
     double x0 = double(from.u) * size - 0.5, y0 = double(from.w) * size - 0.5;
     double x1 = double(to.u) * size - 0.5, y1 = double(to.w) * size - 0.5;
     // Liang-Barsky clipping against the texel centres' square, widened by half a texel.
@@ -468,7 +473,8 @@ void MarkSegment(const TexCoord& from, const TexCoord& to, int size, std::vector
     const double cx0 = x0 + t0 * dx, cy0 = y0 + t0 * dy;
     const double cx1 = x0 + t1 * dx, cy1 = y0 + t1 * dy;
     // The segment lies within the page now, so it has at most about 2 x size steps.
-    const auto steps = static_cast<std::int64_t>(std::ceil(std::max(std::abs(cx1 - cx0), std::abs(cy1 - cy0))));
+    const auto steps =
+        static_cast<std::int64_t>(std::ceil(std::max(std::abs(cx1 - cx0), std::abs(cy1 - cy0))));
     const std::int64_t last = size - 1;
     for (std::int64_t s = 0; s <= steps; ++s) {
         const double t = steps == 0 ? 0.0 : double(s) / double(steps);

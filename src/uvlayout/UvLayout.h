@@ -16,7 +16,7 @@ inline constexpr int kMaxUvSize = 8192;
 
 // The figures of one lightmap page, from exactly the texture coordinates its OBJ group gets.
 struct UvLayoutStats {
-    std::int32_t lightmap = 0;              // the n of the group "Lightmap_n"
+    std::int32_t lightmap = 0;  // the n of the group "Lightmap_n"
     std::int64_t materials = 0;
     std::int64_t vertices = 0;
     std::int64_t triangles = 0;             // the face lines of the group

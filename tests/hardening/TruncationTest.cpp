@@ -26,7 +26,7 @@ fixture::Tag RealisticTag() {
     tag.leadingItemLength = 9;
     tag.lightmaps[1].materials.push_back(tag.lightmaps[0].materials[0]);
     tag.lightmaps[1].materials[0].lightmapVertices.clear();  // a material without lightmap vertices
-    tag.lightmaps[2].materials.clear();                       // a lightmap without materials
+    tag.lightmaps[2].materials.clear();                      // a lightmap without materials
     return tag;
 }
 
@@ -35,7 +35,7 @@ TEST(Truncation, EveryPrefixLoadsOrIsRefused) {
     const std::vector<std::uint8_t> full = fixture::BuildTagBytes(RealisticTag(), &laid);
     const std::size_t lastMaterialData = laid.vertexDataOffsets[1].back();
     // The last material has no lightmap vertices; its last vertex's normal ends 23 bytes into
-    // the record, and T[L] = 0 stands in for the byte at the end.
+    // the record, and the zero after the file stands in for the byte at the end.
     const std::size_t lastByteRead = full.size() - 56 + 23;
     std::int64_t previousLeftOut = -1;
     for (std::size_t length = 0; length <= full.size(); ++length) {

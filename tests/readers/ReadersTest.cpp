@@ -1,5 +1,3 @@
-#include "readers/Readers.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -8,6 +6,7 @@
 #include <limits>
 
 #include "readers/Errors.h"
+#include "readers/Readers.h"
 
 namespace quarvel {
 namespace {
@@ -15,7 +14,9 @@ namespace {
 using ::testing::Property;
 using ::testing::Throws;
 
-TagImage ImageOf(std::vector<std::uint8_t> bytes) { return MakeTagImage(std::move(bytes)); }
+TagImage ImageOf(std::vector<std::uint8_t> bytes) {
+    return MakeTagImage(std::move(bytes));
+}
 
 TEST(ReadUInt32BE, AssemblesBigEndianValues) {
     EXPECT_EQ(ReadUInt32BE(ImageOf({0x12, 0x34, 0x56, 0x78}), 0), 305419896.0);
@@ -29,18 +30,18 @@ TEST(ReadUInt16BE, AssemblesBigEndianValues) {
     EXPECT_EQ(ReadUInt16BE(ImageOf({1, 0x56, 0x78}), 1), 0x5678);
 }
 
-// The soft end of the file: reads at or past L give 0, reads that would need a byte past
-// T[L] fail, and T[L] itself reads as 0.
+// The soft end of the file: reads at or past its length give 0, reads that would need a byte
+// beyond the zero after the file fail, and that zero itself reads as 0.
 TEST(IntegerReaders, GuardsAtTheEndOfTheFile) {
-    const TagImage image = ImageOf({1, 2, 3, 4, 5, 6});  // L = 6
-    EXPECT_EQ(ReadUInt32BE(image, 3), 4.0 * 16777216 + 5 * 65536 + 6 * 256);  // L - 3 uses T[L]
+    const TagImage image = ImageOf({1, 2, 3, 4, 5, 6});                       // a length of 6
+    EXPECT_EQ(ReadUInt32BE(image, 3), 4.0 * 16777216 + 5 * 65536 + 6 * 256);  // ends on the zero
     EXPECT_EQ(ReadUInt32BE(image, 6), 0.0);
     EXPECT_EQ(ReadUInt32BE(image, 1e12), 0.0);
     EXPECT_THROW(ReadUInt32BE(image, 4), ReadError);
     EXPECT_THROW(ReadUInt32BE(image, 5), ReadError);
     EXPECT_THROW(ReadUInt32BE(image, -1), ReadError);
 
-    EXPECT_EQ(ReadUInt16BE(image, 5), 6 * 256);  // L - 1 uses T[L]
+    EXPECT_EQ(ReadUInt16BE(image, 5), 6 * 256);  // ends on the zero
     EXPECT_EQ(ReadUInt16BE(image, 6), 0);
     EXPECT_EQ(ReadUInt16BE(image, 1e12), 0);
     EXPECT_THROW(ReadUInt16BE(image, -1), ReadError);
@@ -63,8 +64,11 @@ TEST(Readers, FailWithoutATag) {
 }
 
 TEST(ReadError, CarriesTheOffset) {
-    EXPECT_THAT([] { ReadFloatLE(ImageOf({1, 2, 3}), 7); },
-                Throws<ReadError>(Property(&ReadError::offset, 7.0)));
+    EXPECT_THAT(
+        [] {
+            ReadFloatLE(ImageOf({1, 2, 3}), 7);
+        },
+        Throws<ReadError>(Property(&ReadError::offset, 7.0)));
 }
 
 TEST(ReadCString, StopsAtZeroOrCap) {
@@ -75,15 +79,17 @@ TEST(ReadCString, StopsAtZeroOrCap) {
     EXPECT_EQ(ReadCString(image, 40, 1), "ab");
     EXPECT_EQ(ReadCString(image, 40, 0), "a");
     EXPECT_EQ(ReadCString(image, 40, -1), "");
-    EXPECT_EQ(ReadCString(image, 44, 100), "z");  // ends at T[L]
-    EXPECT_EQ(ReadCString(image, 45, 5), "");     // offset L
+    EXPECT_EQ(ReadCString(image, 44, 100), "z");  // ends on the zero after the file
+    EXPECT_EQ(ReadCString(image, 45, 5), "");     // at the file's length
     EXPECT_THROW(ReadCString(image, 46, 5), ReadError);
     EXPECT_THROW(ReadCString(image, -1, 5), ReadError);
     EXPECT_EQ(ReadCString(image, 46, -1), "");
     EXPECT_EQ(ReadCString(image, 40, std::numeric_limits<std::int32_t>::max()), "abc");
 }
 
-float FloatOf(std::vector<std::uint8_t> bytes) { return ReadFloatLE(ImageOf(std::move(bytes)), 0); }
+float FloatOf(std::vector<std::uint8_t> bytes) {
+    return ReadFloatLE(ImageOf(std::move(bytes)), 0);
+}
 
 TEST(ReadFloatLE, DecodesLittleEndianBinary32) {
     EXPECT_EQ(FloatOf({0x00, 0x00, 0x80, 0x3F}), 1.0f);
@@ -105,8 +111,9 @@ TEST(ReadFloatLE, DecodesLittleEndianBinary32) {
 }
 
 TEST(ReadFloatLE, HasNoEndOfFileGuard) {
-    const TagImage image = ImageOf({0xFF, 0xFF, 0xFF, 0xFF, 0xFF});  // L = 5
-    // L - 3 takes T[L] = 0 as its most significant byte: non-negative and tiny.
+    const TagImage image = ImageOf({0xFF, 0xFF, 0xFF, 0xFF, 0xFF});  // a length of 5
+    // Three bytes before the end it takes the zero after the file as its most significant
+    // byte: non-negative and tiny.
     const float last = ReadFloatLE(image, 2);
     EXPECT_GE(last, 0.0f);
     EXPECT_LT(last, std::ldexp(1.0f, -125));
@@ -116,7 +123,7 @@ TEST(ReadFloatLE, HasNoEndOfFileGuard) {
     }
 }
 
-// The file below has L = 10 bytes, so its image holds 11: the file's and the zero after it.
+// The file below has 10 bytes, so its image holds 11: the file's and the zero after it.
 TEST(ReadableRecords, CountsTheLeadingRecordsThatCanBeRead) {
     const TagImage image = ImageOf(std::vector<std::uint8_t>(10, 0xAB));
     const struct {

@@ -32,7 +32,9 @@ LoadedTag Load(const std::vector<std::uint8_t>& bytes) {
     return LoadTagFromImage(MakeTagImage(bytes), names);
 }
 
-LoadedTag Load(const Tag& tag) { return Load(fixture::BuildTagBytes(tag)); }
+LoadedTag Load(const Tag& tag) {
+    return Load(fixture::BuildTagBytes(tag));
+}
 
 // A material whose vertices have these lightmap coordinates (u, v as stored).
 Material UvMaterial(std::vector<LightmapVertex> uvs, std::vector<Triangle> triangles) {
@@ -57,7 +59,9 @@ UvLayoutStats OnlyPage(const LoadedTag& loaded, int size) {
 }
 
 // On a 20 x 20 grid the texel centres lie at (i + 0.5) / 20; coordinates in twentieths.
-constexpr float Twentieths(float n) { return n / 20.0f; }
+constexpr float Twentieths(float n) {
+    return n / 20.0f;
+}
 
 // Layouts that tile a region without overlap, including edges and corners exactly on texel
 // centres, each with the texels its region holds.
@@ -70,37 +74,47 @@ TEST(CheckUvLayouts, TrianglesSharingEdgesClaimEachTexelOnce) {
     } cases[] = {
         // The square [2, 18]^2 split along its diagonal, which passes through 16 centres.
         {"quad split on its diagonal",
-         {{Twentieths(2), Twentieths(2)}, {Twentieths(18), Twentieths(2)},
-          {Twentieths(18), Twentieths(18)}, {Twentieths(2), Twentieths(18)}},
+         {{Twentieths(2), Twentieths(2)},
+          {Twentieths(18), Twentieths(2)},
+          {Twentieths(18), Twentieths(18)},
+          {Twentieths(2), Twentieths(18)}},
          {{0, 1, 2}, {0, 2, 3}},
          16 * 16},
         // The same split the other way round, corners in the other winding.
         {"quad split on the other diagonal, clockwise",
-         {{Twentieths(2), Twentieths(2)}, {Twentieths(2), Twentieths(18)},
-          {Twentieths(18), Twentieths(18)}, {Twentieths(18), Twentieths(2)}},
+         {{Twentieths(2), Twentieths(2)},
+          {Twentieths(2), Twentieths(18)},
+          {Twentieths(18), Twentieths(18)},
+          {Twentieths(18), Twentieths(2)}},
          {{0, 1, 3}, {1, 2, 3}},
          16 * 16},
         // Two rectangles [2, 10.5] and [10.5, 18] wide: the shared edge runs through the
         // centres of column 10, which belong to exactly one of them.
         {"rectangles sharing an edge through centres",
-         {{Twentieths(2), Twentieths(4)}, {Twentieths(10.5f), Twentieths(4)},
-          {Twentieths(10.5f), Twentieths(12)}, {Twentieths(2), Twentieths(12)},
-          {Twentieths(18), Twentieths(4)}, {Twentieths(18), Twentieths(12)}},
+         {{Twentieths(2), Twentieths(4)},
+          {Twentieths(10.5f), Twentieths(4)},
+          {Twentieths(10.5f), Twentieths(12)},
+          {Twentieths(2), Twentieths(12)},
+          {Twentieths(18), Twentieths(4)},
+          {Twentieths(18), Twentieths(12)}},
          {{0, 1, 2}, {0, 2, 3}, {1, 4, 5}, {1, 5, 2}},
          16 * 8},
         // Four triangles round a centre that is itself a texel centre. The square's sides run
         // through centres too: of the 9 x 9 on or inside it, the fill rule keeps the left and
         // the top side and leaves out the right and the bottom one.
         {"fan round a texel centre",
-         {{Twentieths(10.5f), Twentieths(10.5f)}, {Twentieths(6.5f), Twentieths(6.5f)},
-          {Twentieths(14.5f), Twentieths(6.5f)}, {Twentieths(14.5f), Twentieths(14.5f)},
+         {{Twentieths(10.5f), Twentieths(10.5f)},
+          {Twentieths(6.5f), Twentieths(6.5f)},
+          {Twentieths(14.5f), Twentieths(6.5f)},
+          {Twentieths(14.5f), Twentieths(14.5f)},
           {Twentieths(6.5f), Twentieths(14.5f)}},
          {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 1}},
          8 * 8},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const UvLayoutStats stats = OnlyPage(Load(OneMaterialTag(UvMaterial(c.uvs, c.triangles))), 20);
+        const UvLayoutStats stats =
+            OnlyPage(Load(OneMaterialTag(UvMaterial(c.uvs, c.triangles))), 20);
         EXPECT_EQ(stats.coveredTexels, c.covered);
         EXPECT_EQ(stats.overlapTexels, 0);
         EXPECT_EQ(stats.overlapPercent, 0.0);
@@ -115,8 +129,9 @@ TEST(CheckUvLayouts, TrianglesSharingEdgesClaimEachTexelOnce) {
 TEST(CheckUvLayouts, TheSameTriangleTwiceOverlapsWholly) {
     // The right triangle with legs of 16 texels from (2, 2) in u, v. Its long side runs through
     // 16 centres and is a right side once v is flipped, so it keeps 15 + 14 + ... + 1 of them.
-    const std::vector<LightmapVertex> uvs{
-        {Twentieths(2), Twentieths(2)}, {Twentieths(18), Twentieths(2)}, {Twentieths(2), Twentieths(18)}};
+    const std::vector<LightmapVertex> uvs{{Twentieths(2), Twentieths(2)},
+                                          {Twentieths(18), Twentieths(2)},
+                                          {Twentieths(2), Twentieths(18)}};
     const UvLayoutStats stats =
         OnlyPage(Load(OneMaterialTag(UvMaterial(uvs, {{0, 1, 2}, {2, 1, 0}}))), 20);
     EXPECT_EQ(stats.coveredTexels, 120);
@@ -138,9 +153,8 @@ TEST(CheckUvLayouts, OnlyTrianglesOwningAnOverlappedTexelCountAsOverlapping) {
     EXPECT_EQ(stats.overlappingTriangles, 2);
     EXPECT_GT(stats.overlapTexels, 0);
     EXPECT_LT(stats.overlapTexels, stats.coveredTexels);
-    EXPECT_DOUBLE_EQ(stats.overlapPercent,
-                     100.0 * static_cast<double>(stats.overlapTexels) /
-                         static_cast<double>(stats.coveredTexels));
+    EXPECT_DOUBLE_EQ(stats.overlapPercent, 100.0 * static_cast<double>(stats.overlapTexels) /
+                                               static_cast<double>(stats.coveredTexels));
 }
 
 TEST(CheckUvLayouts, CountsVerticesOutsideThePage) {
@@ -161,7 +175,8 @@ TEST(CheckUvLayouts, CountsVerticesOutsideThePage) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<LightmapVertex> uvs{{0.1f, 0.1f}, {0.4f, 0.1f}, c.corner};
-        const UvLayoutStats stats = OnlyPage(Load(OneMaterialTag(UvMaterial(uvs, {{0, 1, 2}}))), 64);
+        const UvLayoutStats stats =
+            OnlyPage(Load(OneMaterialTag(UvMaterial(uvs, {{0, 1, 2}}))), 64);
         EXPECT_EQ(stats.outsideUv, c.outside);
         EXPECT_EQ(stats.vertices, 3);
     }
@@ -170,22 +185,26 @@ TEST(CheckUvLayouts, CountsVerticesOutsideThePage) {
 // Part of a triangle outside the page is clipped: a triangle lying half beyond u = 1 covers
 // about half its area, and one wholly outside covers nothing.
 TEST(CheckUvLayouts, ClipsTrianglesToThePage) {
-    const std::vector<LightmapVertex> half{{Twentieths(10), Twentieths(2)}, {Twentieths(30), Twentieths(2)},
-                                           {Twentieths(30), Twentieths(12)}, {Twentieths(10), Twentieths(12)}};
+    const std::vector<LightmapVertex> half{{Twentieths(10), Twentieths(2)},
+                                           {Twentieths(30), Twentieths(2)},
+                                           {Twentieths(30), Twentieths(12)},
+                                           {Twentieths(10), Twentieths(12)}};
     const UvLayoutStats halfStats =
         OnlyPage(Load(OneMaterialTag(UvMaterial(half, {{0, 1, 2}, {0, 2, 3}}))), 20);
     EXPECT_EQ(halfStats.coveredTexels, 10 * 10);
     EXPECT_EQ(halfStats.outsideUv, 2);
 
     const std::vector<LightmapVertex> beyond{{1.5f, 0.5f}, {2.5f, 0.5f}, {2.0f, 0.9f}};
-    const UvLayoutStats beyondStats = OnlyPage(Load(OneMaterialTag(UvMaterial(beyond, {{0, 1, 2}}))), 20);
+    const UvLayoutStats beyondStats =
+        OnlyPage(Load(OneMaterialTag(UvMaterial(beyond, {{0, 1, 2}}))), 20);
     EXPECT_EQ(beyondStats.coveredTexels, 0);
     EXPECT_EQ(beyondStats.outsideUv, 3);
 }
 
 TEST(CheckUvLayouts, CountsTrianglesOfZeroArea) {
     // Binary fractions, so that 1 - v keeps the three on one line exactly.
-    const std::vector<LightmapVertex> uvs{{0.125f, 0.125f}, {0.5f, 0.5f}, {0.875f, 0.875f}, {0.875f, 0.125f}};
+    const std::vector<LightmapVertex> uvs{
+        {0.125f, 0.125f}, {0.5f, 0.5f}, {0.875f, 0.875f}, {0.875f, 0.125f}};
     // A repeated corner, three corners on a line, and one proper triangle.
     const UvLayoutStats stats =
         OnlyPage(Load(OneMaterialTag(UvMaterial(uvs, {{0, 0, 3}, {0, 1, 2}, {0, 3, 2}}))), 64);
@@ -244,7 +263,8 @@ TEST(CheckUvLayouts, RefusesSizesOutsideTheRange) {
     const LoadedTag loaded = Load(fixture::SmallTriangleTag());
     for (const int size : {kMinUvSize - 1, 0, -5, kMaxUvSize + 1}) {
         EXPECT_THROW(CheckUvLayouts(loaded.image, loaded.set, size), std::invalid_argument) << size;
-        EXPECT_THROW(DrawUvLayout(loaded.image, loaded.set, 0, size), std::invalid_argument) << size;
+        EXPECT_THROW(DrawUvLayout(loaded.image, loaded.set, 0, size), std::invalid_argument)
+            << size;
     }
     EXPECT_EQ(CheckUvLayouts(loaded.image, loaded.set, kMinUvSize).size(), 1u);
     EXPECT_THROW(DrawUvLayout(loaded.image, loaded.set, 1, 64), std::out_of_range);
@@ -256,8 +276,10 @@ TEST(CheckUvLayouts, RefusesSizesOutsideTheRange) {
 
 // A quad of two triangles whose file ends inside its lightmap vertex records.
 TEST(CheckUvLayouts, ATagCutInsideItsLightmapVertexRecords) {
-    const Material quad = UvMaterial({{Twentieths(2), Twentieths(2)}, {Twentieths(18), Twentieths(2)},
-                                      {Twentieths(18), Twentieths(18)}, {Twentieths(2), Twentieths(18)}},
+    const Material quad = UvMaterial({{Twentieths(2), Twentieths(2)},
+                                      {Twentieths(18), Twentieths(2)},
+                                      {Twentieths(18), Twentieths(18)},
+                                      {Twentieths(2), Twentieths(18)}},
                                      {{2, 1, 0}, {3, 2, 0}});
     fixture::Layout layout;
     const std::vector<std::uint8_t> whole = fixture::BuildTagBytes(OneMaterialTag(quad), &layout);
@@ -279,7 +301,8 @@ TEST(CheckUvLayouts, ATagCutInsideItsLightmapVertexRecords) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<std::uint8_t> cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(c.length));
+        const std::vector<std::uint8_t> cut(whole.begin(),
+                                            whole.begin() + static_cast<std::ptrdiff_t>(c.length));
         const UvLayoutStats stats = OnlyPage(Load(cut), 20);
         EXPECT_EQ(stats.triangles, 2);
         EXPECT_EQ(stats.noUvTriangles, c.noUv);
@@ -351,7 +374,8 @@ TEST(CheckUvLayouts, AgreesWithTheObjOfATagCutAnywhere) {
                                 layout.vertexDataOffsets[1][0] + records + 20 * 2000 + 13};
     for (const std::size_t length : cuts) {
         SCOPED_TRACE("cut at " + std::to_string(length));
-        const std::vector<std::uint8_t> cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length));
+        const std::vector<std::uint8_t> cut(whole.begin(),
+                                            whole.begin() + static_cast<std::ptrdiff_t>(length));
         const LoadedTag loaded = Load(cut);
         NoProgress progress;
         const std::vector<ObjGroupFigures> groups =
@@ -379,18 +403,22 @@ struct Pixel {
 };
 
 Pixel At(const RgbaImage& image, int column, int row) {
-    const std::uint8_t* p = image.pixels.data() + (static_cast<std::size_t>(row) * image.width + column) * 4;
+    const std::uint8_t* p =
+        image.pixels.data() + (static_cast<std::size_t>(row) * image.width + column) * 4;
     return {p[0], p[1], p[2], p[3]};
 }
 
-bool IsStrongRed(const Pixel& p) { return p.r >= 200 && p.g <= 60 && p.b <= 60 && p.a == 255; }
+bool IsStrongRed(const Pixel& p) {
+    return p.r >= 200 && p.g <= 60 && p.b <= 60 && p.a == 255;
+}
 
 TEST(DrawUvLayout, PngShowsTheOverlapInRedWhereItIs) {
     // One triangle twice near the page's (0, 0) in u, v as stored; the OBJ writes 1 - v, so it
     // lies in the picture's top left. A second, single triangle lies in the bottom right.
     const std::vector<LightmapVertex> uvs{{0.05f, 0.05f}, {0.45f, 0.05f}, {0.05f, 0.45f},
                                           {0.60f, 0.60f}, {0.95f, 0.60f}, {0.60f, 0.95f}};
-    const LoadedTag loaded = Load(OneMaterialTag(UvMaterial(uvs, {{0, 1, 2}, {0, 1, 2}, {3, 4, 5}})));
+    const LoadedTag loaded =
+        Load(OneMaterialTag(UvMaterial(uvs, {{0, 1, 2}, {0, 1, 2}, {3, 4, 5}})));
     for (const int size : {64, 100}) {
         SCOPED_TRACE(size);
         const UvLayoutPage page = DrawUvLayout(loaded.image, loaded.set, 0, size);
@@ -424,11 +452,13 @@ TEST(DrawUvLayout, PngShowsTheOverlapInRedWhereItIs) {
 // Every overlapped texel is red in the picture and no other is.
 TEST(DrawUvLayout, RedTexelsAreTheOverlappedOnes) {
     const std::vector<LightmapVertex> uvs{{0.1f, 0.1f}, {0.8f, 0.2f}, {0.3f, 0.9f}, {0.9f, 0.9f}};
-    const LoadedTag loaded = Load(OneMaterialTag(UvMaterial(uvs, {{0, 1, 2}, {1, 3, 2}, {0, 1, 3}})));
+    const LoadedTag loaded =
+        Load(OneMaterialTag(UvMaterial(uvs, {{0, 1, 2}, {1, 3, 2}, {0, 1, 3}})));
     const UvLayoutPage page = DrawUvLayout(loaded.image, loaded.set, 0, 128);
     std::int64_t red = 0;
     for (int row = 1; row < 127; ++row) {
-        for (int column = 1; column < 127; ++column) red += IsStrongRed(At(page.picture, column, row));
+        for (int column = 1; column < 127; ++column)
+            red += IsStrongRed(At(page.picture, column, row));
     }
     EXPECT_GT(page.stats.overlapTexels, 0);
     EXPECT_EQ(red, page.stats.overlapTexels);  // the overlap lies inside the frame
