@@ -8,6 +8,8 @@ JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 FUZZ_SECONDS ?= 600
 FUZZ_SMOKE_SECONDS ?= 60
+# Processes for `make fuzz`; make test's short run keeps to one.
+FUZZ_JOBS ?= $(JOBS)
 
 .PHONY: run test build deps fuzz test-sanitize
 
@@ -33,21 +35,27 @@ test-sanitize: deps
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	@cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS)
 
-# A long fuzzing run (FUZZ_SECONDS, ten minutes by default).
+# A long fuzzing run (FUZZ_SECONDS, ten minutes by default) on every core (FUZZ_JOBS).
 fuzz: deps
-	@scripts/fuzz $(FUZZ_SECONDS)
+	@scripts/fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
-# The OBJ export benchmarks and the peak-memory check; the figures are in bench/README.md.
+# The OBJ export benchmarks, the peak-memory check and a real-sized level end to end against
+# its floors; the figures are in bench/README.md.
 .PHONY: bench
 bench: deps
 	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DQUARVEL_BUILD_BENCH=ON >/dev/null
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target quarvel_bench quarvel_peak_memory
 	@$(BUILD_DIR)/bin/quarvel_bench $(BENCH_ARGS)
 	@$(BUILD_DIR)/bin/quarvel_peak_memory
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target quarvel_end_to_end
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target quarvel_window_open
 
-# A Debian package of the window, the converter, the desktop file and the icons.
+# A Debian package of the window, the converter, their manual pages, the desktop file, the
+# metainfo and the icons. cpack runs lintian on it and fails on lintian's errors; an old
+# package is removed first so a failed run leaves none behind that looks new.
 .PHONY: package
 package: build
+	@rm -f $(BUILD_DIR)/quarvel_*.deb
 	@cd $(BUILD_DIR) && cpack
 
 # ---- Windows: cross-built with MinGW-w64, tested under Wine ----
@@ -73,4 +81,13 @@ test-windows: windows build
 	@$(WINDOWS_WINE) /usr/lib/wine/wine64 wineboot >/dev/null 2>&1
 	@cd $(WINDOWS_DIR) && $(WINDOWS_WINE) ctest --output-on-failure -j $(JOBS); \
 	  status=$$?; $(WINDOWS_WINE) wineserver -k; exit $$status
+
+# The Windows zip and NSIS installer, named with the project's version:
+# build-windows/quarvel-VERSION-win64.zip and -win64-setup.exe. The build folder is the one of
+# `make windows`, configured the same way; only the two programs are built for them.
+.PHONY: package-windows
+package-windows: deps
+	@cmake -S . -B $(WINDOWS_DIR) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake >/dev/null
+	@cmake --build $(WINDOWS_DIR) -j $(JOBS) --target package-windows
 # ---- end of Windows ----

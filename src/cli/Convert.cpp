@@ -3,22 +3,28 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <condition_variable>
+#include <cinttypes>
 #include <cstring>
-#include <mutex>
+#include <filesystem>
+#include <fstream>
+#include <future>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "export/ObjFile.h"
-#include "frontend/FailureText.h"
 #include "export/ObjText.h"
+#include "frontend/FailureText.h"
 #include "loader/LoadedTag.h"
+#include "readers/Errors.h"
+#include "uvlayout/UvLayout.h"
 
 namespace quarvel::cli {
 namespace {
 
-// What converting one tag produced, kept until it is that tag's turn to be reported.
+// What handling one tag produced, kept until it is that tag's turn to be reported.
 struct TagOutcome {
     std::string standardOutput;
     std::string diagnostics;
@@ -42,7 +48,94 @@ public:
     void AddName(const std::string&) override {}
 };
 
-std::string Diagnostic(const std::string& text) { return std::string(kProgramName) + ": " + text + "\n"; }
+std::string Diagnostic(const std::string& text) {
+    return std::string(kProgramName) + ": " + text + "\n";
+}
+
+// Replaces the file at path with the bytes: they go to a temporary file beside it that is
+// renamed over it, so an existing file is replaced whole or left as it was.
+void ReplaceFile(const std::string& path, std::string_view bytes) {
+    const std::string temporary = path + ".quarvel-part";
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        if (!file) throw FileError(path, std::strerror(errno));
+        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        file.close();
+        if (!file) {
+            const std::string reason = std::strerror(errno);
+            std::filesystem::remove(temporary);
+            throw FileError(path, reason);
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, path, error);
+    if (error) {
+        std::filesystem::remove(temporary);
+        throw FileError(path, error.message());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The UV layout check.
+
+constexpr std::string_view kTagSuffix = ".scenario_structure_bsp";
+
+std::string StatsHeader(bool tagColumn) {
+    return std::string(tagColumn ? "tag\t" : "") +
+           "lightmap\tmaterials\tvertices\ttriangles\tcovered_texels\toverlap_texels\t"
+           "overlap_percent\toverlapping_triangles\toutside_uv\tno_uv_triangles\tdegenerate\n";
+}
+
+std::string StatsLine(const UvLayoutStats& stats) {
+    char line[512];
+    std::snprintf(line, sizeof line,
+                  "%" PRId32 "\t%" PRId64 "\t%" PRId64 "\t%" PRId64 "\t%" PRId64 "\t%" PRId64
+                  "\t%.2f\t%" PRId64 "\t%" PRId64 "\t%" PRId64 "\t%" PRId64 "\n",
+                  stats.lightmap, stats.materials, stats.vertices, stats.triangles,
+                  stats.coveredTexels, stats.overlapTexels, stats.overlapPercent,
+                  stats.overlappingTriangles, stats.outsideUv, stats.noUvTriangles,
+                  stats.degenerate);
+    return line;
+}
+
+void CheckOne(const std::string& tagPath, const ConvertSettings& settings, TagOutcome& outcome) {
+    try {
+        IgnoreNames names;
+        const LoadedTag tag = LoadTag(tagPath, names);
+        if (tag.set.lightmapCount == 0) {
+            outcome.diagnostics += Diagnostic(
+                tagPath + ": the tag has no lightmaps, so there is no UV layout to check");
+            return;
+        }
+        std::vector<UvLayoutStats> pages;
+        if (settings.uvLayoutFolder) {
+            const std::string stem = UvLayoutFileStem(tagPath);
+            for (std::int32_t n = 0; n < tag.set.lightmapCount; ++n) {
+                const UvLayoutPage page = DrawUvLayout(tag.image, tag.set, n, settings.uvSize);
+                const std::filesystem::path picture =
+                    std::filesystem::path(*settings.uvLayoutFolder) /
+                    (stem + ".lightmap_" + std::to_string(n) + ".png");
+                ReplaceFile(picture.string(), EncodePng(page.picture));
+                pages.push_back(page.stats);
+            }
+        } else {
+            pages = CheckUvLayouts(tag.image, tag.set, settings.uvSize);
+        }
+        if (settings.uvStats) {
+            const bool tagColumn = settings.tags.size() > 1;
+            for (const UvLayoutStats& stats : pages) {
+                if (tagColumn) outcome.standardOutput += tagPath + "\t";
+                outcome.standardOutput += StatsLine(stats);
+            }
+        }
+        outcome.succeeded = true;
+    } catch (const std::exception& error) {
+        outcome.diagnostics += Diagnostic(DescribeFailure(tagPath, error));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Converting and listing.
 
 void ConvertOne(const std::string& tagPath, const ConvertSettings& settings, int buildThreads,
                 TagOutcome& outcome) {
@@ -56,7 +149,8 @@ void ConvertOne(const std::string& tagPath, const ConvertSettings& settings, int
         IgnoreNames names;
         const LoadedTag tag = LoadTag(tagPath, names);
         if (tag.set.lightmapCount == 0) {
-            outcome.diagnostics += Diagnostic(tagPath + ": the tag has no lightmaps, so there is nothing to convert");
+            outcome.diagnostics +=
+                Diagnostic(tagPath + ": the tag has no lightmaps, so there is nothing to convert");
             return;
         }
         NoProgress progress;
@@ -75,59 +169,109 @@ void ConvertOne(const std::string& tagPath, const ConvertSettings& settings, int
     }
 }
 
+TagOutcome HandleTag(const std::string& tagPath, const ConvertSettings& settings,
+                     int buildThreads) {
+    TagOutcome outcome;
+    if (ChecksUvLayouts(settings)) {
+        CheckOne(tagPath, settings, outcome);
+    } else {
+        ConvertOne(tagPath, settings, buildThreads, outcome);
+    }
+    return outcome;
+}
+
 bool WriteAll(std::FILE* stream, const std::string& bytes) {
-    return std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size() && std::fflush(stream) == 0;
+    return std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size() &&
+           std::fflush(stream) == 0;
+}
+
+// Writes one tag's output and diagnostics, with the batch's progress line after them.
+bool Report(TagOutcome outcome, std::size_t index, std::size_t count, const Streams& streams) {
+    if (!WriteAll(streams.out, outcome.standardOutput)) {
+        outcome.diagnostics += Diagnostic("standard output: " + std::string(std::strerror(errno)));
+        outcome.succeeded = false;
+    }
+    const bool progress = streams.showProgress && count > 1;
+    if (progress) std::fputs("\r\033[K", streams.err);
+    std::fputs(outcome.diagnostics.c_str(), streams.err);
+    if (progress) {
+        std::fprintf(streams.err, "%s: %zu of %zu tags done", kProgramName, index + 1, count);
+        if (index + 1 == count) std::fputc('\n', streams.err);
+    }
+    std::fflush(streams.err);
+    return outcome.succeeded;
 }
 
 }  // namespace
 
+std::string UvLayoutFileStem(const std::string& tagPath) {
+    std::string name = std::filesystem::path(tagPath).filename().string();
+    if (name.size() > kTagSuffix.size() &&
+        std::string_view(name).substr(name.size() - kTagSuffix.size()) == kTagSuffix) {
+        name.resize(name.size() - kTagSuffix.size());
+    }
+    return name;
+}
+
 int ConvertTags(const ConvertSettings& settings, const Streams& streams) {
     const std::size_t count = settings.tags.size();
-    const auto workers = static_cast<std::size_t>(std::clamp<int>(settings.jobs, 1, 1024));
-    // One tag gets every core for its build; a batch gets one core per tag.
-    const int buildThreads = count == 1 ? static_cast<int>(workers) : 1;
+    const auto jobs = static_cast<std::size_t>(std::clamp<int>(settings.jobs, 1, 1024));
+    if (settings.uvStats) {
+        if (!WriteAll(streams.out, StatsHeader(count > 1))) {
+            std::fputs(Diagnostic("standard output: " + std::string(std::strerror(errno))).c_str(),
+                       streams.err);
+            return kSomeFailed;
+        }
+    }
 
-    std::vector<TagOutcome> outcomes(count);
-    std::vector<char> done(count, 0);
-    std::mutex mutex;
-    std::condition_variable finished;
+    // Listing only reads, and a single tag has nothing to overlap with: both run here. A lone
+    // tag's build gets every core; it starts threads only when its text is large.
+    const std::size_t workers = settings.listNames ? 0 : std::min(jobs, count);
+    if (workers <= 1) {
+        bool allSucceeded = true;
+        for (std::size_t i = 0; i < count; ++i) {
+            const int buildThreads = count == 1 ? static_cast<int>(jobs) : 1;
+            allSucceeded =
+                Report(HandleTag(settings.tags[i], settings, buildThreads), i, count, streams) &&
+                allSucceeded;
+        }
+        return allSucceeded ? kAllConverted : kSomeFailed;
+    }
+
+    // A batch: one tag per worker at a time, reported in the order of the command line as soon
+    // as it and all before it are done; a reported tag's output is freed.
+    std::vector<std::promise<TagOutcome>> promises(count);
+    std::vector<std::future<TagOutcome>> outcomes;
+    outcomes.reserve(count);
+    for (std::promise<TagOutcome>& promise : promises) outcomes.push_back(promise.get_future());
     std::atomic<std::size_t> next{0};
-
-    auto work = [&] {
+    const auto work = [&] {
         for (std::size_t i; (i = next.fetch_add(1)) < count;) {
-            TagOutcome outcome;
-            ConvertOne(settings.tags[i], settings, buildThreads, outcome);
-            std::lock_guard lock(mutex);
-            outcomes[i] = std::move(outcome);
-            done[i] = 1;
-            finished.notify_all();
+            try {
+                promises[i].set_value(HandleTag(settings.tags[i], settings, 1));
+            } catch (...) {
+                promises[i].set_exception(std::current_exception());
+            }
         }
     };
     std::vector<std::jthread> pool;
-    for (std::size_t w = 0; w < std::min(workers, count); ++w) pool.emplace_back(work);
+    pool.reserve(workers);
+    try {
+        for (std::size_t w = 0; w < workers; ++w) pool.emplace_back(work);
+    } catch (const std::system_error&) {
+        // The threads that did start carry the batch; with none, this thread does.
+        if (pool.empty()) work();
+    }
 
-    // Report in the order of the command line, each tag as soon as it and all before it are
-    // done; memory for a finished tag's text is freed once reported.
     bool allSucceeded = true;
     for (std::size_t i = 0; i < count; ++i) {
         TagOutcome outcome;
-        {
-            std::unique_lock lock(mutex);
-            finished.wait(lock, [&] { return done[i] != 0; });
-            outcome = std::move(outcomes[i]);
+        try {
+            outcome = outcomes[i].get();
+        } catch (const std::exception& error) {
+            outcome.diagnostics = Diagnostic(DescribeFailure(settings.tags[i], error));
         }
-        if (!WriteAll(streams.out, outcome.standardOutput)) {
-            outcome.diagnostics += Diagnostic("standard output: " + std::string(std::strerror(errno)));
-            outcome.succeeded = false;
-        }
-        if (streams.showProgress && count > 1) std::fputs("\r\033[K", streams.err);
-        std::fputs(outcome.diagnostics.c_str(), streams.err);
-        if (streams.showProgress && count > 1) {
-            std::fprintf(streams.err, "%s: %zu of %zu tags done", kProgramName, i + 1, count);
-            if (i + 1 == count) std::fputc('\n', streams.err);
-        }
-        std::fflush(streams.err);
-        allSucceeded = allSucceeded && outcome.succeeded;
+        allSucceeded = Report(std::move(outcome), i, count, streams) && allSucceeded;
     }
     return allSucceeded ? kAllConverted : kSomeFailed;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "cli/ConvertSettings.h"
 
@@ -14,9 +15,13 @@ struct Streams {
     bool showProgress;  // progress lines on err (a terminal, and not -q)
 };
 
-// Converts (or lists) every tag of the settings, up to settings.jobs at once. Diagnostics go
-// to streams.err as "quarvel-convert: PATH: reason", in the order of the tags. Returns
-// kAllConverted or kSomeFailed.
+// Converts, lists or checks the UV layouts of every tag of the settings, up to settings.jobs at
+// once. Output and diagnostics, the latter as "quarvel-convert: PATH: reason", come in the
+// order of the tags. Returns kAllConverted or kSomeFailed.
 int ConvertTags(const ConvertSettings& settings, const Streams& streams);
+
+// The tag's file name without ".scenario_structure_bsp": the start of its pictures' names,
+// NAME.lightmap_N.png.
+std::string UvLayoutFileStem(const std::string& tagPath);
 
 }  // namespace quarvel::cli

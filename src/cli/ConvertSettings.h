@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "uvlayout/UvLayout.h"
+
 namespace quarvel::cli {
 
 // What the command line asked for, after parsing.
@@ -13,7 +15,16 @@ struct ConvertSettings {
     bool listNames = false;             // --list
     int jobs = 1;                       // -j
     bool quiet = false;                 // -q
+    // --stats and --uv-layout check the lightmap UV layouts instead of converting.
+    bool uvStats = false;                       // --stats
+    std::optional<std::string> uvLayoutFolder;  // --uv-layout
+    int uvSize = kDefaultUvSize;                // --uv-size
 };
+
+// Whether the settings ask for the UV layout check rather than a conversion.
+inline bool ChecksUvLayouts(const ConvertSettings& settings) {
+    return settings.uvStats || settings.uvLayoutFolder.has_value();
+}
 
 inline constexpr const char* kProgramName = "quarvel-convert";
 

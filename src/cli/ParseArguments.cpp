@@ -1,9 +1,12 @@
 #include "cli/ParseArguments.h"
 
 #include <CLI/CLI.hpp>
+#include <set>
 
+#include "cli/Convert.h"
 #include "frontend/DefaultThreads.h"
 #include "frontend/Version.h"
+
 namespace quarvel::cli {
 namespace {
 
@@ -20,9 +23,12 @@ std::variant<ConvertSettings, EarlyExit> ParseArguments(int argc, const char* co
     settings.jobs = DefaultThreadCount();
     std::string output;
 
-    CLI::App app("Converts the lightmap geometry of structure BSP tags to Wavefront OBJ files.\n"
-                 "Each TAG is written to TAG.obj beside it unless -o names the output.",
-                 kProgramName);
+    CLI::App app(
+        "Converts the lightmap geometry of structure BSP tags to Wavefront OBJ files.\n"
+        "Each TAG is written to TAG.obj beside it unless -o names the output.\n"
+        "--stats and --uv-layout check each lightmap's UV layout instead, from the\n"
+        "texture coordinates the OBJ would get.",
+        kProgramName);
     app.add_option("TAG", settings.tags, "structure BSP tag files (.scenario_structure_bsp)")
         ->required();
     auto* outputOption = app.add_option(
@@ -34,6 +40,22 @@ std::variant<ConvertSettings, EarlyExit> ParseArguments(int argc, const char* co
     app.add_option("-j,--jobs", settings.jobs, "convert up to N tags at once (default: all cores)")
         ->check(CLI::Range(1, 1024));
     app.add_flag("-q,--quiet", settings.quiet, "no progress on standard error");
+    app.add_flag("--stats", settings.uvStats,
+                 "print a tab-separated table of each lightmap's UV layout figures (covered and "
+                 "overlapping texels, coordinates outside the page, triangles without UV or of "
+                 "zero area) instead of converting");
+    std::string uvLayoutFolder;
+    auto* uvLayoutOption = app.add_option(
+        "--uv-layout", uvLayoutFolder,
+        "write a picture of each lightmap's UV layout to DIR/NAME.lightmap_N.png (NAME: the "
+        "tag's file name without .scenario_structure_bsp) instead of converting");
+    uvLayoutOption->type_name("DIR");
+    auto* uvSizeOption =
+        app.add_option("--uv-size", settings.uvSize,
+                       "the texel grid and picture size R x R of the UV layout check (default " +
+                           std::to_string(kDefaultUvSize) + ")")
+            ->check(CLI::Range(kMinUvSize, kMaxUvSize))
+            ->type_name("R");
     app.set_version_flag("--version", std::string(kProgramName) + " " + kVersion);
 
     try {
@@ -51,6 +73,28 @@ std::variant<ConvertSettings, EarlyExit> ParseArguments(int argc, const char* co
         if (settings.tags.size() != 1) return UsageError("-o names the output of a single TAG");
         if (output.empty()) return UsageError("-o needs a file name");
         settings.output = output;
+    }
+    if (uvLayoutOption->count() > 0) {
+        if (uvLayoutFolder.empty()) return UsageError("--uv-layout needs a folder");
+        settings.uvLayoutFolder = uvLayoutFolder;
+    }
+    if (ChecksUvLayouts(settings)) {
+        if (settings.listNames)
+            return UsageError("--stats and --uv-layout cannot be combined with --list");
+        if (settings.output)
+            return UsageError("--stats and --uv-layout cannot be combined with -o");
+    } else if (uvSizeOption->count() > 0) {
+        return UsageError("--uv-size needs --stats or --uv-layout");
+    }
+    if (settings.uvLayoutFolder) {
+        // Two tags of the same name would write the same pictures.
+        std::set<std::string> stems;
+        for (const std::string& tag : settings.tags) {
+            if (!stems.insert(UvLayoutFileStem(tag)).second) {
+                return UsageError("two tags would write the same pictures " +
+                                  UvLayoutFileStem(tag) + ".lightmap_N.png");
+            }
+        }
     }
     return settings;
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -101,10 +102,14 @@ class WindowCommands {
 public:
     WindowCommands(MaterialListView& list, ProgressSink& bar, FilePrompter& prompter,
                    MessageShower& messages, MeshBuilder buildMesh = DefaultMeshBuilder());
+    ~WindowCommands();
+    WindowCommands(const WindowCommands&) = delete;
+    WindowCommands& operator=(const WindowCommands&) = delete;
 
     void Open();                                // mnuFileOpen
     void OpenDropped(const std::string& path);  // a file dropped on the window
     void Convert();                             // Command1
+    // Says so when no tag is loaded; a presenter that fails gets a warning naming the tag.
     void ViewUvLayout(UvLayoutPresenter& presenter);
 
     // The tag of the last successful open and the path it was chosen as; nullptr before.
@@ -125,7 +130,10 @@ private:
     MessageShower& messages_;
     MeshBuilder buildMesh_;
     CommonDialog dialog_;
-    std::optional<OpenedTag> opened_;
+    // A new tag and the names pointing into its table are made whole before the old pair is
+    // let go, so a failed open keeps the earlier tag.
+    std::unique_ptr<OpenedTag> opened_;
+    std::unique_ptr<MaterialNames> names_;
 };
 
 }  // namespace quarvel

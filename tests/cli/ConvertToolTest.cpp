@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 
+#include "PngReader.h"
 #include "cli/ToolRunner.h"
 #include "export/ObjText.h"
 #include "fixture/TagBuilder.h"
@@ -211,6 +214,167 @@ TEST(ConvertTool, FailedSaveIsAnErrorAndKeepsTheOldFile) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "quarvel-convert: " + (folder / "no-such-folder/mesh.obj") + ": " +
                            kMissingFolderReason + "\n");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The UV layout check: --stats and --uv-layout.
+
+// One lightmap of one material whose vertices have these coordinates (u, v as stored).
+fixture::Tag UvTag(std::vector<fixture::LightmapVertex> uvs,
+                   std::vector<fixture::Triangle> triangles) {
+    fixture::Material material;
+    material.path = "shaders\\page";
+    material.vertices.resize(uvs.size());
+    material.lightmapVertices = std::move(uvs);
+    material.triangles = std::move(triangles);
+    fixture::Tag tag;
+    tag.lightmaps = {fixture::Lightmap{{material}, {}}};
+    return tag;
+}
+
+// On a 20 x 20 grid: the square [2, 18]^2 as two triangles (16 x 16 centres, no overlap), and
+// a right triangle with legs of 16 texels twice (15 + 14 + ... + 1 centres, all overlapped).
+fixture::Tag SquareTag() {
+    return UvTag({{0.1f, 0.1f}, {0.9f, 0.1f}, {0.9f, 0.9f}, {0.1f, 0.9f}}, {{0, 1, 2}, {0, 2, 3}});
+}
+fixture::Tag DoubledTriangleTag() {
+    return UvTag({{0.1f, 0.1f}, {0.9f, 0.1f}, {0.1f, 0.9f}}, {{0, 1, 2}, {2, 1, 0}});
+}
+
+const std::string kStatsHeader =
+    "lightmap\tmaterials\tvertices\ttriangles\tcovered_texels\toverlap_texels\toverlap_percent\t"
+    "overlapping_triangles\toutside_uv\tno_uv_triangles\tdegenerate\n";
+
+TEST(ConvertToolUvLayout, StatsPrintsOneLinePerLightmapInsteadOfConverting) {
+    TempFolder folder;
+    const std::string square = WriteTag(folder, "square.scenario_structure_bsp", SquareTag());
+    const auto run = RunConverter({"--stats", "--uv-size", "20", square}, folder.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, kStatsHeader + "0\t1\t4\t2\t256\t0\t0.00\t0\t0\t0\t0\n");
+    EXPECT_FALSE(fs::exists(square + ".obj"));
+
+    // Two lightmaps of the small triangle: a line each.
+    const std::string two = WriteTag(folder, "two.scenario_structure_bsp", TwoLightmapTag());
+    const auto twoRun = RunConverter({"--stats", two}, folder.path());
+    EXPECT_EQ(twoRun.status, 0) << twoRun.err;
+    std::istringstream lines(twoRun.out);
+    std::vector<std::string> read;
+    for (std::string line; std::getline(lines, line);) read.push_back(line);
+    ASSERT_EQ(read.size(), 3u) << twoRun.out;
+    EXPECT_EQ(read[1].rfind("0\t1\t3\t1\t", 0), 0u) << read[1];
+    EXPECT_EQ(read[2].rfind("1\t1\t3\t1\t", 0), 0u) << read[2];
+}
+
+// Several tags get a tag column; a tag that fails is reported as a conversion failure would be,
+// and the others are still checked, on several threads, in the order given.
+TEST(ConvertToolUvLayout, StatsOfABatchNameTheTagAndReportFailures) {
+    TempFolder folder;
+    const std::string square = WriteTag(folder, "square.scenario_structure_bsp", SquareTag());
+    const std::string doubled =
+        WriteTag(folder, "doubled.scenario_structure_bsp", DoubledTriangleTag());
+    const std::string missing = folder / "missing.scenario_structure_bsp";
+    const std::string empty = folder / "empty.scenario_structure_bsp";
+    fixture::WriteFile(empty, std::vector<std::uint8_t>(400, 0));
+
+    const auto run = RunConverter(
+        {"-j", "3", "--stats", "--uv-size", "20", square, missing, doubled, empty}, folder.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "tag\t" + kStatsHeader +                                   //
+                           square + "\t0\t1\t4\t2\t256\t0\t0.00\t0\t0\t0\t0\n" +  //
+                           doubled + "\t0\t1\t3\t2\t120\t120\t100.00\t2\t0\t0\t0\n");
+    EXPECT_EQ(run.err, "quarvel-convert: " + missing + ": " + kMissingFileReason +
+                           "\n"
+                           "quarvel-convert: " +
+                           empty +
+                           ": the tag has no lightmaps, so there is no UV layout to check\n");
+}
+
+TEST(ConvertToolUvLayout, WritesAPicturePerLightmap) {
+    TempFolder folder;
+    const std::string tag = WriteTag(folder, "hall.scenario_structure_bsp", TwoLightmapTag());
+    const std::string other =
+        WriteTag(folder, "doubled.scenario_structure_bsp", DoubledTriangleTag());
+    fs::create_directory(folder.path() / "pictures");
+    const std::string pictures = folder / "pictures";
+    const auto run =
+        RunConverter({"--uv-layout", pictures, "--uv-size", "48", tag, other}, folder.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");  // no table without --stats
+    std::vector<std::string> written;
+    for (const auto& entry : fs::directory_iterator(pictures))
+        written.push_back(entry.path().filename().string());
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, (std::vector<std::string>{"doubled.lightmap_0.png", "hall.lightmap_0.png",
+                                                 "hall.lightmap_1.png"}));
+    for (const std::string& name : written) {
+        const RgbaImage picture = testing::DecodePng(ReadWholeFile(pictures + "/" + name));
+        EXPECT_EQ(picture.width, 48) << name;
+        EXPECT_EQ(picture.height, 48) << name;
+    }
+    // The doubled triangle's inside is red: u = v = 0.25 lies at column 12, row 12 from the top
+    // (the picture shows 1 - v upwards).
+    const RgbaImage doubled =
+        testing::DecodePng(ReadWholeFile(pictures + "/doubled.lightmap_0.png"));
+    const std::uint8_t* pixel = doubled.pixels.data() + (12 * 48 + 12) * 4;
+    EXPECT_GT(pixel[0], 200);
+    EXPECT_LT(pixel[1], 60);
+    EXPECT_FALSE(fs::exists(tag + ".obj"));
+
+    // With --stats too, the table comes as well and the pictures are replaced.
+    const auto both =
+        RunConverter({"--stats", "--uv-layout", pictures, "--uv-size", "20", other}, folder.path());
+    EXPECT_EQ(both.status, 0) << both.err;
+    EXPECT_EQ(both.out, kStatsHeader + "0\t1\t3\t2\t120\t120\t100.00\t2\t0\t0\t0\n");
+    EXPECT_EQ(testing::DecodePng(ReadWholeFile(pictures + "/doubled.lightmap_0.png")).width, 20);
+}
+
+TEST(ConvertToolUvLayout, AFolderThatCannotBeWrittenFailsTheTag) {
+    TempFolder folder;
+    const std::string tag = WriteTag(folder, "hall.scenario_structure_bsp", SquareTag());
+    const std::string missingFolder = folder / "no-such-folder";
+    const auto run = RunConverter({"--stats", "--uv-layout", missingFolder, tag}, folder.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, kStatsHeader);  // the failed tag's figures are not printed
+    const std::string picture = Utf8FromPath(PathFromUtf8(missingFolder) / "hall.lightmap_0.png");
+    EXPECT_EQ(run.err, "quarvel-convert: " + picture + ": " + kMissingFolderReason + "\n");
+}
+
+TEST(ConvertToolUvLayout, UsageErrors) {
+    TempFolder folder;
+    const std::string tag = WriteTag(folder, "a.scenario_structure_bsp", SquareTag());
+    fs::create_directory(folder.path() / "elsewhere");
+    const std::string sameName =
+        WriteTag(folder, "elsewhere/a.scenario_structure_bsp", SquareTag());
+    const std::vector<std::vector<std::string>> cases = {
+        {"--stats", "--uv-size", "15", tag},
+        {"--stats", "--uv-size", "8193", tag},
+        {"--uv-size", "64", tag},  // without a check to size
+        {"--stats", "--list", tag},
+        {"--uv-layout", folder / "p", "--list", tag},
+        {"--stats", "-o", "x.obj", tag},
+        {"--uv-layout", "", tag},
+        {"--uv-layout", folder.path().string(), tag,
+         sameName},  // both would write a.lightmap_0.png
+    };
+    for (const auto& arguments : cases) {
+        const auto run = RunConverter(arguments, folder.path());
+        EXPECT_EQ(run.status, 2) << ::testing::PrintToString(arguments);
+        EXPECT_EQ(run.out, "") << ::testing::PrintToString(arguments);
+        EXPECT_NE(run.err.find("--help"), std::string::npos) << run.err;
+    }
+    EXPECT_FALSE(fs::exists(folder / "a.lightmap_0.png"));
+    const auto bounds = RunConverter({"--stats", "--uv-size", "16", tag}, folder.path());
+    EXPECT_EQ(bounds.status, 0) << bounds.err;
+}
+
+TEST(ConvertToolUvLayout, HelpTellsTheOptions) {
+    TempFolder folder;
+    const auto help = RunConverter({"--help"}, folder.path());
+    EXPECT_EQ(help.status, 0);
+    for (const char* option : {"--stats", "--uv-layout", "--uv-size", "lightmap_N.png", "1024"}) {
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    }
 }
 
 }  // namespace

@@ -1,19 +1,17 @@
-#include "export/ObjFile.h"
-
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <algorithm>
 
+#include "export/ObjFile.h"
 #include "fixture/WithoutRootPowers.h"
 #include "readers/Errors.h"
 
@@ -22,7 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kText = "g Lightmap_0\r\nv 0 0 0\r\nvn 0 0 1\r\nvt 0 1\r\nf 1/1/1 1/1/1 1/1/1\r\n";
+const std::string kText =
+    "g Lightmap_0\r\nv 0 0 0\r\nvn 0 0 1\r\nvt 0 1\r\nf 1/1/1 1/1/1 1/1/1\r\n";
 
 std::string ReadAll(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
@@ -45,7 +44,8 @@ protected:
     void TearDown() override {
         // Give back write permission that a test took away, so that the folder can go.
         for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-            if (fs::is_directory(entry.symlink_status())) fs::permissions(entry.path(), fs::perms::owner_all);
+            if (fs::is_directory(entry.symlink_status()))
+                fs::permissions(entry.path(), fs::perms::owner_all);
         }
         fs::remove_all(dir);
     }
@@ -53,7 +53,8 @@ protected:
     std::vector<std::string> Names() const { return NamesIn(dir); }
     static std::vector<std::string> NamesIn(const fs::path& folder) {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -77,10 +78,9 @@ TEST_F(SaveObjFileTest, NameRule) {
         const char* handedOver;
         const char* written;
     } cases[] = {
-        {"mesh", "mesh.obj"},         {"mesh.obj", "mesh.obj"},
-        {"MESH.OBJ", "MESH.OBJ"},     {"mesh.Obj", "mesh.Obj"},
-        {"mesh.ob", "mesh.ob.obj"},   {"mesh.obj.bak", "mesh.obj.bak.obj"},
-        {"obj", "obj.obj"},           {".obj", ".obj"},
+        {"mesh", "mesh.obj"},     {"mesh.obj", "mesh.obj"},   {"MESH.OBJ", "MESH.OBJ"},
+        {"mesh.Obj", "mesh.Obj"}, {"mesh.ob", "mesh.ob.obj"}, {"mesh.obj.bak", "mesh.obj.bak.obj"},
+        {"obj", "obj.obj"},       {".obj", ".obj"},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -128,7 +128,8 @@ TEST_F(SaveObjFileTest, NewFileTakesTheUmaskAndAnExistingOneKeepsItsMode) {
     WriteAll(dir / "old.obj", "old");
     fs::permissions(dir / "old.obj", fs::perms::owner_read | fs::perms::owner_write);
     SaveObjFile((dir / "old.obj").string(), kText);
-    EXPECT_EQ(fs::status(dir / "old.obj").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(dir / "old.obj").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST_F(SaveObjFileTest, Failures) {

@@ -37,7 +37,10 @@ int SaveWithFileSizeLimit(const std::string& path, const std::string& text, rlim
             SaveObjFile(path, text);
             ::_exit(0);
         } catch (const FileError& error) {
-            ::_exit(std::string(error.what()) == "File too large" && error.path() == ObjOutputPath(path) ? 1 : 2);
+            ::_exit(std::string(error.what()) == "File too large" &&
+                            error.path() == ObjOutputPath(path)
+                        ? 1
+                        : 2);
         } catch (...) {
             ::_exit(2);
         }

@@ -1,6 +1,6 @@
-#include "readers/TagImage.h"
-
 #include <gtest/gtest.h>
+
+#include "readers/TagImage.h"
 #ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>

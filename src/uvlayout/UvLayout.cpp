@@ -1,0 +1,555 @@
+#include "uvlayout/UvLayout.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "readers/Readers.h"
+
+namespace quarvel {
+namespace {
+
+constexpr std::int64_t kVertexRecordBytes = 56;
+constexpr std::int64_t kLightmapVertexRecordBytes = 20;
+constexpr std::int64_t kTriangleRecordBytes = 6;
+constexpr std::int64_t kUOffset = 12;  // within a lightmap vertex record; v follows at 16
+
+void CheckSize(int size) {
+    if (size < kMinUvSize || size > kMaxUvSize) {
+        throw std::invalid_argument("the UV layout size " + std::to_string(size) +
+                                    " lies outside " + std::to_string(kMinUvSize) + ".." +
+                                    std::to_string(kMaxUvSize));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The texture lines of the OBJ. A face corner names a texture line by its number in the whole
+// file, so a line left out because the tag ends early shifts every later line; the check
+// follows the numbers exactly as a reader of the OBJ does.
+
+struct TextureRun {
+    const LightmapMaterial* material = nullptr;
+    std::int64_t vertexBase = 0;   // vertices of the materials before this one
+    std::int64_t lineStart = 0;    // texture lines of the file before this material's
+    std::int64_t firstRecord = 0;  // the vertex of the first line read from a record
+    std::int64_t recordLines = 0;  // lines read from lightmap vertex records
+    std::int64_t fixedLines = 0;   // "vt 0 0" lines of the vertices without a record
+    std::int64_t Lines() const { return recordLines + fixedLines; }
+};
+
+struct TexCoord {
+    float u = 0;
+    float w = 0;  // 1 - v, rounded to binary32 as the OBJ writes it
+    bool fromRecord = false;
+};
+
+std::int64_t VertexCount(const LightmapMaterial& material) {
+    return std::max<std::int64_t>(material.vertexCount, 0);
+}
+
+std::int64_t TriangleCount(const LightmapMaterial& material) {
+    return std::max<std::int64_t>(material.triangleByteLength, 0) / kTriangleRecordBytes;
+}
+
+// The vertices with a lightmap vertex record: the first min(lightmap vertex count, vertex
+// count); the others get the fixed line.
+std::int64_t RecordedVertices(const LightmapMaterial& material) {
+    return std::clamp<std::int64_t>(material.lightmapVertexCount, 0, VertexCount(material));
+}
+
+double LightmapRecordOffset(const LightmapMaterial& material, std::int64_t vertex) {
+    return material.vertexDataOffset +
+           static_cast<double>(kVertexRecordBytes * VertexCount(material) +
+                               kLightmapVertexRecordBytes * vertex);
+}
+
+// A texture line is written when both of its reads succeed: ReadFloatLE(o) needs o >= 0 and
+// o + 4 within the image's bytes. The offsets grow with the vertex, so the written lines of a
+// material's records are one run [first, first + count).
+void FindRecordLines(const TagImage& image, TextureRun& run) {
+    const std::int64_t recorded = RecordedVertices(*run.material);
+    if (recorded == 0) return;
+    const double uOfFirst = LightmapRecordOffset(*run.material, 0) + kUOffset;
+    const auto stride = static_cast<double>(kLightmapVertexRecordBytes);
+    // Every value is a whole number far below 2^53, so the arithmetic is exact.
+    const double first = std::max(0.0, std::ceil(-uOfFirst / stride));
+    const double lastByte = static_cast<double>(image.bytes.size());
+    const double end = std::floor((lastByte - 8 - uOfFirst) / stride) + 1;
+    const double clampedEnd = std::min(end, static_cast<double>(recorded));
+    if (clampedEnd <= first) return;
+    run.firstRecord = static_cast<std::int64_t>(first);
+    run.recordLines = static_cast<std::int64_t>(clampedEnd) - run.firstRecord;
+}
+
+std::vector<TextureRun> TextureRuns(const TagImage& image, const LightmapSet& set) {
+    std::vector<TextureRun> runs;
+    std::int64_t vertexBase = 0;
+    std::int64_t lines = 0;
+    for (const Lightmap& lightmap : set.lightmaps) {
+        for (const LightmapMaterial& material : lightmap.materials) {
+            TextureRun run;
+            run.material = &material;
+            run.vertexBase = vertexBase;
+            run.lineStart = lines;
+            FindRecordLines(image, run);
+            run.fixedLines = VertexCount(material) - RecordedVertices(material);
+            runs.push_back(run);
+            vertexBase += VertexCount(material);
+            lines += run.Lines();
+        }
+    }
+    return runs;
+}
+
+TexCoord RecordLine(const TagImage& image, const TextureRun& run, std::int64_t line) {
+    const double q = LightmapRecordOffset(*run.material, run.firstRecord + line) + kUOffset;
+    const float v = ReadFloatLE(image, q + 4);
+    return {ReadFloatLE(image, q), 1.0f - v, true};
+}
+
+// The texture line with this number (from 0) in the whole file, or none when the file has
+// no such line.
+std::optional<TexCoord> TextureLine(const TagImage& image, const std::vector<TextureRun>& runs,
+                                    std::size_t hint, std::int64_t line) {
+    std::size_t index = hint;
+    if (line < runs[index].lineStart || line >= runs[index].lineStart + runs[index].Lines()) {
+        const auto after = std::upper_bound(
+            runs.begin(), runs.end(), line,
+            [](std::int64_t value, const TextureRun& run) { return value < run.lineStart; });
+        if (after == runs.begin()) return std::nullopt;
+        index = static_cast<std::size_t>(after - runs.begin()) - 1;
+        if (line >= runs[index].lineStart + runs[index].Lines()) return std::nullopt;
+    }
+    const TextureRun& run = runs[index];
+    const std::int64_t within = line - run.lineStart;
+    if (within < run.recordLines) return RecordLine(image, run, within);
+    return TexCoord{};
+}
+
+bool Outside(float value) {
+    return !(value >= 0.0f && value <= 1.0f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rasterising on the texel grid. Coordinates are snapped to 1/256 of a texel so that the edge
+// functions are exact integers: two triangles that share an edge then see the same edge, and
+// the top-left rule gives each texel centre on it to exactly one of them.
+
+constexpr int kSubTexelBits = 8;
+constexpr std::int64_t kSubTexel = std::int64_t{1} << kSubTexelBits;
+// Snapped coordinates stay within this, so differences fit 31 bits and edge values 63.
+constexpr double kSnapLimit = double(std::int64_t{1} << 29);
+
+struct Point {
+    std::int64_t x;
+    std::int64_t y;
+};
+
+struct PageTriangle {
+    std::array<TexCoord, 3> corners;
+    bool hasLines = true;  // every corner names a texture line the file has
+};
+
+Point Snap(const TexCoord& coord, int size) {
+    const auto snap = [size](float value) {
+        const double scaled = static_cast<double>(value) * size * kSubTexel;
+        return static_cast<std::int64_t>(std::llround(std::clamp(scaled, -kSnapLimit, kSnapLimit)));
+    };
+    return {snap(coord.u), snap(coord.w)};
+}
+
+bool Finite(const PageTriangle& triangle) {
+    return std::all_of(triangle.corners.begin(), triangle.corners.end(),
+                       [](const TexCoord& c) { return std::isfinite(c.u) && std::isfinite(c.w); });
+}
+
+bool ZeroArea(const PageTriangle& triangle) {
+    const auto& [a, b, c] = triangle.corners;
+    const double cross =
+        (double(b.u) - a.u) * (double(c.w) - a.w) - (double(b.w) - a.w) * (double(c.u) - a.u);
+    return cross == 0.0;
+}
+
+std::int64_t FloorDiv(std::int64_t value, std::int64_t divisor) {  // divisor > 0
+    const std::int64_t quotient = value / divisor;
+    return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
+}
+
+// Texel i's centre lies at i * kSubTexel + kSubTexel / 2.
+std::int64_t FirstTexelAtOrAbove(std::int64_t coordinate) {
+    return -FloorDiv(kSubTexel / 2 - coordinate, kSubTexel);
+}
+
+std::int64_t LastTexelAtOrBelow(std::int64_t coordinate) {
+    return FloorDiv(coordinate - kSubTexel / 2, kSubTexel);
+}
+
+// floor(value / divisor) for a value that grows by a fixed step each row, kept without a
+// division per row.
+struct SteppedQuotient {
+    std::int64_t quotient = 0;
+    std::int64_t remainder = 0;  // 0 <= remainder < divisor
+    std::int64_t divisor = 1;
+    std::int64_t quotientStep = 0;
+    std::int64_t remainderStep = 0;
+
+    SteppedQuotient(std::int64_t value, std::int64_t step, std::int64_t by)
+        : quotient(FloorDiv(value, by)),
+          remainder(value - quotient * by),
+          divisor(by),
+          quotientStep(FloorDiv(step, by)),
+          remainderStep(step - quotientStep * by) {}
+    void Step() {
+        quotient += quotientStep;
+        remainder += remainderStep;
+        if (remainder >= divisor) {
+            ++quotient;
+            remainder -= divisor;
+        }
+    }
+};
+
+// One edge from a to b of a counter-clockwise triangle. Its value at the centre (cx, cy),
+// dx (cy - a.y) - dy (cx - a.x), is positive inside. A centre on the edge belongs to the
+// triangle only for a left edge (going down) or a top edge (horizontal, going left), so two
+// triangles sharing an edge never both take it. Per row the edge bounds the columns from one
+// side: from above when it goes up, from below when it goes down; a horizontal edge keeps or
+// drops the whole row.
+struct EdgeBound {
+    enum class Kind { kUpper, kLower, kRow } kind;
+    SteppedQuotient columns{0, 0, 1};
+    std::int64_t rowValue = 0;  // for a horizontal edge
+    std::int64_t rowStep = 0;
+
+    EdgeBound(Point a, Point b, std::int64_t firstRow) {
+        const std::int64_t dx = b.x - a.x;
+        const std::int64_t dy = b.y - a.y;
+        const std::int64_t bias = (dy < 0 || (dy == 0 && dx < 0)) ? 0 : 1;
+        // The value at column 0 of the first row; the value is this - kSubTexel dy column.
+        const std::int64_t value =
+            dx * (firstRow * kSubTexel + kSubTexel / 2 - a.y) - dy * (kSubTexel / 2 - a.x) - bias;
+        const std::int64_t step = dx * kSubTexel;
+        if (dy == 0) {
+            kind = Kind::kRow;
+            rowValue = value;
+            rowStep = step;
+        } else {
+            kind = dy > 0 ? Kind::kUpper : Kind::kLower;
+            columns = SteppedQuotient(value, step, (dy > 0 ? dy : -dy) * kSubTexel);
+        }
+    }
+    void Step() {
+        if (kind == Kind::kRow) {
+            rowValue += rowStep;
+        } else {
+            columns.Step();
+        }
+    }
+    void Narrow(std::int64_t& low, std::int64_t& high) const {
+        switch (kind) {
+            case Kind::kUpper:
+                high = std::min(high, columns.quotient);
+                break;
+            case Kind::kLower:
+                low = std::max(low, -columns.quotient);
+                break;
+            case Kind::kRow:
+                if (rowValue < 0) high = low - 1;
+                break;
+        }
+    }
+};
+
+// Calls visit(row, first column, last column) for every row of texels whose centres the
+// triangle covers, row 0 at the bottom; visit returns false to stop early. The cost is per
+// row, not per texel.
+template <typename Visit>
+void ForEachSpan(const PageTriangle& triangle, int size, Visit&& visit) {
+    if (!triangle.hasLines || !Finite(triangle)) return;
+    Point p0 = Snap(triangle.corners[0], size);
+    Point p1 = Snap(triangle.corners[1], size);
+    Point p2 = Snap(triangle.corners[2], size);
+    const std::int64_t area = (p1.x - p0.x) * (p2.y - p0.y) - (p1.y - p0.y) * (p2.x - p0.x);
+    if (area == 0) return;
+    if (area < 0) std::swap(p1, p2);
+
+    const std::int64_t last = size - 1;
+    const std::int64_t left =
+        std::max<std::int64_t>(0, FirstTexelAtOrAbove(std::min({p0.x, p1.x, p2.x})));
+    const std::int64_t right = std::min(last, LastTexelAtOrBelow(std::max({p0.x, p1.x, p2.x})));
+    const std::int64_t bottom =
+        std::max<std::int64_t>(0, FirstTexelAtOrAbove(std::min({p0.y, p1.y, p2.y})));
+    const std::int64_t top = std::min(last, LastTexelAtOrBelow(std::max({p0.y, p1.y, p2.y})));
+    if (left > right || bottom > top) return;
+
+    std::array<EdgeBound, 3> edges{EdgeBound(p0, p1, bottom), EdgeBound(p1, p2, bottom),
+                                   EdgeBound(p2, p0, bottom)};
+    for (std::int64_t row = bottom; row <= top; ++row) {
+        std::int64_t low = left;
+        std::int64_t high = right;
+        for (const EdgeBound& edge : edges) edge.Narrow(low, high);
+        if (low <= high && !visit(row, low, high)) return;
+        for (EdgeBound& edge : edges) edge.Step();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// One page.
+
+struct Page {
+    UvLayoutStats stats;
+    std::vector<PageTriangle> triangles;
+    // Per row of texels, size + 1 values: twice the overlapped texels before the column, plus 1
+    // when the column's texel is covered. Empty when no triangle lies on the page.
+    std::vector<std::int32_t> texels;
+};
+
+PageTriangle FaceOf(const TagImage& image, const std::vector<TextureRun>& runs, std::size_t run,
+                    std::array<std::int64_t, 3> corners) {
+    PageTriangle triangle;
+    for (std::size_t k = 0; k < 3; ++k) {
+        const auto line = TextureLine(image, runs, run, runs[run].vertexBase + corners[k]);
+        if (line) {
+            triangle.corners[k] = *line;
+        } else {
+            triangle.hasLines = false;
+        }
+    }
+    return triangle;
+}
+
+bool WithoutUv(const PageTriangle& triangle) {
+    return !triangle.hasLines || std::any_of(triangle.corners.begin(), triangle.corners.end(),
+                                             [](const TexCoord& c) { return !c.fromRecord; });
+}
+
+// The group's face lines, as the OBJ writes them: corners in the order of record offsets 4,
+// 2, 0. A record whose first byte lies at or past the end reads 0 in every corner; such
+// records are counted together, as one triangle stands for all of them.
+void CollectTriangles(const TagImage& image, const std::vector<TextureRun>& runs, std::size_t run,
+                      Page& page) {
+    const LightmapMaterial& material = *runs[run].material;
+    const std::int64_t count = TriangleCount(material);
+    const double f = material.triangleByteOffset;
+    if (count == 0 || !IsLoaded(image)) return;  // the OBJ gets no face line
+    // A record that would start before the tag's first byte gets no face line either; only a
+    // hand-made set has one.
+    const auto first = static_cast<std::int64_t>(
+        std::min(static_cast<double>(count), std::max(0.0, std::ceil(-f / kTriangleRecordBytes))));
+    const double liveFit = std::floor((TagLength(image) - 1 - f) / kTriangleRecordBytes) + 1;
+    const std::int64_t live =
+        liveFit <= 0 ? 0 : std::min(count, static_cast<std::int64_t>(liveFit));
+    for (std::int64_t j = first; j < live; ++j) {
+        const double t = f + static_cast<double>(kTriangleRecordBytes * j);
+        page.triangles.push_back(FaceOf(
+            image, runs, run,
+            {ReadUInt16BE(image, t + 4), ReadUInt16BE(image, t + 2), ReadUInt16BE(image, t)}));
+    }
+    if (live < count) {
+        const PageTriangle zeros = FaceOf(image, runs, run, {0, 0, 0});
+        const std::int64_t past = count - std::max(live, first);
+        page.stats.triangles += past;
+        if (zeros.hasLines) page.stats.degenerate += past;
+        if (WithoutUv(zeros)) page.stats.noUvTriangles += past;
+    }
+}
+
+void CountOutside(const TagImage& image, const TextureRun& run, UvLayoutStats& stats) {
+    for (std::int64_t line = 0; line < run.recordLines; ++line) {
+        const TexCoord coord = RecordLine(image, run, line);
+        if (Outside(coord.u) || Outside(coord.w)) ++stats.outsideUv;
+    }
+}
+
+// The page of one lightmap, whose first material is runs[firstRun]. `storage` is memory to
+// reuse.
+Page CheckPage(const TagImage& image, const LightmapSet& set, const std::vector<TextureRun>& runs,
+               std::size_t lightmap, std::size_t firstRun, int size,
+               std::vector<std::int32_t> storage) {
+    const Lightmap& group = set.lightmaps[lightmap];
+
+    Page page;
+    page.stats.lightmap = static_cast<std::int32_t>(lightmap);
+    page.stats.materials = static_cast<std::int64_t>(group.materials.size());
+    for (std::size_t k = 0; k < group.materials.size(); ++k) {
+        const std::size_t run = firstRun + k;
+        page.stats.vertices += VertexCount(*runs[run].material);
+        CountOutside(image, runs[run], page.stats);
+        CollectTriangles(image, runs, run, page);
+    }
+
+    page.texels = std::move(storage);
+    // Many lightmaps of a damaged tag can be empty; they cost no pass over the grid.
+    if (page.triangles.empty()) {
+        page.texels.clear();
+        return page;
+    }
+    for (const PageTriangle& triangle : page.triangles) {
+        ++page.stats.triangles;
+        if (WithoutUv(triangle)) ++page.stats.noUvTriangles;
+        if (triangle.hasLines && ZeroArea(triangle)) ++page.stats.degenerate;
+    }
+
+    // Each row first holds the change of the covering count at each column; one sweep turns
+    // that into the page's form.
+    const auto stride = static_cast<std::size_t>(size) + 1;
+    std::vector<std::int32_t>& counts = page.texels;
+    counts.assign(stride * static_cast<std::size_t>(size), 0);
+    for (const PageTriangle& triangle : page.triangles) {
+        ForEachSpan(triangle, size, [&](std::int64_t row, std::int64_t low, std::int64_t high) {
+            std::int32_t* const line = counts.data() + static_cast<std::size_t>(row) * stride;
+            ++line[low];
+            --line[high + 1];
+            return true;
+        });
+    }
+    for (std::size_t row = 0; row < static_cast<std::size_t>(size); ++row) {
+        std::int32_t* const line = counts.data() + row * stride;
+        std::int32_t covering = 0;
+        std::int32_t overlappedBefore = 0;
+        for (std::size_t column = 0; column < stride; ++column) {
+            covering += line[column];
+            page.stats.coveredTexels += covering >= 1;
+            page.stats.overlapTexels += covering >= 2;
+            line[column] = 2 * overlappedBefore + (covering >= 1);
+            overlappedBefore += covering >= 2;
+        }
+    }
+    for (const PageTriangle& triangle : page.triangles) {
+        bool overlapping = false;
+        ForEachSpan(triangle, size, [&](std::int64_t row, std::int64_t low, std::int64_t high) {
+            const std::int32_t* const line = counts.data() + static_cast<std::size_t>(row) * stride;
+            overlapping = line[high + 1] / 2 > line[low] / 2;
+            return !overlapping;
+        });
+        page.stats.overlappingTriangles += overlapping;
+    }
+    page.stats.overlapPercent = page.stats.coveredTexels == 0
+                                    ? 0.0
+                                    : 100.0 * static_cast<double>(page.stats.overlapTexels) /
+                                          static_cast<double>(page.stats.coveredTexels);
+    return page;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The picture.
+
+using Rgba = std::array<std::uint8_t, 4>;
+constexpr Rgba kBackground{34, 38, 46, 255};
+constexpr Rgba kFill{70, 128, 186, 255};  // the fill colour at 55 % over the background
+constexpr Rgba kEdge{182, 214, 240, 255};
+constexpr Rgba kEdgeOverFill{196, 226, 250, 255};
+constexpr Rgba kOverlap{235, 28, 36, 255};
+constexpr Rgba kFrame{150, 150, 150, 255};
+
+// Marks the texels a segment between two page points passes, clipped to the page.
+void MarkSegment(const TexCoord& from, const TexCoord& to, int size,
+                 std::vector<std::uint8_t>& marks) {
+    double x0 = double(from.u) * size - 0.5, y0 = double(from.w) * size - 0.5;
+    double x1 = double(to.u) * size - 0.5, y1 = double(to.w) * size - 0.5;
+    // Liang-Barsky clipping against the texel centres' square, widened by half a texel.
+    const double low = -0.5, high = size - 0.5;
+    double t0 = 0, t1 = 1;
+    const double dx = x1 - x0, dy = y1 - y0;
+    const std::array<double, 4> p{-dx, dx, -dy, dy};
+    const std::array<double, 4> q{x0 - low, high - x0, y0 - low, high - y0};
+    for (std::size_t k = 0; k < 4; ++k) {
+        if (p[k] == 0) {
+            if (q[k] < 0) return;
+            continue;
+        }
+        const double r = q[k] / p[k];
+        if (p[k] < 0) {
+            t0 = std::max(t0, r);
+        } else {
+            t1 = std::min(t1, r);
+        }
+        if (t0 > t1) return;
+    }
+    const double cx0 = x0 + t0 * dx, cy0 = y0 + t0 * dy;
+    const double cx1 = x0 + t1 * dx, cy1 = y0 + t1 * dy;
+    // The segment lies within the page now, so it has at most about 2 x size steps.
+    const auto steps =
+        static_cast<std::int64_t>(std::ceil(std::max(std::abs(cx1 - cx0), std::abs(cy1 - cy0))));
+    const std::int64_t last = size - 1;
+    for (std::int64_t s = 0; s <= steps; ++s) {
+        const double t = steps == 0 ? 0.0 : double(s) / double(steps);
+        const auto x = std::clamp<std::int64_t>(std::llround(cx0 + t * (cx1 - cx0)), 0, last);
+        const auto y = std::clamp<std::int64_t>(std::llround(cy0 + t * (cy1 - cy0)), 0, last);
+        marks[static_cast<std::size_t>(y * size + x)] = 1;
+    }
+}
+
+RgbaImage Picture(const Page& page, int size) {
+    const auto texels = static_cast<std::size_t>(size) * static_cast<std::size_t>(size);
+    std::vector<std::uint8_t> edges(texels, 0);
+    for (const PageTriangle& triangle : page.triangles) {
+        if (!triangle.hasLines || !Finite(triangle)) continue;
+        for (std::size_t k = 0; k < 3; ++k) {
+            MarkSegment(triangle.corners[k], triangle.corners[(k + 1) % 3], size, edges);
+        }
+    }
+
+    RgbaImage picture;
+    picture.width = picture.height = size;
+    picture.pixels.resize(texels * 4);
+    for (int row = 0; row < size; ++row) {
+        // The picture's top row is the page's highest row of texels.
+        const auto pageRow = static_cast<std::size_t>(size - 1 - row);
+        const auto width = static_cast<std::size_t>(size);
+        std::uint8_t* out = picture.pixels.data() + static_cast<std::size_t>(row) * width * 4;
+        for (int column = 0; column < size; ++column, out += 4) {
+            const std::size_t texel = pageRow * width + static_cast<std::size_t>(column);
+            const std::int32_t* const at =
+                page.texels.data() + pageRow * (width + 1) + static_cast<std::size_t>(column);
+            const int covering = page.texels.empty() ? 0 : at[1] / 2 > at[0] / 2 ? 2 : at[0] & 1;
+            const bool edge = edges[texel] != 0;
+            const bool border = row == 0 || column == 0 || row == size - 1 || column == size - 1;
+            const Rgba& colour = border          ? kFrame
+                                 : covering >= 2 ? kOverlap
+                                 : edge          ? (covering == 1 ? kEdgeOverFill : kEdge)
+                                 : covering == 1 ? kFill
+                                                 : kBackground;
+            std::memcpy(out, colour.data(), 4);
+        }
+    }
+    return picture;
+}
+
+}  // namespace
+
+std::vector<UvLayoutStats> CheckUvLayouts(const TagImage& image, const LightmapSet& set, int size) {
+    CheckSize(size);
+    const std::vector<TextureRun> runs = TextureRuns(image, set);
+    std::vector<UvLayoutStats> all;
+    all.reserve(set.lightmaps.size());
+    std::vector<std::int32_t> storage;
+    std::size_t firstRun = 0;
+    for (std::size_t n = 0; n < set.lightmaps.size(); ++n) {
+        Page page = CheckPage(image, set, runs, n, firstRun, size, std::move(storage));
+        all.push_back(page.stats);
+        storage = std::move(page.texels);
+        firstRun += set.lightmaps[n].materials.size();
+    }
+    return all;
+}
+
+UvLayoutPage DrawUvLayout(const TagImage& image, const LightmapSet& set, std::int32_t lightmap,
+                          int size) {
+    CheckSize(size);
+    if (lightmap < 0 || static_cast<std::size_t>(lightmap) >= set.lightmaps.size()) {
+        throw std::out_of_range("the tag has no lightmap " + std::to_string(lightmap));
+    }
+    const std::vector<TextureRun> runs = TextureRuns(image, set);
+    std::size_t firstRun = 0;
+    for (std::int32_t n = 0; n < lightmap; ++n) firstRun += set.lightmaps[n].materials.size();
+    const Page page =
+        CheckPage(image, set, runs, static_cast<std::size_t>(lightmap), firstRun, size, {});
+    return {page.stats, Picture(page, size)};
+}
+
+}  // namespace quarvel

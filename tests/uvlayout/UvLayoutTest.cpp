@@ -1,0 +1,480 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <limits>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "PngReader.h"
+#include "export/ObjText.h"
+#include "fixture/TagBuilder.h"
+#include "loader/LoadedTag.h"
+#include "uvlayout/UvLayout.h"
+
+namespace quarvel {
+namespace {
+
+using fixture::LightmapVertex;
+using fixture::Material;
+using fixture::Tag;
+using fixture::Triangle;
+
+class IgnoreNames final : public NameSink {
+public:
+    void AddName(const std::string&) override {}
+};
+
+LoadedTag Load(const std::vector<std::uint8_t>& bytes) {
+    IgnoreNames names;
+    return LoadTagFromImage(MakeTagImage(bytes), names);
+}
+
+LoadedTag Load(const Tag& tag) {
+    return Load(fixture::BuildTagBytes(tag));
+}
+
+// A material whose vertices have these lightmap coordinates (u, v as stored).
+Material UvMaterial(std::vector<LightmapVertex> uvs, std::vector<Triangle> triangles) {
+    Material material;
+    material.path = "shaders\\page";
+    material.vertices.resize(uvs.size());
+    material.lightmapVertices = std::move(uvs);
+    material.triangles = std::move(triangles);
+    return material;
+}
+
+Tag OneMaterialTag(Material material) {
+    Tag tag;
+    tag.lightmaps = {fixture::Lightmap{{std::move(material)}, {}}};
+    return tag;
+}
+
+UvLayoutStats OnlyPage(const LoadedTag& loaded, int size) {
+    const std::vector<UvLayoutStats> pages = CheckUvLayouts(loaded.image, loaded.set, size);
+    EXPECT_EQ(pages.size(), 1u);
+    return pages.empty() ? UvLayoutStats{} : pages[0];
+}
+
+// On a 20 x 20 grid the texel centres lie at (i + 0.5) / 20; coordinates in twentieths.
+constexpr float Twentieths(float n) {
+    return n / 20.0f;
+}
+
+// Layouts that tile a region without overlap, including edges and corners exactly on texel
+// centres, each with the texels its region holds.
+TEST(CheckUvLayouts, TrianglesSharingEdgesClaimEachTexelOnce) {
+    const struct {
+        const char* name;
+        std::vector<LightmapVertex> uvs;
+        std::vector<Triangle> triangles;
+        std::int64_t covered;  // columns x rows of centres inside the region
+    } cases[] = {
+        // The square [2, 18]^2 split along its diagonal, which passes through 16 centres.
+        {"quad split on its diagonal",
+         {{Twentieths(2), Twentieths(2)},
+          {Twentieths(18), Twentieths(2)},
+          {Twentieths(18), Twentieths(18)},
+          {Twentieths(2), Twentieths(18)}},
+         {{0, 1, 2}, {0, 2, 3}},
+         16 * 16},
+        // The same split the other way round, corners in the other winding.
+        {"quad split on the other diagonal, clockwise",
+         {{Twentieths(2), Twentieths(2)},
+          {Twentieths(2), Twentieths(18)},
+          {Twentieths(18), Twentieths(18)},
+          {Twentieths(18), Twentieths(2)}},
+         {{0, 1, 3}, {1, 2, 3}},
+         16 * 16},
+        // Two rectangles [2, 10.5] and [10.5, 18] wide: the shared edge runs through the
+        // centres of column 10, which belong to exactly one of them.
+        {"rectangles sharing an edge through centres",
+         {{Twentieths(2), Twentieths(4)},
+          {Twentieths(10.5f), Twentieths(4)},
+          {Twentieths(10.5f), Twentieths(12)},
+          {Twentieths(2), Twentieths(12)},
+          {Twentieths(18), Twentieths(4)},
+          {Twentieths(18), Twentieths(12)}},
+         {{0, 1, 2}, {0, 2, 3}, {1, 4, 5}, {1, 5, 2}},
+         16 * 8},
+        // Four triangles round a centre that is itself a texel centre. The square's sides run
+        // through centres too: of the 9 x 9 on or inside it, the fill rule keeps the left and
+        // the top side and leaves out the right and the bottom one.
+        {"fan round a texel centre",
+         {{Twentieths(10.5f), Twentieths(10.5f)},
+          {Twentieths(6.5f), Twentieths(6.5f)},
+          {Twentieths(14.5f), Twentieths(6.5f)},
+          {Twentieths(14.5f), Twentieths(14.5f)},
+          {Twentieths(6.5f), Twentieths(14.5f)}},
+         {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 1}},
+         8 * 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const UvLayoutStats stats =
+            OnlyPage(Load(OneMaterialTag(UvMaterial(c.uvs, c.triangles))), 20);
+        EXPECT_EQ(stats.coveredTexels, c.covered);
+        EXPECT_EQ(stats.overlapTexels, 0);
+        EXPECT_EQ(stats.overlapPercent, 0.0);
+        EXPECT_EQ(stats.overlappingTriangles, 0);
+        EXPECT_EQ(stats.triangles, static_cast<std::int64_t>(c.triangles.size()));
+        EXPECT_EQ(stats.degenerate, 0);
+        EXPECT_EQ(stats.outsideUv, 0);
+        EXPECT_EQ(stats.noUvTriangles, 0);
+    }
+}
+
+TEST(CheckUvLayouts, TheSameTriangleTwiceOverlapsWholly) {
+    // The right triangle with legs of 16 texels from (2, 2) in u, v. Its long side runs through
+    // 16 centres and is a right side once v is flipped, so it keeps 15 + 14 + ... + 1 of them.
+    const std::vector<LightmapVertex> uvs{{Twentieths(2), Twentieths(2)},
+                                          {Twentieths(18), Twentieths(2)},
+                                          {Twentieths(2), Twentieths(18)}};
+    const UvLayoutStats stats =
+        OnlyPage(Load(OneMaterialTag(UvMaterial(uvs, {{0, 1, 2}, {2, 1, 0}}))), 20);
+    EXPECT_EQ(stats.coveredTexels, 120);
+    EXPECT_EQ(stats.overlapTexels, 120);
+    EXPECT_EQ(stats.overlapPercent, 100.0);
+    EXPECT_EQ(stats.overlappingTriangles, 2);
+}
+
+// A third triangle beside two overlapping ones owns no overlapped texel.
+TEST(CheckUvLayouts, OnlyTrianglesOwningAnOverlappedTexelCountAsOverlapping) {
+    const std::vector<LightmapVertex> uvs{
+        {Twentieths(2), Twentieths(2)},   {Twentieths(10), Twentieths(2)},
+        {Twentieths(2), Twentieths(10)},  {Twentieths(6), Twentieths(6)},
+        {Twentieths(12), Twentieths(12)}, {Twentieths(18), Twentieths(12)},
+        {Twentieths(12), Twentieths(18)}};
+    // The first two share the square of centres (2..5, 2..5) where both cover them.
+    const UvLayoutStats stats =
+        OnlyPage(Load(OneMaterialTag(UvMaterial(uvs, {{0, 1, 2}, {0, 1, 3}, {4, 5, 6}}))), 20);
+    EXPECT_EQ(stats.overlappingTriangles, 2);
+    EXPECT_GT(stats.overlapTexels, 0);
+    EXPECT_LT(stats.overlapTexels, stats.coveredTexels);
+    EXPECT_DOUBLE_EQ(stats.overlapPercent, 100.0 * static_cast<double>(stats.overlapTexels) /
+                                               static_cast<double>(stats.coveredTexels));
+}
+
+TEST(CheckUvLayouts, CountsVerticesOutsideThePage) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        const char* name;
+        LightmapVertex corner;
+        std::int64_t outside;
+    } cases[] = {
+        {"u = 1.5", {1.5f, 0.5f}, 1},
+        {"u below 0", {-0.25f, 0.5f}, 1},
+        {"v = 1.2 (written 1 - v = -0.2)", {0.5f, 1.2f}, 1},
+        {"v below 0 (written above 1)", {0.5f, -0.01f}, 1},
+        {"both outside: still one vertex", {2.0f, 3.0f}, 1},
+        {"on the page's corner", {1.0f, 0.0f}, 0},
+        {"not a number", {nan, 0.5f}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<LightmapVertex> uvs{{0.1f, 0.1f}, {0.4f, 0.1f}, c.corner};
+        const UvLayoutStats stats =
+            OnlyPage(Load(OneMaterialTag(UvMaterial(uvs, {{0, 1, 2}}))), 64);
+        EXPECT_EQ(stats.outsideUv, c.outside);
+        EXPECT_EQ(stats.vertices, 3);
+    }
+}
+
+// Part of a triangle outside the page is clipped: a triangle lying half beyond u = 1 covers
+// about half its area, and one wholly outside covers nothing.
+TEST(CheckUvLayouts, ClipsTrianglesToThePage) {
+    const std::vector<LightmapVertex> half{{Twentieths(10), Twentieths(2)},
+                                           {Twentieths(30), Twentieths(2)},
+                                           {Twentieths(30), Twentieths(12)},
+                                           {Twentieths(10), Twentieths(12)}};
+    const UvLayoutStats halfStats =
+        OnlyPage(Load(OneMaterialTag(UvMaterial(half, {{0, 1, 2}, {0, 2, 3}}))), 20);
+    EXPECT_EQ(halfStats.coveredTexels, 10 * 10);
+    EXPECT_EQ(halfStats.outsideUv, 2);
+
+    const std::vector<LightmapVertex> beyond{{1.5f, 0.5f}, {2.5f, 0.5f}, {2.0f, 0.9f}};
+    const UvLayoutStats beyondStats =
+        OnlyPage(Load(OneMaterialTag(UvMaterial(beyond, {{0, 1, 2}}))), 20);
+    EXPECT_EQ(beyondStats.coveredTexels, 0);
+    EXPECT_EQ(beyondStats.outsideUv, 3);
+}
+
+TEST(CheckUvLayouts, CountsTrianglesOfZeroArea) {
+    // Binary fractions, so that 1 - v keeps the three on one line exactly.
+    const std::vector<LightmapVertex> uvs{
+        {0.125f, 0.125f}, {0.5f, 0.5f}, {0.875f, 0.875f}, {0.875f, 0.125f}};
+    // A repeated corner, three corners on a line, and one proper triangle.
+    const UvLayoutStats stats =
+        OnlyPage(Load(OneMaterialTag(UvMaterial(uvs, {{0, 0, 3}, {0, 1, 2}, {0, 3, 2}}))), 64);
+    EXPECT_EQ(stats.degenerate, 2);
+    EXPECT_EQ(stats.triangles, 3);
+    EXPECT_GT(stats.coveredTexels, 0);
+}
+
+// A vertex without a lightmap vertex record is written "vt 0 0": every triangle touching it
+// counts as having no UV, whether a few vertices or all lack a record.
+TEST(CheckUvLayouts, TrianglesWithACornerWithoutRecordHaveNoUv) {
+    const struct {
+        const char* name;
+        std::size_t records;  // of the four vertices, the first ones have records
+        std::int64_t noUv;
+    } cases[] = {{"every vertex has a record", 4, 0},
+                 {"the last vertex has none", 3, 1},
+                 {"the last two have none", 2, 2},
+                 {"no vertex has one", 0, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Material material = UvMaterial({{0.1f, 0.1f}, {0.9f, 0.1f}, {0.9f, 0.9f}, {0.1f, 0.9f}},
+                                       {{0, 1, 2}, {0, 2, 3}});
+        material.lightmapVertices.resize(c.records);
+        const UvLayoutStats stats = OnlyPage(Load(OneMaterialTag(material)), 64);
+        EXPECT_EQ(stats.noUvTriangles, c.noUv);
+        EXPECT_EQ(stats.triangles, 2);
+        EXPECT_EQ(stats.vertices, 4);
+    }
+}
+
+// Face indices count over the whole file: each material's triangles take the coordinates of
+// its own vertices, in every lightmap.
+TEST(CheckUvLayouts, ReportsEveryLightmapWithItsOwnMaterials) {
+    const Tag tag = fixture::FourMaterialTag();  // three copies of one triangle, then one
+    const LoadedTag loaded = Load(tag);
+    const std::vector<UvLayoutStats> pages = CheckUvLayouts(loaded.image, loaded.set, 256);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0].lightmap, 0);
+    EXPECT_EQ(pages[0].materials, 3);
+    EXPECT_EQ(pages[0].vertices, 9);
+    EXPECT_EQ(pages[0].triangles, 3);
+    EXPECT_EQ(pages[0].overlapPercent, 100.0);
+    EXPECT_EQ(pages[0].overlappingTriangles, 3);
+    EXPECT_EQ(pages[1].lightmap, 1);
+    EXPECT_EQ(pages[1].materials, 1);
+    EXPECT_EQ(pages[1].triangles, 1);
+    EXPECT_EQ(pages[1].overlapTexels, 0);
+    EXPECT_EQ(pages[1].noUvTriangles, 0);
+    // The same triangle on both pages covers the same texels.
+    EXPECT_EQ(pages[1].coveredTexels, pages[0].coveredTexels);
+    EXPECT_GT(pages[1].coveredTexels, 0);
+}
+
+TEST(CheckUvLayouts, RefusesSizesOutsideTheRange) {
+    const LoadedTag loaded = Load(fixture::SmallTriangleTag());
+    for (const int size : {kMinUvSize - 1, 0, -5, kMaxUvSize + 1}) {
+        EXPECT_THROW(CheckUvLayouts(loaded.image, loaded.set, size), std::invalid_argument) << size;
+        EXPECT_THROW(DrawUvLayout(loaded.image, loaded.set, 0, size), std::invalid_argument)
+            << size;
+    }
+    EXPECT_EQ(CheckUvLayouts(loaded.image, loaded.set, kMinUvSize).size(), 1u);
+    EXPECT_THROW(DrawUvLayout(loaded.image, loaded.set, 1, 64), std::out_of_range);
+    EXPECT_THROW(DrawUvLayout(loaded.image, loaded.set, -1, 64), std::out_of_range);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tags that end early: the check sees the texture lines the OBJ holds.
+
+// A quad of two triangles whose file ends inside its lightmap vertex records.
+TEST(CheckUvLayouts, ATagCutInsideItsLightmapVertexRecords) {
+    const Material quad = UvMaterial({{Twentieths(2), Twentieths(2)},
+                                      {Twentieths(18), Twentieths(2)},
+                                      {Twentieths(18), Twentieths(18)},
+                                      {Twentieths(2), Twentieths(18)}},
+                                     {{2, 1, 0}, {3, 2, 0}});
+    fixture::Layout layout;
+    const std::vector<std::uint8_t> whole = fixture::BuildTagBytes(OneMaterialTag(quad), &layout);
+    const std::size_t records = layout.vertexDataOffsets[0][0] + 4 * 56;
+    ASSERT_LT(layout.triangleBlockOffset, records);  // the cut leaves the triangles whole
+    const struct {
+        const char* name;
+        std::size_t length;
+        std::int64_t noUv;
+        std::int64_t covered;
+    } cases[] = {
+        {"all four records", records + 4 * 20, 0, 16 * 16},
+        // The fourth record's v would run past the end: its texture line is left out, so the
+        // second face names a texture line the file lacks. The first triangle keeps the
+        // diagonal, a left side for it once v is flipped: 16 + 15 + ... + 1 centres.
+        {"the fourth record's v cut", records + 3 * 20 + 18, 1, 136},
+        {"three records", records + 3 * 20, 1, 136},
+        {"the second record cut", records + 20 + 10, 2, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::uint8_t> cut(whole.begin(),
+                                            whole.begin() + static_cast<std::ptrdiff_t>(c.length));
+        const UvLayoutStats stats = OnlyPage(Load(cut), 20);
+        EXPECT_EQ(stats.triangles, 2);
+        EXPECT_EQ(stats.noUvTriangles, c.noUv);
+        EXPECT_EQ(stats.coveredTexels, c.covered);
+        EXPECT_EQ(stats.overlapTexels, 0);
+    }
+}
+
+// What a reader of the OBJ text finds per group: its face lines, the faces naming a texture
+// line the file lacks or the fixed "vt 0 0", and the faces whose three corners are one vertex.
+struct ObjGroupFigures {
+    std::int64_t faces = 0;
+    std::int64_t noUv = 0;
+    std::int64_t sameCorner = 0;
+};
+
+std::vector<ObjGroupFigures> ReadObjGroups(const std::string& text) {
+    std::vector<std::string> textureLines;
+    std::vector<ObjGroupFigures> groups;
+    std::istringstream lines(text);
+    std::vector<std::array<long, 3>> faces;  // texture indices, per group in order
+    std::vector<std::size_t> faceGroups;
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind("g ", 0) == 0) groups.emplace_back();
+        if (line.rfind("vt ", 0) == 0) textureLines.push_back(line);
+        if (line.rfind("f ", 0) == 0) {
+            std::array<long, 3> texture{};
+            std::istringstream corners(line.substr(2));
+            for (long& index : texture) {
+                long position = 0, normal = 0;
+                char slash = 0;
+                corners >> position >> slash >> index >> slash >> normal;
+            }
+            faces.push_back(texture);
+            faceGroups.push_back(groups.size() - 1);
+        }
+    }
+    for (std::size_t k = 0; k < faces.size(); ++k) {
+        ObjGroupFigures& group = groups[faceGroups[k]];
+        ++group.faces;
+        bool noUv = false;
+        for (const long index : faces[k]) {
+            noUv = noUv || index > static_cast<long>(textureLines.size()) ||
+                   textureLines[static_cast<std::size_t>(index) - 1] == "vt 0 0";
+        }
+        group.noUv += noUv;
+        group.sameCorner += faces[k][0] == faces[k][1] && faces[k][1] == faces[k][2];
+    }
+    return groups;
+}
+
+// A many-material tag cut at several places: the triangles, those without UV and the
+// degenerate ones agree with what the OBJ built from the same cut tag holds.
+TEST(CheckUvLayouts, AgreesWithTheObjOfATagCutAnywhere) {
+    // Two materials of 3,000 vertices with random coordinates in each of three lightmaps.
+    Material sample = fixture::LargeTag(3000, 1).lightmaps[0].materials[0];
+    sample.path.clear();  // a path of length 0 may start past the end of a cut tag
+    Tag tag;
+    tag.lightmaps.assign(3, fixture::Lightmap{{sample, sample}, {}});
+    fixture::Layout layout;
+    const std::vector<std::uint8_t> whole = fixture::BuildTagBytes(tag, &layout);
+    const std::size_t records = 56 * 3000;  // from a material's first byte to its records
+    const std::size_t cuts[] = {whole.size(),
+                                layout.vertexDataOffsets[2][1] + records + 20 * 300 + 7,
+                                layout.vertexDataOffsets[2][1] + records + 20 * 2999 + 18,
+                                layout.vertexDataOffsets[2][0] + records + 20 * 1000,
+                                layout.vertexDataOffsets[2][0] + 56 * 100,  // in its vertices
+                                layout.vertexDataOffsets[1][0] + records + 20 * 2000 + 13};
+    for (const std::size_t length : cuts) {
+        SCOPED_TRACE("cut at " + std::to_string(length));
+        const std::vector<std::uint8_t> cut(whole.begin(),
+                                            whole.begin() + static_cast<std::ptrdiff_t>(length));
+        const LoadedTag loaded = Load(cut);
+        NoProgress progress;
+        const std::vector<ObjGroupFigures> groups =
+            ReadObjGroups(BuildObjText(loaded.image, loaded.set, progress).text);
+        const std::vector<UvLayoutStats> pages = CheckUvLayouts(loaded.image, loaded.set, 64);
+        ASSERT_EQ(pages.size(), groups.size());
+        for (std::size_t n = 0; n < pages.size(); ++n) {
+            SCOPED_TRACE("lightmap " + std::to_string(n));
+            EXPECT_EQ(pages[n].triangles, groups[n].faces);
+            EXPECT_EQ(pages[n].noUvTriangles, groups[n].noUv);
+            EXPECT_EQ(pages[n].degenerate, groups[n].sameCorner);
+        }
+        std::int64_t noUv = 0;
+        for (const UvLayoutStats& page : pages) noUv += page.noUvTriangles;
+        EXPECT_EQ(noUv > 0, length < whole.size());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The picture.
+
+struct Pixel {
+    std::uint8_t r, g, b, a;
+    bool operator==(const Pixel&) const = default;
+};
+
+Pixel At(const RgbaImage& image, int column, int row) {
+    const std::uint8_t* p =
+        image.pixels.data() + (static_cast<std::size_t>(row) * image.width + column) * 4;
+    return {p[0], p[1], p[2], p[3]};
+}
+
+bool IsStrongRed(const Pixel& p) {
+    return p.r >= 200 && p.g <= 60 && p.b <= 60 && p.a == 255;
+}
+
+TEST(DrawUvLayout, PngShowsTheOverlapInRedWhereItIs) {
+    // One triangle twice near the page's (0, 0) in u, v as stored; the OBJ writes 1 - v, so it
+    // lies in the picture's top left. A second, single triangle lies in the bottom right.
+    const std::vector<LightmapVertex> uvs{{0.05f, 0.05f}, {0.45f, 0.05f}, {0.05f, 0.45f},
+                                          {0.60f, 0.60f}, {0.95f, 0.60f}, {0.60f, 0.95f}};
+    const LoadedTag loaded =
+        Load(OneMaterialTag(UvMaterial(uvs, {{0, 1, 2}, {0, 1, 2}, {3, 4, 5}})));
+    for (const int size : {64, 100}) {
+        SCOPED_TRACE(size);
+        const UvLayoutPage page = DrawUvLayout(loaded.image, loaded.set, 0, size);
+        EXPECT_EQ(page.stats.overlappingTriangles, 2);
+        const RgbaImage png = testing::DecodePng(EncodePng(page.picture));
+        ASSERT_EQ(png.width, size);
+        ASSERT_EQ(png.height, size);
+        EXPECT_EQ(png.pixels, page.picture.pixels);
+
+        const auto pixelOf = [size](float u, float v) {
+            return std::array<int, 2>{static_cast<int>(u * size), static_cast<int>(v * size)};
+        };
+        const auto [overlapColumn, overlapRow] = pixelOf(0.15f, 0.15f);
+        const auto [singleColumn, singleRow] = pixelOf(0.7f, 0.7f);
+        const auto [emptyColumn, emptyRow] = pixelOf(0.7f, 0.2f);
+        const Pixel overlap = At(png, overlapColumn, overlapRow);
+        const Pixel single = At(png, singleColumn, singleRow);
+        const Pixel empty = At(png, emptyColumn, emptyRow);
+        EXPECT_TRUE(IsStrongRed(overlap));
+        EXPECT_FALSE(IsStrongRed(single));
+        EXPECT_FALSE(IsStrongRed(empty));
+        EXPECT_NE(single, empty);  // filled against background
+        // Mirrored in v the overlap's place is empty: the page's (0, 0) is at the bottom left.
+        EXPECT_EQ(At(png, overlapColumn, size - 1 - overlapRow), empty);
+        // The frame differs from the background inside it.
+        EXPECT_NE(At(png, 0, size / 2), empty);
+        EXPECT_NE(At(png, size / 2, size - 1), empty);
+    }
+}
+
+// Every overlapped texel is red in the picture and no other is.
+TEST(DrawUvLayout, RedTexelsAreTheOverlappedOnes) {
+    const std::vector<LightmapVertex> uvs{{0.1f, 0.1f}, {0.8f, 0.2f}, {0.3f, 0.9f}, {0.9f, 0.9f}};
+    const LoadedTag loaded =
+        Load(OneMaterialTag(UvMaterial(uvs, {{0, 1, 2}, {1, 3, 2}, {0, 1, 3}})));
+    const UvLayoutPage page = DrawUvLayout(loaded.image, loaded.set, 0, 128);
+    std::int64_t red = 0;
+    for (int row = 1; row < 127; ++row) {
+        for (int column = 1; column < 127; ++column)
+            red += IsStrongRed(At(page.picture, column, row));
+    }
+    EXPECT_GT(page.stats.overlapTexels, 0);
+    EXPECT_EQ(red, page.stats.overlapTexels);  // the overlap lies inside the frame
+    EXPECT_EQ(page.stats.overlapTexels,
+              CheckUvLayouts(loaded.image, loaded.set, 128)[0].overlapTexels);
+}
+
+TEST(EncodePng, RefusesPixelsThatDoNotMatchTheSize) {
+    RgbaImage image;
+    image.width = 4;
+    image.height = 4;
+    image.pixels.assign(4 * 4 * 4 - 1, 0);
+    EXPECT_THROW(EncodePng(image), std::invalid_argument);
+    image.pixels.push_back(0);
+    EXPECT_EQ(testing::DecodePng(EncodePng(image)).width, 4);
+}
+
+}  // namespace
+}  // namespace quarvel
