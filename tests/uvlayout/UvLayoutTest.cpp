@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -123,6 +124,64 @@ TEST(CheckUvLayouts, TrianglesSharingEdgesClaimEachTexelOnce) {
         EXPECT_EQ(stats.degenerate, 0);
         EXPECT_EQ(stats.outsideUv, 0);
         EXPECT_EQ(stats.noUvTriangles, 0);
+    }
+}
+
+// A grid of quads over [0.1, 0.9]^2 whose inner corners are moved at random and whose quads
+// are split along a random diagonal tiles the square: on grids large enough to be swept in
+// several bands, every centre inside is covered exactly once. Along u and along 1 - v the
+// square's sides lie between centres: at 25.6 and 230.4 texels of 256, 204 centres between;
+// at 100 and 900 of 1000 (just above and below as binary32), 800.
+TEST(CheckUvLayouts, AJitteredMeshTilesItsSquareExactly) {
+    constexpr int kCells = 12;
+    std::mt19937 random(20261230);
+    // Under a quarter cell, so that every quad stays convex and both diagonals lie inside it.
+    std::uniform_real_distribution<float> jitter(-0.2f, 0.2f);
+    const struct {
+        int size;
+        std::int64_t side;
+    } grids[] = {{256, 204}, {1000, 800}};
+    for (int round = 0; round < 20; ++round) {
+        const auto& grid = grids[round % 2];
+        SCOPED_TRACE("round " + std::to_string(round) + ", size " + std::to_string(grid.size));
+        std::vector<LightmapVertex> uvs;
+        for (int row = 0; row <= kCells; ++row) {
+            for (int column = 0; column <= kCells; ++column) {
+                const bool inner = row > 0 && row < kCells && column > 0 && column < kCells;
+                const float du = inner ? jitter(random) : 0.0f;
+                const float dv = inner ? jitter(random) : 0.0f;
+                uvs.push_back({0.1f + 0.8f * (static_cast<float>(column) + du) / kCells,
+                               0.1f + 0.8f * (static_cast<float>(row) + dv) / kCells});
+            }
+        }
+        // The sides: exactly 0.1 and 0.9 as binary32, as the corners above give them.
+        for (LightmapVertex& uv : uvs) {
+            if (std::abs(uv.u - 0.9f) < 1e-6f) uv.u = 0.9f;
+            if (std::abs(uv.v - 0.9f) < 1e-6f) uv.v = 0.9f;
+        }
+        std::vector<Triangle> triangles;
+        for (int row = 0; row < kCells; ++row) {
+            for (int column = 0; column < kCells; ++column) {
+                const auto at = [](int r, int c) {
+                    return static_cast<std::uint16_t>(r * (kCells + 1) + c);
+                };
+                const std::uint16_t a = at(row, column), b = at(row, column + 1),
+                                    c = at(row + 1, column + 1), d = at(row + 1, column);
+                if (random() % 2 == 0) {
+                    triangles.push_back({a, b, c});
+                    triangles.push_back({a, c, d});
+                } else {
+                    triangles.push_back({a, b, d});
+                    triangles.push_back({d, b, c});  // the other winding
+                }
+            }
+        }
+        const UvLayoutStats stats =
+            OnlyPage(Load(OneMaterialTag(UvMaterial(uvs, triangles))), grid.size);
+        EXPECT_EQ(stats.coveredTexels, grid.side * grid.side);
+        EXPECT_EQ(stats.overlapTexels, 0);
+        EXPECT_EQ(stats.overlappingTriangles, 0);
+        EXPECT_EQ(stats.triangles, 2 * kCells * kCells);
     }
 }
 
