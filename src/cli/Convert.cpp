@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cinttypes>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -98,7 +99,58 @@ std::string StatsLine(const UvLayoutStats& stats) {
     return line;
 }
 
-void CheckOne(const std::string& tagPath, const ConvertSettings& settings, TagOutcome& outcome) {
+// A picture at the largest size needs about 400 MB while it is drawn; pages drawn at once
+// stay within this.
+constexpr std::uint64_t kPictureMemoryBudget = std::uint64_t{2} << 30;
+
+int PageThreads(int jobs, int size, std::int32_t lightmaps) {
+    const std::uint64_t perPage =
+        static_cast<std::uint64_t>(size) * static_cast<std::uint64_t>(size) * 6;
+    const auto byMemory =
+        static_cast<std::int64_t>(std::max<std::uint64_t>(1, kPictureMemoryBudget / perPage));
+    return static_cast<int>(std::min<std::int64_t>({jobs, lightmaps, byMemory}));
+}
+
+// Draws, encodes and writes every page's picture, on up to `threads` threads, and returns the
+// pages' figures in order. The first failure in lightmap order is thrown once all are done.
+std::vector<UvLayoutStats> WritePictures(const LoadedTag& tag, const std::string& folder,
+                                         const std::string& stem, int size, int threads) {
+    const auto count = static_cast<std::size_t>(tag.set.lightmapCount);
+    std::vector<UvLayoutStats> pages(count);
+    std::vector<std::exception_ptr> failures(count);
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t n; (n = next.fetch_add(1)) < count;) {
+            try {
+                const UvLayoutPage page =
+                    DrawUvLayout(tag.image, tag.set, static_cast<std::int32_t>(n), size);
+                const std::filesystem::path picture =
+                    std::filesystem::path(folder) /
+                    (stem + ".lightmap_" + std::to_string(n) + ".png");
+                ReplaceFile(picture.string(), EncodePng(page.picture));
+                pages[n] = page.stats;
+            } catch (...) {
+                failures[n] = std::current_exception();
+            }
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        try {
+            for (int t = 1; t < threads; ++t) helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            // Fewer helpers: this thread works too.
+        }
+        work();
+    }
+    for (const std::exception_ptr& failure : failures) {
+        if (failure) std::rethrow_exception(failure);
+    }
+    return pages;
+}
+
+void CheckOne(const std::string& tagPath, const ConvertSettings& settings, int threads,
+              TagOutcome& outcome) {
     try {
         IgnoreNames names;
         const LoadedTag tag = LoadTag(tagPath, names);
@@ -107,20 +159,12 @@ void CheckOne(const std::string& tagPath, const ConvertSettings& settings, TagOu
                 tagPath + ": the tag has no lightmaps, so there is no UV layout to check");
             return;
         }
-        std::vector<UvLayoutStats> pages;
-        if (settings.uvLayoutFolder) {
-            const std::string stem = UvLayoutFileStem(tagPath);
-            for (std::int32_t n = 0; n < tag.set.lightmapCount; ++n) {
-                const UvLayoutPage page = DrawUvLayout(tag.image, tag.set, n, settings.uvSize);
-                const std::filesystem::path picture =
-                    std::filesystem::path(*settings.uvLayoutFolder) /
-                    (stem + ".lightmap_" + std::to_string(n) + ".png");
-                ReplaceFile(picture.string(), EncodePng(page.picture));
-                pages.push_back(page.stats);
-            }
-        } else {
-            pages = CheckUvLayouts(tag.image, tag.set, settings.uvSize);
-        }
+        const std::vector<UvLayoutStats> pages =
+            settings.uvLayoutFolder
+                ? WritePictures(tag, *settings.uvLayoutFolder, UvLayoutFileStem(tagPath),
+                                settings.uvSize,
+                                PageThreads(threads, settings.uvSize, tag.set.lightmapCount))
+                : CheckUvLayouts(tag.image, tag.set, settings.uvSize);
         if (settings.uvStats) {
             const bool tagColumn = settings.tags.size() > 1;
             for (const UvLayoutStats& stats : pages) {
@@ -169,11 +213,12 @@ void ConvertOne(const std::string& tagPath, const ConvertSettings& settings, int
     }
 }
 
+// `buildThreads`: the threads one tag may use for itself.
 TagOutcome HandleTag(const std::string& tagPath, const ConvertSettings& settings,
                      int buildThreads) {
     TagOutcome outcome;
     if (ChecksUvLayouts(settings)) {
-        CheckOne(tagPath, settings, outcome);
+        CheckOne(tagPath, settings, buildThreads, outcome);
     } else {
         ConvertOne(tagPath, settings, buildThreads, outcome);
     }
