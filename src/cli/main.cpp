@@ -1,19 +1,27 @@
-#include <unistd.h>
-
 #include <cstdio>
+#include <string>
 #include <variant>
+#include <vector>
 
 #include "cli/Convert.h"
 #include "cli/ParseArguments.h"
+#include "platform/FileSystem.h"
 
 int main(int argc, char** argv) {
     using namespace quarvel::cli;
-    const auto parsed = ParseArguments(argc, argv);
+    // Bytes out exactly as on every system: "-o -" and --list are not translated.
+    quarvel::UseBinaryStandardStreams();
+    const std::vector<std::string> arguments = quarvel::ProgramArguments(argc, argv);
+    std::vector<const char*> pointers;
+    for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
+    pointers.push_back(nullptr);
+
+    const auto parsed = ParseArguments(static_cast<int>(arguments.size()), pointers.data());
     if (const auto* early = std::get_if<EarlyExit>(&parsed)) {
         std::fputs(early->text.c_str(), early->status == 0 ? stdout : stderr);
         return early->status;
     }
     const auto& settings = std::get<ConvertSettings>(parsed);
-    const Streams streams{stdout, stderr, !settings.quiet && ::isatty(STDERR_FILENO) == 1};
+    const Streams streams{stdout, stderr, !settings.quiet && quarvel::StandardErrorIsTerminal()};
     return ConvertTags(settings, streams);
 }

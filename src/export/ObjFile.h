@@ -10,11 +10,11 @@ namespace quarvel {
 // ".obj" in any letter case.
 std::string ObjOutputPath(const std::string& path);
 
-// Writes text under ObjOutputPath(path), byte for byte, with no line end of its own, and
-// returns the path written. An empty path writes nothing and returns nullopt. The text goes
-// to a temporary file beside the target that is then renamed over it, so an existing file is
-// either replaced whole or left as it was. Throws FileError naming the target and the
-// system's reason.
+// Writes text under ObjOutputPath(path), or under path itself when it names a pipe or a device
+// (WritesInPlace), byte for byte, with no line end of its own, and returns the path written.
+// An empty path writes nothing and returns nullopt. The file is replaced as
+// ReplaceFileContents does it: an existing file is either replaced whole or left as it was.
+// Throws FileError naming the target and the system's reason.
 std::optional<std::string> SaveObjFile(const std::string& path, std::string_view text);
 
 }  // namespace quarvel

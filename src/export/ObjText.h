@@ -37,11 +37,17 @@ std::uint64_t ObjTextSizeBound(const LightmapSet& set);
 
 // The complete OBJ text of every lightmap of the set: a group line per lightmap, per vertex a
 // position (x 100), normal and texture line, then the material's faces, "\r\n" line ends.
-// `threads` above 1 formats large sets on that many threads; the text is the same.
+// `threads` above 1 lets a large set be formatted on up to that many worker threads (see
+// ObjTextWorkers); the text is the same.
 // Throws TagRefused when ObjTextSizeBound exceeds kObjTextBudgetBytes or the vertex base would
 // leave the 32-bit range, std::bad_alloc when memory runs out anyway.
 ObjText BuildObjText(const TagImage& image, const LightmapSet& set, ProgressSink& progress,
                      int threads = 1);
+
+// The worker threads BuildObjText starts for `set` when it may use `threads`: none when the
+// set is too small for them to pay for their start (about 16,000 vertices and triangles on the
+// machine measured), and beyond that about the square root of the work, at most `threads`.
+int ObjTextWorkers(const LightmapSet& set, int threads);
 
 // "12 lines left out: the tag's data ends at byte 40960", or empty when none was left out.
 std::string LinesLeftOutText(const ObjText& obj, const TagImage& image);

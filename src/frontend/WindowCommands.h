@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -101,6 +102,9 @@ class WindowCommands {
 public:
     WindowCommands(MaterialListView& list, ProgressSink& bar, FilePrompter& prompter,
                    MessageShower& messages, MeshBuilder buildMesh = DefaultMeshBuilder());
+    ~WindowCommands();
+    WindowCommands(const WindowCommands&) = delete;
+    WindowCommands& operator=(const WindowCommands&) = delete;
 
     void Open();                                // mnuFileOpen
     void OpenDropped(const std::string& path);  // a file dropped on the window
@@ -125,7 +129,10 @@ private:
     MessageShower& messages_;
     MeshBuilder buildMesh_;
     CommonDialog dialog_;
-    std::optional<OpenedTag> opened_;
+    // A new tag and the names pointing into its table are made whole before the old pair is
+    // let go, so a failed open keeps the earlier tag.
+    std::unique_ptr<OpenedTag> opened_;
+    std::unique_ptr<MaterialNames> names_;
 };
 
 }  // namespace quarvel

@@ -45,8 +45,7 @@ double ReadField(const TagImage& image, double offset, const Quantity& what) {
     }
 }
 
-std::int32_t ReadCount(const TagImage& image, double offset, const Quantity& what,
-                       double extra) {
+std::int32_t ReadCount(const TagImage& image, double offset, const Quantity& what, double extra) {
     const double value = ReadField(image, offset, what) + extra;
     if (value > static_cast<double>(kMax)) {
         throw TagRefused(QuantityText(what) + " (offset " + WholeNumberText(offset) + ") is " +

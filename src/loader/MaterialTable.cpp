@@ -9,7 +9,8 @@
 namespace quarvel {
 namespace {
 
-// What pass 1 keeps of one material record until pass 2 has placed its child data.
+// What the first pass keeps of one material record until the second has placed its child
+// data.
 struct MaterialRecord {
     std::int32_t pathBytes;  // path length + 1
     std::int32_t firstTriangle;
@@ -31,7 +32,9 @@ void CheckMaterialBudget(const TagLayout& layout) {
     }
 }
 
-// The exporter forms 56 x (N - 1), 56 x (M - 1) and 20 x (N - 1) in 32-bit arithmetic.
+// The spans of a material's vertex and lightmap vertex records, 56 x (vertex count - 1),
+// 56 x (lightmap vertex count - 1) and 20 x (vertex count - 1), must stay within signed 32-bit
+// arithmetic, in which the tag format's readers form them.
 void CheckVertexCounts(const MaterialRecord& record, std::int32_t global) {
     CheckedProduct(56, record.vertexCount - 1, {"56 x (vertex count - 1) of material", global});
     CheckedProduct(56, record.lightmapVertexCount - 1,
@@ -39,17 +42,17 @@ void CheckVertexCounts(const MaterialRecord& record, std::int32_t global) {
     CheckedProduct(20, record.vertexCount - 1, {"20 x (vertex count - 1) of material", global});
 }
 
-MaterialRecord ReadMaterialRecord(const TagImage& image, double r, std::int32_t global) {
+MaterialRecord ReadMaterialRecord(const TagImage& image, double at, std::int32_t global) {
     MaterialRecord record{};
-    record.pathBytes = ReadCount(image, r + 8, {"the path length + 1 of material", global}, 1);
-    record.firstTriangle = ReadCount(image, r + 20, {"the first triangle of material", global});
-    record.triangleCount = ReadCount(image, r + 24, {"the triangle count of material", global});
-    record.vertexCount = ReadCount(image, r + 180, {"the vertex count of material", global});
+    record.pathBytes = ReadCount(image, at + 8, {"the path length + 1 of material", global}, 1);
+    record.firstTriangle = ReadCount(image, at + 20, {"the first triangle of material", global});
+    record.triangleCount = ReadCount(image, at + 24, {"the triangle count of material", global});
+    record.vertexCount = ReadCount(image, at + 180, {"the vertex count of material", global});
     record.lightmapVertexCount =
-        ReadCount(image, r + 200, {"the lightmap vertex count of material", global});
+        ReadCount(image, at + 200, {"the lightmap vertex count of material", global});
     record.dataBytes =
-        std::int64_t{ReadCount(image, r + 216, {"the first data size of material", global})} +
-        ReadCount(image, r + 236, {"the second data size of material", global});
+        std::int64_t{ReadCount(image, at + 216, {"the first data size of material", global})} +
+        ReadCount(image, at + 236, {"the second data size of material", global});
     CheckedProduct(6, record.firstTriangle, {"6 x the first triangle of material", global});
     CheckedProduct(6, record.triangleCount, {"6 x the triangle count of material", global});
     CheckVertexCounts(record, global);
@@ -69,62 +72,62 @@ std::string MaterialDisplayName(std::int32_t globalIndex, std::string_view rawPa
 LightmapSet BuildMaterialTable(const TagImage& image, const TagLayout& layout, NameSink& names) {
     CheckMaterialBudget(layout);
 
-    // Pass 1: every material record, lightmap by lightmap, and where each lightmap's child
+    // First pass: every material record, lightmap by lightmap, and where each lightmap's child
     // data begins.
     std::vector<MaterialRecord> records;
     records.reserve(static_cast<std::size_t>(layout.totalMaterialCount));
     std::vector<double> childDataStart(static_cast<std::size_t>(layout.lightmapCount));
-    double r = layout.materialRecordsOffset;
+    double recordOffset = layout.materialRecordsOffset;
     for (std::int32_t i = 0; i < layout.lightmapCount; ++i) {
-        const std::int32_t c = layout.materialCounts[static_cast<std::size_t>(i)];
-        childDataStart[static_cast<std::size_t>(i)] = r;
-        if (c == 0) continue;
+        const std::int32_t materialCount = layout.materialCounts[static_cast<std::size_t>(i)];
+        childDataStart[static_cast<std::size_t>(i)] = recordOffset;
+        if (materialCount == 0) continue;
         const std::int32_t recordBytes =
-            CheckedProduct(256, c, {"the size of the material records of lightmap", i});
+            CheckedProduct(256, materialCount, {"the size of the material records of lightmap", i});
         std::int64_t childBytes = 0;
-        for (std::int32_t j = 0; j < c; ++j) {
+        for (std::int32_t j = 0; j < materialCount; ++j) {
             const auto global = static_cast<std::int32_t>(records.size());
-            records.push_back(ReadMaterialRecord(image, r + 256.0 * j, global));
+            records.push_back(ReadMaterialRecord(image, recordOffset + 256.0 * j, global));
             childBytes += records.back().pathBytes + records.back().dataBytes;
         }
-        childDataStart[static_cast<std::size_t>(i)] = r + recordBytes;
-        r = r + recordBytes + static_cast<double>(childBytes);
+        childDataStart[static_cast<std::size_t>(i)] = recordOffset + recordBytes;
+        recordOffset = recordOffset + recordBytes + static_cast<double>(childBytes);
     }
 
-    // Pass 2: offsets and names. Path texts never overlap, so together they are no longer
+    // Second pass: offsets and names. Path texts never overlap, so together they are no longer
     // than the file.
     LightmapSet set;
     set.lightmapCount = layout.lightmapCount;
     set.totalMaterialCount = layout.totalMaterialCount;
     set.lightmaps.resize(static_cast<std::size_t>(layout.lightmapCount));
-    std::int32_t g = 0;
+    std::int32_t global = 0;
     for (std::int32_t i = 0; i < layout.lightmapCount; ++i) {
         Lightmap& lightmap = set.lightmaps[static_cast<std::size_t>(i)];
         lightmap.materialCount = layout.materialCounts[static_cast<std::size_t>(i)];
         lightmap.materials.reserve(static_cast<std::size_t>(lightmap.materialCount));
         const double childStart = childDataStart[static_cast<std::size_t>(i)];
-        double q = 0;
-        for (std::int32_t j = 0; j < lightmap.materialCount; ++j, ++g) {
-            const MaterialRecord& record = records[static_cast<std::size_t>(g)];
+        double childOffset = 0;  // from childStart
+        for (std::int32_t j = 0; j < lightmap.materialCount; ++j, ++global) {
+            const MaterialRecord& record = records[static_cast<std::size_t>(global)];
             LightmapMaterial material;
-            material.globalIndex = g;
+            material.globalIndex = global;
             material.vertexCount = record.vertexCount;
             material.lightmapVertexCount = record.lightmapVertexCount;
             material.triangleByteOffset = 6.0 * record.firstTriangle + layout.triangleBlockOffset;
             material.triangleByteLength = 6 * record.triangleCount;
 
-            const double pathOffset = childStart + q;
+            const double pathOffset = childStart + childOffset;
             const std::int32_t cap = record.pathBytes - 2;
             if (cap >= 0 && pathOffset > TagLength(image)) {
-                throw TagRefused("the path of material " + std::to_string(g) +
+                throw TagRefused("the path of material " + std::to_string(global) +
                                  " would start at offset " + WholeNumberText(pathOffset) +
                                  ", past the end of the file at byte " +
                                  WholeNumberText(TagLength(image)));
             }
-            material.displayName = MaterialDisplayName(g, ReadCString(image, pathOffset, cap));
-            q += record.pathBytes;
-            material.vertexDataOffset = childStart + q;
-            q += static_cast<double>(record.dataBytes);
+            material.displayName = MaterialDisplayName(global, ReadCString(image, pathOffset, cap));
+            childOffset += record.pathBytes;
+            material.vertexDataOffset = childStart + childOffset;
+            childOffset += static_cast<double>(record.dataBytes);
             lightmap.materials.push_back(std::move(material));
         }
     }

@@ -38,8 +38,8 @@ public:
     virtual void AddName(const std::string& name) = 0;
 };
 
-// The display name of the material with global index g and this raw path text: spaces become
-// "_", the text after the last backslash is kept, and "g_" goes in front. UTF-8.
+// The display name of the material with this global index and raw path text: the text after
+// the last backslash, its spaces turned into "_", after the global index and "_". UTF-8.
 std::string MaterialDisplayName(std::int32_t globalIndex, std::string_view rawPath);
 
 // Reads every lightmap's material records and follows their child data. The names reach the

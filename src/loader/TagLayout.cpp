@@ -21,15 +21,17 @@ void CheckLightmapBudget(std::int32_t lightmapCount) {
     }
 }
 
-// Pieces 2 and 3: the 20-byte elements and the items that follow them.
-double SkipItemBlock(const TagImage& image, double p1, std::int32_t count228) {
+// The block of 20-byte elements and the variable-length items that follow it; returns the
+// offset after the last item.
+double SkipItemBlock(const TagImage& image, double elementsStart, std::int32_t count228) {
     const std::int32_t elementBytes =
         BlockBytes(count228, 20, "the size of the block of 20-byte elements (count at 228)");
-    // Each item takes m(e) + 1 bytes; m(e) may use the whole unsigned range, so the sum is
-    // kept in double precision, where it stays exact (fewer than 2^27 terms below 2^32).
+    // Each item takes the length stored in its element + 1 bytes; a length may use the whole
+    // unsigned range, so the sum is kept in double precision, where it stays exact (fewer than
+    // 2^27 terms below 2^32).
     double itemBytes = 0;
     for (std::int32_t e = 0; e < count228; ++e) {
-        const double p = p1 + 20.0 * e;
+        const double p = elementsStart + 20.0 * e;
         if (p + 8 >= TagLength(image)) {
             // Every length from here on lies past the end and reads as 0.
             itemBytes += count228 - e;
@@ -37,15 +39,16 @@ double SkipItemBlock(const TagImage& image, double p1, std::int32_t count228) {
         }
         itemBytes += ReadField(image, p + 8, {"the item length of element", e}) + 1;
     }
-    return p1 + elementBytes + itemBytes;
+    return elementsStart + elementBytes + itemBytes;
 }
 
-// Pieces 4 and 5: the 96-byte element with eight counts, then the blocks they count.
-std::int32_t SubBlockBytes(const TagImage& image, double p2) {
+// The 96-byte element with eight counts, then the eight sub-blocks they count.
+std::int32_t SubBlockBytes(const TagImage& image, double countsStart) {
     static constexpr std::int32_t kElementSizes[8] = {12, 16, 8, 8, 20, 12, 24, 16};
     std::int32_t bytes = 96;
     for (int n = 0; n < 8; ++n) {
-        const std::int32_t count = ReadCount(image, p2 + 12.0 * n, {"the sub-block count", n});
+        const std::int32_t count =
+            ReadCount(image, countsStart + 12.0 * n, {"the sub-block count", n});
         const std::int32_t blockBytes =
             CheckedProduct(count, kElementSizes[n], {"the size of sub-block", n});
         bytes = CheckedSum(bytes, blockBytes, {"the size of the sub-blocks"});
@@ -68,13 +71,13 @@ TagLayout WalkTagLayout(const TagImage& image) {
     layout.lightmapCount = ReadCount(image, 324, {"the lightmap count"});
     CheckLightmapBudget(layout.lightmapCount);
 
-    const double p1 =
+    const double elementsStart =
         CheckedSum(leadingItemBytes, kFixedPartBytes, {"the end of the leading item"});
-    const double p2 = SkipItemBlock(image, p1, count228);
-    const double p3 = p2 + SubBlockBytes(image, p2);
+    const double countsStart = SkipItemBlock(image, elementsStart, count228);
+    const double afterSubBlocks = countsStart + SubBlockBytes(image, countsStart);
 
     layout.triangleBlockOffset =
-        p3 + BlockBytes(count252, 6, "the size of the block of 6-byte elements") +
+        afterSubBlocks + BlockBytes(count252, 6, "the size of the block of 6-byte elements") +
         BlockBytes(count288, 16, "the size of the block of 16-byte elements") +
         BlockBytes(count300, 8, "the size of the block of 8-byte elements");
     layout.lightmapBlockOffset =
@@ -90,8 +93,7 @@ TagLayout WalkTagLayout(const TagImage& image) {
             layout.materialCounts.resize(static_cast<std::size_t>(layout.lightmapCount), 0);
             break;
         }
-        const std::int32_t count =
-            ReadCount(image, p + 20, {"the material count of lightmap", i});
+        const std::int32_t count = ReadCount(image, p + 20, {"the material count of lightmap", i});
         layout.materialCounts.push_back(count);
         layout.totalMaterialCount =
             CheckedSum(layout.totalMaterialCount, count, {"the total material count"});

@@ -12,7 +12,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A reader touched an index outside 0..L, or no tag is loaded.
+// A reader touched a byte before the file or beyond the zero after it, or no tag is loaded.
 class ReadError : public QuarvelError {
 public:
     explicit ReadError(double offset);

@@ -1,6 +1,8 @@
 #include "readers/Readers.h"
 
-#include <bit>
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "readers/Errors.h"
@@ -8,14 +10,17 @@
 namespace quarvel {
 namespace {
 
-// Index of the first of `width` bytes at offset, or ReadError when one of them lies outside
-// 0..L. Written as subtraction so that no sum can overflow; NaN fails the first test.
-std::size_t CheckedIndex(const TagImage& image, double offset, std::size_t width) {
+// The end-of-data rule: whether all `width` bytes from offset lie in the image. Written as
+// subtraction so that no sum can overflow; NaN fails the first test.
+bool Readable(const TagImage& image, double offset, std::size_t width) {
     const std::size_t elements = image.bytes.size();
-    if (!(offset >= 0.0) || elements < width ||
-        offset > static_cast<double>(elements - width)) {
-        throw ReadError(offset);
-    }
+    return offset >= 0.0 && elements >= width && offset <= static_cast<double>(elements - width);
+}
+
+// Index of the first of `width` bytes at offset, or ReadError when one of them lies outside
+// the image.
+std::size_t CheckedIndex(const TagImage& image, double offset, std::size_t width) {
+    if (!Readable(image, offset, width)) throw ReadError(offset);
     return static_cast<std::size_t>(offset);
 }
 
@@ -31,14 +36,13 @@ double ReadUInt32BE(const TagImage& image, double offset) {
 
 std::int32_t ReadUInt16BE(const TagImage& image, double offset) {
     if (IsLoaded(image) && offset >= TagLength(image)) return 0;
-    const std::size_t i = CheckedIndex(image, offset, 2);
-    return (std::int32_t{image.bytes[i]} << 8) | std::int32_t{image.bytes[i + 1]};
+    return static_cast<std::int32_t>(LoadUInt16BE(image, CheckedIndex(image, offset, 2)));
 }
 
 std::string ReadCString(const TagImage& image, double offset, std::int32_t cap) {
     if (cap < 0) return {};
     const std::size_t first = CheckedIndex(image, offset, 1);
-    // T[L] is 0, so the search always ends inside the image.
+    // The image ends with a zero byte, so the search always ends inside it.
     const std::size_t available = image.bytes.size() - first;
     const std::size_t limit = std::min<std::size_t>(available, std::size_t(cap) + 1);
     const auto* start = image.bytes.data() + first;
@@ -47,42 +51,27 @@ std::string ReadCString(const TagImage& image, double offset, std::int32_t cap) 
     return std::string(reinterpret_cast<const char*>(start), length);
 }
 
-double HexToNumber(std::string_view text) {
-    double result = 0.0;
-    double weight = 1.0;
-    for (auto it = text.rbegin(); it != text.rend(); ++it) {
-        const char c = *it;
-        int digit;
-        if (c >= '0' && c <= '9') {
-            digit = c - '0';
-        } else if (c >= 'A' && c <= 'F') {
-            digit = c - 'A' + 10;
-        } else if (c >= 'a' && c <= 'f') {
-            digit = c - 'a' + 10;
-        } else {
-            return 0.0;
-        }
-        result += digit * weight;
-        weight *= 16.0;
-    }
-    return result;
+float ReadFloatLE(const TagImage& image, double offset) {
+    return LoadFloatLE(image, CheckedIndex(image, offset, 4));
 }
 
-float ReadFloatLE(const TagImage& image, double offset) {
-    const std::size_t i = CheckedIndex(image, offset, 4);
-    const std::uint8_t* b = image.bytes.data() + i;
-    const std::uint32_t pattern = std::uint32_t{b[0]} | (std::uint32_t{b[1]} << 8) |
-                                  (std::uint32_t{b[2]} << 16) | (std::uint32_t{b[3]} << 24);
-    return std::bit_cast<float>(pattern);
+std::int64_t ReadableRecords(const TagImage& image, double offset, std::size_t width,
+                             std::size_t stride, std::int64_t count) {
+    if (count <= 0 || !Readable(image, offset, width)) return 0;
+    if (stride == 0) return count;
+    // Both are whole numbers below 2^53 (the offset is at most the image's size), so the
+    // difference and the floor of the quotient are exact.
+    const double room = static_cast<double>(image.bytes.size() - width) - offset;
+    const double later = std::floor(room / static_cast<double>(stride));
+    return later >= static_cast<double>(count - 1) ? count : static_cast<std::int64_t>(later) + 1;
 }
 
 std::string Windows1252ToUtf8(std::string_view bytes) {
     // Code points of 0x80..0x9F; the undefined five keep their own value.
     static constexpr char16_t kHigh[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-        0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
     std::string text;
     text.reserve(bytes.size());
     for (const char c : bytes) {

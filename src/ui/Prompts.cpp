@@ -2,38 +2,69 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QProgressBar>
 
 namespace quarvel {
 namespace {
 
-std::optional<QString> Chosen(const QString& path) {
+std::optional<std::string> Chosen(const QString& path) {
     if (path.isEmpty()) return std::nullopt;
-    return path;
+    return FileSystemPath(path);
+}
+
+// Qt reads the patterns from the parentheses of the description; a description without them
+// gets the pattern added.
+QString FilterText(const FileFilter& filter) {
+    const QString description = QString::fromStdString(filter.description);
+    if (description.contains(QLatin1Char('('))) return description;
+    return QStringLiteral("%1 (%2)").arg(description, QString::fromStdString(filter.pattern));
 }
 
 }  // namespace
 
-std::optional<QString> FileDialogPrompter::AskOpen(const QString& title, const QString& filter,
-                                                   const QString& initialName) {
-    return Chosen(
-        QFileDialog::getOpenFileName(QApplication::activeWindow(), title, initialName, filter));
+std::string FileSystemPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
 }
 
-std::optional<QString> FileDialogPrompter::AskSave(const QString& title, const QString& filter,
-                                                   const QString& initialName) {
-    return Chosen(QFileDialog::getSaveFileName(QApplication::activeWindow(), title, initialName,
-                                               filter, nullptr, QFileDialog::DontConfirmOverwrite));
+QString DisplayPath(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+std::optional<std::string> FileDialogPrompter::AskOpen(const std::string& title,
+                                                       const FileFilter& filter,
+                                                       const std::string& initialName) {
+    return Chosen(QFileDialog::getOpenFileName(QApplication::activeWindow(),
+                                               QString::fromStdString(title),
+                                               DisplayPath(initialName), FilterText(filter)));
+}
+
+std::optional<std::string> FileDialogPrompter::AskSave(const std::string& title,
+                                                       const FileFilter& filter,
+                                                       const std::string& initialName) {
+    return Chosen(QFileDialog::getSaveFileName(
+        QApplication::activeWindow(), QString::fromStdString(title), DisplayPath(initialName),
+        FilterText(filter), nullptr, QFileDialog::DontConfirmOverwrite));
 }
 
 void MessageBoxShower::ShowWarning(const Warning& warning) {
-    QString text = warning.text;
-    if (!warning.path.isEmpty()) {
+    QString text = QString::fromStdString(warning.text);
+    if (!warning.path.empty()) {
         text += QStringLiteral("\n\n%1: %2")
-                    .arg(QDir::toNativeSeparators(warning.path), warning.reason);
+                    .arg(QDir::toNativeSeparators(DisplayPath(warning.path)),
+                         QString::fromStdString(warning.reason));
     }
     QMessageBox::warning(QApplication::activeWindow(), QApplication::applicationName(), text);
+}
+
+void BarProgress::SetMaximum(std::int32_t count) {
+    bar_.setMaximum(count);
+}
+
+void BarProgress::SetValue(std::int32_t value) {
+    bar_.setValue(value);
 }
 
 }  // namespace quarvel

@@ -2,49 +2,43 @@
 
 #include <QString>
 #include <optional>
+#include <string>
+
+#include "frontend/WindowCommands.h"
+
+class QProgressBar;
 
 namespace quarvel {
 
-// The file prompts the window shows, behind an interface so that tests can answer them.
-class FilePrompter {
-public:
-    virtual ~FilePrompter() = default;
-    // The full path the user chose, or nullopt when the prompt was cancelled.
-    virtual std::optional<QString> AskOpen(const QString& title, const QString& filter,
-                                           const QString& initialName) = 0;
-    virtual std::optional<QString> AskSave(const QString& title, const QString& filter,
-                                           const QString& initialName) = 0;
-};
-
-// What went wrong, and with which file when one is involved (path and reason are then set).
-struct Warning {
-    QString text;
-    QString path;
-    QString reason;
-};
-
-// The window's warnings, behind an interface so that tests can read them instead of a
-// modal box.
-class MessageShower {
-public:
-    virtual ~MessageShower() = default;
-    virtual void ShowWarning(const Warning& warning) = 0;
-};
+// The core takes paths in the file system's own encoding; Qt shows them as QString.
+std::string FileSystemPath(const QString& path);
+QString DisplayPath(const std::string& path);
 
 // Modal file dialogs over the active window. The save prompt asks nothing before an existing
 // file is replaced.
 class FileDialogPrompter final : public FilePrompter {
 public:
-    std::optional<QString> AskOpen(const QString& title, const QString& filter,
-                                   const QString& initialName) override;
-    std::optional<QString> AskSave(const QString& title, const QString& filter,
-                                   const QString& initialName) override;
+    std::optional<std::string> AskOpen(const std::string& title, const FileFilter& filter,
+                                       const std::string& initialName) override;
+    std::optional<std::string> AskSave(const std::string& title, const FileFilter& filter,
+                                       const std::string& initialName) override;
 };
 
 // Modal warning boxes over the active window, naming the file as the user writes paths.
 class MessageBoxShower final : public MessageShower {
 public:
     void ShowWarning(const Warning& warning) override;
+};
+
+// Hands each report to the bar at once; the bar is never reset afterwards.
+class BarProgress final : public ProgressSink {
+public:
+    explicit BarProgress(QProgressBar& bar) : bar_(bar) {}
+    void SetMaximum(std::int32_t count) override;
+    void SetValue(std::int32_t value) override;
+
+private:
+    QProgressBar& bar_;
 };
 
 }  // namespace quarvel

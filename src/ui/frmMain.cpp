@@ -1,23 +1,26 @@
 #include "ui/frmMain.h"
 
+#include <QApplication>
 #include <QCheckBox>
-#include <QFile>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLayout>
-#include <QListWidget>
+#include <QListView>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
-#include <new>
+#include <QUrl>
+#include <algorithm>
+#include <optional>
 
-#include "export/ObjFile.h"
-#include "frontend/DefaultThreads.h"
-#include "frontend/FailureText.h"
 #include "ui/Application.h"
-#include "ui/CommonDialog.h"
+#include "ui/MaterialNameModel.h"
 #include "ui/Prompts.h"
+#include "ui/UvLayoutWindow.h"
 
 namespace quarvel {
 namespace {
@@ -55,59 +58,44 @@ Widget* NamedChild(const char* name, QWidget* parent, const QRect& geometry) {
     return widget;
 }
 
-// The core takes paths in the file system's own encoding.
-std::string FileSystemPath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
+// The design was drawn for a small 8-point face; the largest size from there down at which
+// every text fits its control is used, the controls keeping their designed sizes.
+constexpr double kDesignedPointSize = 8.0;
+constexpr double kSmallestPointSize = 5.0;
+
+bool TextFits(const QWidget& control) {
+    // A push button's size hint asks for room around its text that the design does not give.
+    if (const auto* button = qobject_cast<const QPushButton*>(&control)) {
+        const QFontMetrics metrics = button->fontMetrics();
+        return metrics.horizontalAdvance(button->text()) + 4 <= button->width() &&
+               metrics.height() <= button->height();
+    }
+    // A label's hint is its text, a check box's the indicator, the gap and the text.
+    const QSize hint = control.sizeHint();
+    return hint.width() <= control.width() && hint.height() <= control.height();
 }
-QString DisplayPath(const std::string& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path));
+
+// The local file a drop carries, when it carries exactly one; anything else is not a tag.
+std::optional<QString> DroppedFile(const QMimeData* data) {
+    if (!data || !data->hasUrls()) return std::nullopt;
+    const QList<QUrl> urls = data->urls();
+    if (urls.size() != 1 || !urls[0].isLocalFile()) return std::nullopt;
+    return urls[0].toLocalFile();
 }
-
-// A failure of a step on one file; a FileError names its own file (the save's final path).
-Warning FailureWarning(const QString& text, const QString& path, const std::exception& error) {
-    return Warning{text, DisplayPath(FailurePath(FileSystemPath(path), error)),
-                   QString::fromStdString(FailureReason(error))};
-}
-
-class ListNames final : public NameSink {
-public:
-    explicit ListNames(QListWidget& list) : list_(list) {}
-    void AddName(const std::string& name) override { list_.addItem(QString::fromStdString(name)); }
-
-private:
-    QListWidget& list_;
-};
-
-// Hands each report to the bar at once; the bar is never reset afterwards.
-class BarProgress final : public ProgressSink {
-public:
-    explicit BarProgress(QProgressBar& bar) : bar_(bar) {}
-    void SetMaximum(std::int32_t count) override { bar_.setMaximum(count); }
-    void SetValue(std::int32_t value) override { bar_.setValue(value); }
-
-private:
-    QProgressBar& bar_;
-};
 
 }  // namespace
 
-MeshBuilder DefaultMeshBuilder() {
-    const int threads = DefaultThreadCount();
-    return [threads](const TagImage& image, const LightmapSet& set, ProgressSink& progress) {
-        return BuildObjText(image, set, progress, threads);
-    };
-}
-
 frmMain::frmMain(FilePrompter& prompter, MessageShower& messages, MeshBuilder buildMesh,
                  QWidget* parent)
-    : QMainWindow(parent),
-      messages_(messages),
-      buildMesh_(std::move(buildMesh)),
-      dlgCommonDialog(new CommonDialog(prompter, this)) {
+    : QMainWindow(parent) {
     SetUpWindow();
     CreateControls();
     CreateMenu();
+    bar_ = std::make_unique<BarProgress>(*ProgressBar1);
+    commands_ =
+        std::make_unique<WindowCommands>(*names_, *bar_, prompter, messages, std::move(buildMesh));
     ConnectCommands();
+    FitFont();
     FixWindowSize();
 }
 
@@ -119,6 +107,7 @@ void frmMain::SetUpWindow() {
                    Qt::MSWindowsFixedSizeDialogHint);
     setWindowTitle(QStringLiteral("Quarvel"));
     setWindowIcon(QuarvelIcon());
+    setAcceptDrops(true);
 }
 
 void frmMain::CreateControls() {
@@ -152,9 +141,14 @@ void frmMain::CreateControls() {
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
 
-    List1 = NamedChild<QListWidget>("List1", Frame1, {8, 16, 225, 108});
+    // The rows come from the loaded table as they are drawn, all of one height, so that a list
+    // of millions of names opens at once.
+    names_ = new MaterialNameModel(this);
+    List1 = NamedChild<QListView>("List1", Frame1, {8, 16, 225, 108});
+    List1->setModel(names_);
+    List1->setUniformItemSizes(true);
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
-    List1->setSortingEnabled(false);
+    List1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     SetColour(*List1, QPalette::Base, kListNavy);
     SetColour(*List1, QPalette::Text, kListWhite);
 
@@ -177,12 +171,31 @@ void frmMain::CreateMenu() {
     mnuFileOpen->setObjectName(QStringLiteral("mnuFileOpen"));
     mnuFileExit = mnuFile->addAction(tr("E&xit"));
     mnuFileExit->setObjectName(QStringLiteral("mnuFileExit"));
+    mnuView = menuBar()->addMenu(tr("&View"));
+    mnuView->setObjectName(QStringLiteral("mnuView"));
+    mnuViewUvLayout = mnuView->addAction(tr("&UV Layout..."));
+    mnuViewUvLayout->setObjectName(QStringLiteral("mnuViewUvLayout"));
 }
 
 void frmMain::ConnectCommands() {
     connect(mnuFileOpen, &QAction::triggered, this, &frmMain::OpenTag);
     connect(Command1, &QPushButton::clicked, this, &frmMain::ConvertTag);
     connect(mnuFileExit, &QAction::triggered, this, &QWidget::close);
+    connect(mnuViewUvLayout, &QAction::triggered, this, &frmMain::ViewUvLayout);
+}
+
+void frmMain::FitFont() {
+    // The menu is the system's, drawn in its own face as in any other window.
+    menuBar()->setFont(QApplication::font(menuBar()));
+    const QList<QWidget*> texts = {Label1, Check1, Check2, Command1};
+    QFont face = font();
+    for (double size = kDesignedPointSize; size >= kSmallestPointSize; size -= 0.5) {
+        face.setPointSizeF(size);
+        setFont(face);
+        if (std::all_of(texts.begin(), texts.end(), [](QWidget* c) { return TextFits(*c); })) {
+            return;
+        }
+    }
 }
 
 void frmMain::FixWindowSize() {
@@ -192,54 +205,43 @@ void frmMain::FixWindowSize() {
 }
 
 void frmMain::OpenTag() {
-    List1->clear();
-    const std::optional<QString> path = dlgCommonDialog->ShowOpen(
-        tr("Open BSP Tag"), QStringLiteral("Structure BSP Tags (*.scenario_structure_bsp)"));
-    if (!path) return;
-
-    ListNames names(*List1);
-    try {
-        LoadedTag tag = LoadTag(FileSystemPath(*path), names);
-        opened_.emplace(OpenedTag{std::move(tag), *path});
-    } catch (const std::exception& error) {
-        // The tag loaded before stays loaded, as after a cancelled prompt.
-        List1->clear();
-        messages_.ShowWarning(FailureWarning(tr("Cannot open the tag."), *path, error));
-    }
+    commands_->Open();
+    FollowOpenedTag();
 }
 
 void frmMain::ConvertTag() {
-    if (!opened_ || opened_->tag.set.lightmapCount == 0) {
-        messages_.ShowWarning(
-            Warning{tr("Open a structure BSP tag with at least one lightmap first."), {}, {}});
-        return;
-    }
+    commands_->Convert();
+}
 
-    BarProgress progress(*ProgressBar1);
-    ObjText obj;
-    try {
-        obj = buildMesh_(opened_->tag.image, opened_->tag.set, progress);
-    } catch (const std::exception& error) {
-        messages_.ShowWarning(FailureWarning(tr("Cannot convert the tag."), opened_->path, error));
-        return;
-    }
+void frmMain::ViewUvLayout() {
+    commands_->ViewUvLayout(*this);
+}
 
-    const std::optional<QString> name =
-        dlgCommonDialog->ShowSave(tr("Save Mesh"), QStringLiteral("Wavefront Object (*.obj*)"));
-    if (!name) return;
+void frmMain::ShowUvLayout(const LoadedTag& tag, const std::string& path) {
+    if (!uvLayout_) uvLayout_ = new UvLayoutWindow(this);
+    uvLayout_->ShowTag(tag, path);
+}
 
-    std::optional<std::string> written;
-    try {
-        written = SaveObjFile(FileSystemPath(*name), obj.text);
-    } catch (const std::exception& error) {
-        messages_.ShowWarning(FailureWarning(tr("Cannot save the mesh."), *name, error));
-        return;
-    }
-    if (written && obj.linesLeftOut > 0) {
-        messages_.ShowWarning(
-            Warning{tr("The mesh was saved without some of its lines."), DisplayPath(*written),
-                    QString::fromStdString(LinesLeftOutText(obj, opened_->tag.image))});
-    }
+void frmMain::FollowOpenedTag() {
+    if (!uvLayout_ || !uvLayout_->isVisible()) return;
+    const LoadedTag* tag = commands_->Loaded();
+    if (tag && tag != uvLayout_->Tag()) ShowUvLayout(*tag, commands_->LoadedPath());
+}
+
+void frmMain::dragEnterEvent(QDragEnterEvent* event) {
+    if (DroppedFile(event->mimeData())) event->acceptProposedAction();
+}
+
+void frmMain::dragMoveEvent(QDragMoveEvent* event) {
+    if (DroppedFile(event->mimeData())) event->acceptProposedAction();
+}
+
+void frmMain::dropEvent(QDropEvent* event) {
+    const std::optional<QString> path = DroppedFile(event->mimeData());
+    if (!path) return;
+    event->acceptProposedAction();
+    commands_->OpenDropped(FileSystemPath(*path));
+    FollowOpenedTag();
 }
 
 }  // namespace quarvel

@@ -1,67 +1,66 @@
 #pragma once
 
 #include <QMainWindow>
-#include <QString>
-#include <functional>
-#include <optional>
+#include <memory>
 
-#include "export/ObjText.h"
-#include "loader/LoadedTag.h"
+#include "frontend/WindowCommands.h"
 
 class QAction;
 class QCheckBox;
 class QFrame;
 class QLabel;
-class QListWidget;
+class QListView;
 class QMenu;
 class QProgressBar;
 class QPushButton;
 
 namespace quarvel {
 
-class CommonDialog;
-class FilePrompter;
-class MessageShower;
-
-// Builds the OBJ text of a loaded tag. The window's own is BuildObjText; tests hand in one
-// that fails the way a real build can.
-using MeshBuilder = std::function<ObjText(const TagImage&, const LightmapSet&, ProgressSink&)>;
-MeshBuilder DefaultMeshBuilder();
+class BarProgress;
+class MaterialNameModel;
+class UvLayoutWindow;
 
 // The program's only window: the banner, the panel with the material list, "Convert!", the
-// progress bar and the two check boxes, and the File menu with "Open..." and "Exit".
-class frmMain : public QMainWindow {
+// progress bar and the two check boxes, the File menu with "Open..." and "Exit" and the View
+// menu with "UV Layout...". It makes the controls and hands every command to WindowCommands.
+class frmMain : public QMainWindow, private UvLayoutPresenter {
     Q_OBJECT
 public:
     frmMain(FilePrompter& prompter, MessageShower& messages,
             MeshBuilder buildMesh = DefaultMeshBuilder(), QWidget* parent = nullptr);
     ~frmMain() override;
 
+    const WindowCommands& Commands() const { return *commands_; }
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
 private:
     void SetUpWindow();
     void CreateControls();
     void CreateMenu();
     void ConnectCommands();
+    void FitFont();
     void FixWindowSize();
 
-    void OpenTag();     // mnuFileOpen
-    void ConvertTag();  // Command1
+    void OpenTag();       // mnuFileOpen
+    void ConvertTag();    // Command1
+    void ViewUvLayout();  // mnuViewUvLayout
+    void ShowUvLayout(const LoadedTag& tag, const std::string& path) override;
+    // The UV window shows the tag now loaded, which an open may have replaced.
+    void FollowOpenedTag();
 
-    // The tag of the last successful open, with the path it was chosen as.
-    struct OpenedTag {
-        LoadedTag tag;
-        QString path;
-    };
+    MaterialNameModel* names_ = nullptr;
+    std::unique_ptr<BarProgress> bar_;
+    std::unique_ptr<WindowCommands> commands_;
+    UvLayoutWindow* uvLayout_ = nullptr;
 
-    MessageShower& messages_;
-    MeshBuilder buildMesh_;
-    std::optional<OpenedTag> opened_;
-
-    CommonDialog* dlgCommonDialog = nullptr;
     QLabel* Image1 = nullptr;
     QFrame* Frame1 = nullptr;
     QLabel* Label1 = nullptr;
-    QListWidget* List1 = nullptr;
+    QListView* List1 = nullptr;
     QPushButton* Command1 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
     QCheckBox* Check2 = nullptr;
@@ -69,6 +68,8 @@ private:
     QMenu* mnuFile = nullptr;
     QAction* mnuFileOpen = nullptr;
     QAction* mnuFileExit = nullptr;
+    QMenu* mnuView = nullptr;
+    QAction* mnuViewUvLayout = nullptr;
 };
 
 }  // namespace quarvel

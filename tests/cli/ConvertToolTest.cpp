@@ -79,6 +79,18 @@ TEST(ConvertTool, OutputOption) {
     EXPECT_EQ(toStandardOutput.out, kSmallTriangleObj);
 }
 
+// "/dev/stdout" is written through the standard output the tool was given, here a file that
+// the runner reads back, and keeps its name.
+TEST(ConvertTool, OutputToStandardOutputByName) {
+    TempFolder folder;
+    const std::string tag = WriteTag(folder, "a.scenario_structure_bsp", fixture::SmallTriangleTag());
+    const auto run = RunConverter({"-o", "/dev/stdout", tag}, folder.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, kSmallTriangleObj);
+    EXPECT_FALSE(fs::exists("/dev/stdout.obj"));
+}
+
 TEST(ConvertTool, ListsNamesAsUtf8Lines) {
     TempFolder folder;
     const std::string first = WriteTag(folder, "one.scenario_structure_bsp", TwoLightmapTag());

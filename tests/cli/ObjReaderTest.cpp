@@ -1,6 +1,12 @@
-// Reads what the converter writes with an independent OBJ reader.
+// Reads what the converter writes with an independent OBJ reader and compares every value with
+// the fixture's own numbers.
 #include <gtest/gtest.h>
 #include <tiny_obj_loader.h>
+
+#include <cmath>
+#include <cstddef>
+#include <string>
+#include <vector>
 
 #include "cli/ToolRunner.h"
 #include "fixture/TagBuilder.h"
@@ -11,19 +17,65 @@ namespace {
 using testing::RunConverter;
 using testing::TempFolder;
 
+// What the file should hold, worked out from the tag's description.
+struct ExpectedObj {
+    std::vector<float> positions;  // x, y, z per vertex, times 100
+    std::vector<float> normals;
+    std::vector<float> texcoords;           // u, 1 - v per vertex
+    std::vector<std::vector<int>> corners;  // per lightmap, 0-based, three per face
+};
+
+ExpectedObj ExpectedOf(const fixture::Tag& tag) {
+    ExpectedObj expected;
+    int vertexBase = 0;
+    for (const fixture::Lightmap& lightmap : tag.lightmaps) {
+        std::vector<int>& corners = expected.corners.emplace_back();
+        for (const fixture::Material& material : lightmap.materials) {
+            for (std::size_t i = 0; i < material.vertices.size(); ++i) {
+                const fixture::Vertex& vertex = material.vertices[i];
+                for (int k = 0; k < 3; ++k) {
+                    expected.positions.push_back(vertex.position[k] * 100.0f);
+                    expected.normals.push_back(vertex.normal[k]);
+                }
+                const fixture::LightmapVertex uv = material.lightmapVertices.at(i);
+                expected.texcoords.push_back(uv.u);
+                expected.texcoords.push_back(1.0f - uv.v);
+            }
+            // Written in reverse of the stored order.
+            for (const fixture::Triangle& triangle : material.triangles) {
+                for (int k = 2; k >= 0; --k) corners.push_back(vertexBase + triangle[k]);
+            }
+            vertexBase += static_cast<int>(material.vertices.size());
+        }
+    }
+    return expected;
+}
+
+// The text carries seven significant digits, so a value read back lies within half a unit of
+// the seventh digit of the one written, plus the reader's own rounding to float.
+::testing::AssertionResult SameValues(const char* what, const std::vector<float>& read,
+                                      const std::vector<float>& expected) {
+    if (read.size() != expected.size()) {
+        return ::testing::AssertionFailure()
+               << what << ": " << read.size() << " values read, " << expected.size() << " expected";
+    }
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        if (std::fabs(read[i] - expected[i]) > 6e-7f * std::fabs(expected[i])) {
+            return ::testing::AssertionFailure()
+                   << what << " " << i << ": read " << read[i] << ", expected " << expected[i];
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
 TEST(ObjReader, ReadsTheConvertedTag) {
     fixture::Tag tag = fixture::LargeTag(70000, 2);  // a material in each lightmap
-    // Make a few values recognisable.
+    // Values with a sign, a negative zero and a fraction that seven digits cannot hold exactly.
     fixture::Material& first = tag.lightmaps[0].materials[0];
     first.vertices[0] = {{1.5f, -2.25f, 0.125f}, {0, -0.0f, 1}};
     first.lightmapVertices[0] = {0.25f, 0.3f};
     first.triangles[0] = {0, 1, 2};
-    std::size_t vertices = 0, triangles = 0;
-    for (const auto& lightmap : tag.lightmaps)
-        for (const auto& material : lightmap.materials) {
-            vertices += material.vertices.size();
-            triangles += material.triangles.size();
-        }
+    const ExpectedObj expected = ExpectedOf(tag);
 
     TempFolder folder;
     const std::string path = folder / "level.scenario_structure_bsp";
@@ -36,36 +88,29 @@ TEST(ObjReader, ReadsTheConvertedTag) {
     ASSERT_TRUE(reader.ParseFromFile(path + ".obj", config)) << reader.Error();
     EXPECT_EQ(reader.Warning(), "");
     const auto& attributes = reader.GetAttrib();
-    ASSERT_EQ(attributes.vertices.size(), 3 * vertices);
-    ASSERT_EQ(attributes.normals.size(), 3 * vertices);
-    ASSERT_EQ(attributes.texcoords.size(), 2 * vertices);
-
-    EXPECT_FLOAT_EQ(attributes.vertices[0], 150.0f);
-    EXPECT_FLOAT_EQ(attributes.vertices[1], -225.0f);
-    EXPECT_FLOAT_EQ(attributes.vertices[2], 12.5f);
-    EXPECT_FLOAT_EQ(attributes.normals[2], 1.0f);
-    EXPECT_FLOAT_EQ(attributes.texcoords[0], 0.25f);
-    EXPECT_FLOAT_EQ(attributes.texcoords[1], 0.7f);
+    EXPECT_TRUE(SameValues("position", attributes.vertices, expected.positions));
+    EXPECT_TRUE(SameValues("normal", attributes.normals, expected.normals));
+    EXPECT_TRUE(SameValues("texture coordinate", attributes.texcoords, expected.texcoords));
 
     const auto& shapes = reader.GetShapes();
     ASSERT_EQ(shapes.size(), 2u);
     EXPECT_EQ(shapes[0].name, "Lightmap_0");
     EXPECT_EQ(shapes[1].name, "Lightmap_1");
-    std::size_t faces = 0;
-    for (const auto& shape : shapes) {
-        faces += shape.mesh.num_face_vertices.size();
-        for (const auto corners : shape.mesh.num_face_vertices) EXPECT_EQ(corners, 3);
-        for (const auto& index : shape.mesh.indices) {
-            ASSERT_GE(index.vertex_index, 0);
-            ASSERT_LT(static_cast<std::size_t>(index.vertex_index), vertices);
-            ASSERT_EQ(index.normal_index, index.vertex_index);
-            ASSERT_EQ(index.texcoord_index, index.vertex_index);
+    for (std::size_t n = 0; n < shapes.size(); ++n) {
+        SCOPED_TRACE(shapes[n].name);
+        const tinyobj::mesh_t& mesh = shapes[n].mesh;
+        EXPECT_EQ(mesh.num_face_vertices,
+                  std::vector<unsigned char>(expected.corners[n].size() / 3, 3));
+        std::vector<int> positions, normals, texcoords;
+        for (const tinyobj::index_t& index : mesh.indices) {
+            positions.push_back(index.vertex_index);
+            normals.push_back(index.normal_index);
+            texcoords.push_back(index.texcoord_index);
         }
+        EXPECT_TRUE(positions == expected.corners[n]);
+        EXPECT_TRUE(normals == expected.corners[n]);
+        EXPECT_TRUE(texcoords == expected.corners[n]);
     }
-    EXPECT_EQ(faces, triangles);
-    // The first face is stored 0, 1, 2 and written in reverse.
-    EXPECT_EQ(shapes[0].mesh.indices[0].vertex_index, 2);
-    EXPECT_EQ(shapes[0].mesh.indices[2].vertex_index, 0);
 }
 
 }  // namespace

@@ -201,11 +201,15 @@ TEST_F(SaveObjFileTest, ExistingFileKeepsItsBytesWhenTheWriteFails) {
     EXPECT_EQ(Names(), std::vector<std::string>{"mesh.obj"});  // the temporary file is gone
 }
 
+// The existing file could be written, but replacing it safely needs a new file beside it; a new
+// file in such a folder is simply not permitted.
 TEST_F(SaveObjFileTest, ExistingFileKeepsItsBytesInAFolderThatCannotBeWritten) {
     WriteAll(dir / "mesh.obj", "old contents");
     fixture::RunWithoutRootPowers(dir, [&] {
         fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
-        ExpectFailure((dir / "mesh.obj").string(), "Permission denied");
+        ExpectFailure((dir / "mesh.obj").string(),
+                      "the file cannot be replaced safely because its folder is read-only");
+        ExpectFailure((dir / "new.obj").string(), "Permission denied");
         fs::permissions(dir, fs::perms::owner_all);
     });
     EXPECT_EQ(ReadAll(dir / "mesh.obj"), "old contents");
@@ -250,6 +254,34 @@ TEST_F(SaveObjFileTest, PipeIsWrittenDirectly) {
     received.resize(static_cast<std::size_t>(length));
     EXPECT_EQ(received, kText);
     EXPECT_TRUE(fs::is_fifo(pipe));
+}
+
+// Nobody reads the pipe: waiting for a reader would hang the caller for good.
+TEST_F(SaveObjFileTest, PipeWithoutAReaderIsRefused) {
+    const fs::path pipe = dir / "pipe.obj";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    ExpectFailure(pipe.string(), "no program is reading from this pipe");
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    EXPECT_EQ(Names(), std::vector<std::string>{"pipe.obj"});
+}
+
+// The ".obj" rule names new files; a pipe or a device is written under the name it has.
+TEST_F(SaveObjFileTest, PipesAndDevicesKeepTheirNames) {
+    const fs::path pipe = dir / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(SaveObjFile(pipe.string(), kText), pipe.string());
+    std::string received(kText.size() + 16, '\0');
+    const ssize_t length = ::read(reader, received.data(), received.size());
+    ::close(reader);
+    ASSERT_GE(length, 0);
+    received.resize(static_cast<std::size_t>(length));
+    EXPECT_EQ(received, kText);
+    EXPECT_EQ(Names(), std::vector<std::string>{"pipe"});
+
+    EXPECT_EQ(SaveObjFile("/dev/null", kText), "/dev/null");
+    EXPECT_FALSE(fs::exists("/dev/null.obj"));
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
-#include "export/ObjText.h"
-
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
 #include <string_view>
 
+#include "export/ObjText.h"
 #include "export/SnprintfObjText.h"
 #include "fixture/TagBuilder.h"
 #include "loader/LoadedTag.h"
@@ -16,6 +18,9 @@ namespace {
 
 using fixture::Material;
 using fixture::Tag;
+using ::testing::AllOf;
+using ::testing::HasSubstr;
+using ::testing::ThrowsMessage;
 
 LoadedTag Load(const Tag& tag) {
     testing::CollectedNames names;
@@ -36,7 +41,7 @@ std::string Lines(const std::vector<std::string_view>& lines) {
     return text;
 }
 
-// The lines of the eleven-line example after its group line.
+// The small triangle's lines after its group line.
 const std::string kExampleMaterialLines =
     Lines({"v 0 0 0", "vn 0 0 1", "vt 0 1", "v 150 0 0", "vn 0 0 1", "vt 1 1", "v 0 25 -10",
            "vn 0 0 1", "vt 0.25 0.7", "f 3/3/3 2/2/2 1/1/1"});
@@ -54,24 +59,29 @@ Material FourVertexMaterial() {
 
 class RecordedProgress : public ProgressSink {
 public:
-    void SetMaximum(std::int32_t count) override { calls.push_back("max " + std::to_string(count)); }
-    void SetValue(std::int32_t value) override { calls.push_back("value " + std::to_string(value)); }
+    void SetMaximum(std::int32_t count) override {
+        calls.push_back("max " + std::to_string(count));
+    }
+    void SetValue(std::int32_t value) override {
+        calls.push_back("value " + std::to_string(value));
+    }
     std::vector<std::string> calls;
 };
 
-TEST(BuildObjText, ElevenLineExample) {
+TEST(BuildObjText, SmallTriangle) {
     const ObjText obj = Build(Load(fixture::SmallTriangleTag()));
-    EXPECT_EQ(obj.text, "g Lightmap_0\r\n"
-                        "v 0 0 0\r\n"
-                        "vn 0 0 1\r\n"
-                        "vt 0 1\r\n"
-                        "v 150 0 0\r\n"
-                        "vn 0 0 1\r\n"
-                        "vt 1 1\r\n"
-                        "v 0 25 -10\r\n"
-                        "vn 0 0 1\r\n"
-                        "vt 0.25 0.7\r\n"
-                        "f 3/3/3 2/2/2 1/1/1\r\n");
+    EXPECT_EQ(obj.text,
+              "g Lightmap_0\r\n"
+              "v 0 0 0\r\n"
+              "vn 0 0 1\r\n"
+              "vt 0 1\r\n"
+              "v 150 0 0\r\n"
+              "vn 0 0 1\r\n"
+              "vt 1 1\r\n"
+              "v 0 25 -10\r\n"
+              "vn 0 0 1\r\n"
+              "vt 0.25 0.7\r\n"
+              "f 3/3/3 2/2/2 1/1/1\r\n");
     EXPECT_EQ(obj.linesLeftOut, 0);
     EXPECT_EQ(LinesLeftOutText(obj, Load(fixture::SmallTriangleTag()).image), "");
 }
@@ -80,11 +90,11 @@ TEST(BuildObjText, SecondMaterialCountsFromTheVertexBase) {
     Tag tag = fixture::SmallTriangleTag();
     tag.lightmaps[0].materials.push_back(FourVertexMaterial());
     const ObjText obj = Build(Load(tag));
-    EXPECT_EQ(obj.text, "g Lightmap_0\r\n" + kExampleMaterialLines +
-                            Lines({"v 0 100 200", "vn 1 0 0", "vt 0.5 0.5", "v 100 100 200", "vn 1 0 0",
-                                   "vt 0.5 0.5", "v 200 100 200", "vn 1 0 0", "vt 0.5 0.5",
-                                   "v 300 100 200", "vn 1 0 0", "vt 0.5 0.5",
-                                   "f 6/6/6 5/5/5 4/4/4"}));
+    EXPECT_EQ(obj.text,
+              "g Lightmap_0\r\n" + kExampleMaterialLines +
+                  Lines({"v 0 100 200", "vn 1 0 0", "vt 0.5 0.5", "v 100 100 200", "vn 1 0 0",
+                         "vt 0.5 0.5", "v 200 100 200", "vn 1 0 0", "vt 0.5 0.5", "v 300 100 200",
+                         "vn 1 0 0", "vt 0.5 0.5", "f 6/6/6 5/5/5 4/4/4"}));
 }
 
 TEST(BuildObjText, SecondLightmapContinuesTheFaceIndices) {
@@ -129,14 +139,15 @@ TEST(BuildObjText, TextureLinesFollowTheLightmapVertexRecordsThatExist) {
                          "f 3/3/3 2/2/2 1/1/1"}));
     }
 
-    // More records than vertices: the records still begin right after the N vertex records,
-    // and the ones past N have no vertex.
+    // More records than vertices: the records still begin right after all the vertex records,
+    // and the ones past the vertex count have no vertex.
     Tag tag = fixture::SmallTriangleTag();
     Material& material = tag.lightmaps[0].materials[0];
     material.vertices.resize(2);
     material.triangles = {{0, 1, 1}};
-    EXPECT_EQ(Build(Load(tag)).text, Lines({"g Lightmap_0", "v 0 0 0", "vn 0 0 1", "vt 0 1",
-                                            "v 150 0 0", "vn 0 0 1", "vt 1 1", "f 2/2/2 2/2/2 1/1/1"}));
+    EXPECT_EQ(Build(Load(tag)).text,
+              Lines({"g Lightmap_0", "v 0 0 0", "vn 0 0 1", "vt 0 1", "v 150 0 0", "vn 0 0 1",
+                     "vt 1 1", "f 2/2/2 2/2/2 1/1/1"}));
 }
 
 TEST(BuildObjText, LargestCornerAddsOneAndTheVertexBase) {
@@ -227,27 +238,110 @@ TEST(BuildObjText, ProgressForThreeLightmaps) {
     }
 }
 
-// The small example with the file cut `cut` bytes into vertex 2's record, and a second
-// material of three vertices whose data lies wholly past the end.
+// One lightmap with one material that claims these counts; counting needs no data.
+LightmapSet ClaimedCounts(std::int32_t vertices, std::int32_t triangles) {
+    LightmapMaterial material;
+    material.vertexCount = vertices;
+    material.lightmapVertexCount = vertices;
+    material.triangleByteLength = 6 * triangles;
+    LightmapSet set;
+    set.lightmapCount = 1;
+    set.totalMaterialCount = 1;
+    set.lightmaps = {Lightmap{1, {material}}};
+    return set;
+}
+
+// Workers start from 16,384 vertices and triangles together, then grow with the square root
+// of their number: floor(sqrt(units / 4096)), at most the threads allowed.
+TEST(ObjTextWorkers, StartOnlyWhereTheyPay) {
+    const struct {
+        const char* name;
+        std::int32_t vertices;
+        std::int32_t triangles;
+        int threads;
+        int workers;
+    } cases[] = {
+        {"a small tag", 1'000, 2'000, 15, 0},
+        {"just below where they start", 5'000, 11'383, 15, 0},
+        {"where they start", 5'000, 11'384, 15, 2},
+        {"a tag of 20,000 vertices", 20'000, 40'000, 15, 3},
+        {"a tag of 100,000 vertices", 100'000, 200'000, 15, 8},
+        {"a million vertices on every core", 1'000'000, 2'000'000, 15, 15},
+        {"a million vertices, four threads allowed", 1'000'000, 2'000'000, 4, 4},
+        {"one thread allowed", 1'000'000, 2'000'000, 1, 0},
+        {"no thread allowed", 1'000'000, 2'000'000, 0, 0},
+        {"a negative thread count", 1'000'000, 2'000'000, -2, 0},
+        {"negative counts", -1'000'000, -2'000'000, 15, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ObjTextWorkers(ClaimedCounts(c.vertices, c.triangles), c.threads), c.workers)
+            << c.name;
+    }
+    EXPECT_EQ(ObjTextWorkers(LightmapSet{}, 15), 0) << "no lightmaps";
+}
+
+// The small triangle's tag cut `cut` bytes into vertex 2's record, with a second material of
+// three vertices, no lightmap vertices and one triangle, whose data lies wholly past the end.
+// Its first material has either no lightmap vertices or one per vertex; the latter's records
+// follow all three vertex records and so lie past the end too.
 struct CutExample {
     const char* name;
     std::size_t cut;
-    std::vector<std::string_view> vertex2Lines;  // with M = 0
-    std::int64_t leftOut;                        // with M = 0
+    std::vector<std::string_view> untextured;  // the lines after the group line
+    std::int64_t untexturedLeftOut;
+    std::vector<std::string_view> textured;
+    std::int64_t texturedLeftOut;
 };
 
 TEST(BuildObjText, LinesWhoseReadsRunPastTheEndAreLeftOut) {
     const CutExample cases[] = {
-        {"whole vertex record", 24, {"v 0 25 -10", "vn 0 0 1", "vt 0 0"}, 0},
-        // The last read takes T[L] = 0 as the top byte of the normal's z.
-        {"normal z ends on the zero past the end", 23, {"v 0 25 -10", "vn 0 0 1.175494E-38", "vt 0 0"}, 0},
-        {"normal z cut", 22, {"v 0 25 -10", "vt 0 0"}, 1},
-        {"normal starts at the end", 12, {"v 0 25 -10", "vt 0 0"}, 1},
-        {"position cut", 10, {"vt 0 0"}, 2},
+        {"whole vertex record",
+         24,
+         {"v 0 0 0", "vn 0 0 1", "vt 0 0", "v 150 0 0", "vn 0 0 1", "vt 0 0", "v 0 25 -10",
+          "vn 0 0 1", "vt 0 0", "f 3/3/3 2/2/2 1/1/1", "vt 0 0", "vt 0 0", "vt 0 0",
+          "f 6/6/6 5/5/5 4/4/4"},
+         6,
+         {"v 0 0 0", "vn 0 0 1", "v 150 0 0", "vn 0 0 1", "v 0 25 -10", "vn 0 0 1",
+          "f 3/3/3 2/2/2 1/1/1", "vt 0 0", "vt 0 0", "vt 0 0", "f 6/6/6 5/5/5 4/4/4"},
+         9},
+        // The last read takes the zero after the file as the top byte of the normal's z.
+        {"normal z ends on the zero past the end",
+         23,
+         {"v 0 0 0", "vn 0 0 1", "vt 0 0", "v 150 0 0", "vn 0 0 1", "vt 0 0", "v 0 25 -10",
+          "vn 0 0 1.175494E-38", "vt 0 0", "f 3/3/3 2/2/2 1/1/1", "vt 0 0", "vt 0 0", "vt 0 0",
+          "f 6/6/6 5/5/5 4/4/4"},
+         6,
+         {"v 0 0 0", "vn 0 0 1", "v 150 0 0", "vn 0 0 1", "v 0 25 -10", "vn 0 0 1.175494E-38",
+          "f 3/3/3 2/2/2 1/1/1", "vt 0 0", "vt 0 0", "vt 0 0", "f 6/6/6 5/5/5 4/4/4"},
+         9},
+        {"normal z cut",
+         22,
+         {"v 0 0 0", "vn 0 0 1", "vt 0 0", "v 150 0 0", "vn 0 0 1", "vt 0 0", "v 0 25 -10",
+          "vt 0 0", "f 3/3/3 2/2/2 1/1/1", "vt 0 0", "vt 0 0", "vt 0 0", "f 6/6/6 5/5/5 4/4/4"},
+         7,
+         {"v 0 0 0", "vn 0 0 1", "v 150 0 0", "vn 0 0 1", "v 0 25 -10", "f 3/3/3 2/2/2 1/1/1",
+          "vt 0 0", "vt 0 0", "vt 0 0", "f 6/6/6 5/5/5 4/4/4"},
+         10},
+        {"normal starts at the end",
+         12,
+         {"v 0 0 0", "vn 0 0 1", "vt 0 0", "v 150 0 0", "vn 0 0 1", "vt 0 0", "v 0 25 -10",
+          "vt 0 0", "f 3/3/3 2/2/2 1/1/1", "vt 0 0", "vt 0 0", "vt 0 0", "f 6/6/6 5/5/5 4/4/4"},
+         7,
+         {"v 0 0 0", "vn 0 0 1", "v 150 0 0", "vn 0 0 1", "v 0 25 -10", "f 3/3/3 2/2/2 1/1/1",
+          "vt 0 0", "vt 0 0", "vt 0 0", "f 6/6/6 5/5/5 4/4/4"},
+         10},
+        {"position cut",
+         10,
+         {"v 0 0 0", "vn 0 0 1", "vt 0 0", "v 150 0 0", "vn 0 0 1", "vt 0 0", "vt 0 0",
+          "f 3/3/3 2/2/2 1/1/1", "vt 0 0", "vt 0 0", "vt 0 0", "f 6/6/6 5/5/5 4/4/4"},
+         8,
+         {"v 0 0 0", "vn 0 0 1", "v 150 0 0", "vn 0 0 1", "f 3/3/3 2/2/2 1/1/1", "vt 0 0", "vt 0 0",
+          "vt 0 0", "f 6/6/6 5/5/5 4/4/4"},
+         11},
     };
-    for (const bool textured : {false, true}) {
-        for (const CutExample& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (textured ? ", M = N" : ", M = 0"));
+    for (const CutExample& c : cases) {
+        for (const bool textured : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (textured ? ", textured" : ", untextured"));
             Tag tag = fixture::SmallTriangleTag();
             Material& first = tag.lightmaps[0].materials[0];
             if (!textured) first.lightmapVertices.clear();
@@ -264,20 +358,8 @@ TEST(BuildObjText, LinesWhoseReadsRunPastTheEndAreLeftOut) {
             const LoadedTag loaded = LoadTagFromImage(MakeTagImage(bytes), names);
             const ObjText obj = Build(loaded);
 
-            std::string expected = "g Lightmap_0\r\n";
-            const std::vector<std::string_view> vertices01 =
-                textured ? std::vector<std::string_view>{"v 0 0 0", "vn 0 0 1", "v 150 0 0", "vn 0 0 1"}
-                         : std::vector<std::string_view>{"v 0 0 0", "vn 0 0 1", "vt 0 0", "v 150 0 0",
-                                                         "vn 0 0 1", "vt 0 0"};
-            expected += Lines(vertices01);
-            for (const std::string_view line : c.vertex2Lines) {
-                if (!(textured && line == "vt 0 0")) expected += Lines({line});
-            }
-            expected += Lines({"f 3/3/3 2/2/2 1/1/1", "vt 0 0", "vt 0 0", "vt 0 0", "f 6/6/6 5/5/5 4/4/4"});
-            EXPECT_EQ(obj.text, expected);
-            // The second material loses its positions and normals; with M = N the first loses
-            // its three texture lines.
-            const std::int64_t leftOut = c.leftOut + 6 + (textured ? 3 : 0);
+            const std::int64_t leftOut = textured ? c.texturedLeftOut : c.untexturedLeftOut;
+            EXPECT_EQ(obj.text, "g Lightmap_0\r\n" + Lines(textured ? c.textured : c.untextured));
             EXPECT_EQ(obj.linesLeftOut, leftOut);
             EXPECT_EQ(LinesLeftOutText(obj, loaded.image),
                       std::to_string(leftOut) + " lines left out: the tag's data ends at byte " +
@@ -286,28 +368,61 @@ TEST(BuildObjText, LinesWhoseReadsRunPastTheEndAreLeftOut) {
     }
 }
 
-TEST(BuildObjText, TriangleRecordsAtAndPastTheEndReadZero) {
+// The small triangle's tag with its last six bytes set to 01 02 03 04 05 06 and its triangle
+// records starting `fromTheEnd` bytes before the end of the file.
+std::vector<std::uint8_t> TrianglesNearTheEnd(std::size_t fromTheEnd, std::uint32_t count) {
     Tag tag = fixture::SmallTriangleTag();
+    Material& material = tag.lightmaps[0].materials[0];
+    // Junk after the lightmap vertex records takes the six known bytes; a few more line the
+    // records up with the triangle block's six-byte grid.
+    material.trailingDataBytes = 6;
     fixture::Layout layout;
+    const std::size_t length = fixture::BuildTagBytes(tag, &layout).size();
+    const std::size_t misfit = (length - fromTheEnd - layout.triangleBlockOffset) % 6;
+    material.trailingDataBytes += static_cast<std::uint32_t>((6 - misfit) % 6);
+    material.firstTriangle = static_cast<std::uint32_t>(
+        (length + (6 - misfit) % 6 - fromTheEnd - layout.triangleBlockOffset) / 6);
+    material.triangleCount = count;
     std::vector<std::uint8_t> bytes = fixture::BuildTagBytes(tag, &layout);
-    // Pad the tag so that a triangle record can start three bytes before its end.
-    const std::size_t misfit = (bytes.size() - 3 - layout.triangleBlockOffset) % 6;
-    tag.lightmaps[0].materials[0].trailingDataBytes = static_cast<std::uint32_t>((6 - misfit) % 6);
-    bytes = fixture::BuildTagBytes(tag, &layout);
-    const std::size_t length = bytes.size();
-    tag.lightmaps[0].materials[0].firstTriangle =
-        static_cast<std::uint32_t>((length - 3 - layout.triangleBlockOffset) / 6);
-    tag.lightmaps[0].materials[0].triangleCount = 2;
-    const ObjText obj = Build(Load(tag));
+    const std::uint8_t known[6] = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06};
+    std::copy(std::begin(known), std::end(known), bytes.end() - 6);
+    return bytes;
+}
 
-    // Corners at L - 3 (two bytes of data), L - 1 (the last byte and the zero past it), L + 1.
-    const int atL3 = bytes[length - 3] * 256 + bytes[length - 2] + 1;
-    const int atL1 = bytes[length - 1] * 256 + 1;
-    const std::string straddling = "f 1/1/1 " + std::to_string(atL1) + "/" + std::to_string(atL1) + "/" +
-                                   std::to_string(atL1) + " " + std::to_string(atL3) + "/" +
-                                   std::to_string(atL3) + "/" + std::to_string(atL3);
-    EXPECT_TRUE(obj.text.ends_with("vt 0.25 0.7\r\n" + straddling + "\r\nf 1/1/1 1/1/1 1/1/1\r\n")) << obj.text;
-    EXPECT_EQ(obj.linesLeftOut, 0);
+// Corners are read at record offsets 4, 2 and 0; one that starts at or past the end reads 0,
+// one that starts on the last byte takes the zero after the file as its low byte.
+TEST(BuildObjText, TriangleRecordsAtAndPastTheEndReadZero) {
+    const struct {
+        const char* name;
+        std::size_t fromTheEnd;
+        std::uint32_t count;
+        std::vector<std::string_view> faces;
+    } cases[] = {
+        // 0x0506 + 1, 0x0304 + 1, 0x0102 + 1.
+        {"the last whole record", 6, 1, {"f 1287/1287/1287 773/773/773 259/259/259"}},
+        // 0x0600 + 1, 0x0405 + 1, 0x0203 + 1.
+        {"the last corner on the zero after the file",
+         5,
+         1,
+         {"f 1537/1537/1537 1030/1030/1030 516/516/516"}},
+        {"straddling, then wholly past the end",
+         3,
+         2,
+         {"f 1/1/1 1537/1537/1537 1030/1030/1030", "f 1/1/1 1/1/1 1/1/1"}},
+        {"only the first corner in the file", 2, 1, {"f 1/1/1 1/1/1 1287/1287/1287"}},
+        {"the first corner on the last byte", 1, 1, {"f 1/1/1 1/1/1 1537/1537/1537"}},
+        {"at the end", 0, 1, {"f 1/1/1 1/1/1 1/1/1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::uint8_t> bytes = TrianglesNearTheEnd(c.fromTheEnd, c.count);
+        testing::CollectedNames names;
+        const ObjText obj = Build(LoadTagFromImage(MakeTagImage(bytes), names));
+        EXPECT_EQ(obj.text, Lines({"g Lightmap_0", "v 0 0 0", "vn 0 0 1", "vt 0 1", "v 150 0 0",
+                                   "vn 0 0 1", "vt 1 1", "v 0 25 -10", "vn 0 0 1", "vt 0.25 0.7"}) +
+                                Lines(c.faces));
+        EXPECT_EQ(obj.linesLeftOut, 0);
+    }
 }
 
 // Every length of a cut-off tag, from inside the triangle block to the whole file, against the
@@ -391,15 +506,10 @@ TEST(BuildObjText, RefusesCountsBeyondTheBudget) {
     const LoadedTag loaded = Load(tag);
     EXPECT_GT(ObjTextSizeBound(loaded.set), kObjTextBudgetBytes);
     RecordedProgress progress;
-    try {
-        BuildObjText(loaded.image, loaded.set, progress);
-        FAIL() << "not refused";
-    } catch (const TagRefused& refused) {
-        EXPECT_NE(std::string(refused.what()).find("30000003 vertices and 1 triangle in 1 lightmap"),
-                  std::string::npos)
-            << refused.what();
-        EXPECT_NE(std::string(refused.what()).find("2048 MiB"), std::string::npos) << refused.what();
-    }
+    EXPECT_THAT(
+        [&] { BuildObjText(loaded.image, loaded.set, progress); },
+        ThrowsMessage<TagRefused>(AllOf(HasSubstr("30000003 vertices and 1 triangle in 1 lightmap"),
+                                        HasSubstr("2048 MiB"))));
     EXPECT_TRUE(progress.calls.empty());
 }
 
@@ -411,14 +521,9 @@ TEST(BuildObjText, RefusesVertexCountsBeyondTheFaceIndices) {
     tag.lightmaps.push_back({std::vector<Material>(57, claims), {}});
     const LoadedTag loaded = Load(tag);
     NoProgress progress;
-    try {
-        BuildObjText(loaded.image, loaded.set, progress);
-        FAIL() << "not refused";
-    } catch (const TagRefused& refused) {
-        EXPECT_NE(std::string(refused.what()).find("2166000000 vertices"), std::string::npos)
-            << refused.what();
-        EXPECT_NE(std::string(refused.what()).find("face indices"), std::string::npos) << refused.what();
-    }
+    EXPECT_THAT([&] { BuildObjText(loaded.image, loaded.set, progress); },
+                ThrowsMessage<TagRefused>(
+                    AllOf(HasSubstr("2166000000 vertices"), HasSubstr("face indices"))));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Every prefix of a realistic tag: it loads or is refused with a message, and converts or is
 // refused, never crashing. A cut inside the triangle block or inside the last material's data
 // still loads and converts, with the lines that lost their data counted.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "PipelineCheck.h"
@@ -12,6 +13,9 @@
 namespace quarvel {
 namespace {
 
+using ::testing::HasSubstr;
+using ::testing::ThrowsMessage;
+
 class IgnoreNames final : public NameSink {
 public:
     void AddName(const std::string&) override {}
@@ -21,8 +25,8 @@ fixture::Tag RealisticTag() {
     fixture::Tag tag = fixture::LargeTag(60, 3);
     tag.leadingItemLength = 9;
     tag.lightmaps[1].materials.push_back(tag.lightmaps[0].materials[0]);
-    tag.lightmaps[1].materials[0].lightmapVertices.clear();  // a material with M = 0
-    tag.lightmaps[2].materials.clear();                       // a lightmap without materials
+    tag.lightmaps[1].materials[0].lightmapVertices.clear();  // a material without lightmap vertices
+    tag.lightmaps[2].materials.clear();                      // a lightmap without materials
     return tag;
 }
 
@@ -31,7 +35,7 @@ TEST(Truncation, EveryPrefixLoadsOrIsRefused) {
     const std::vector<std::uint8_t> full = fixture::BuildTagBytes(RealisticTag(), &laid);
     const std::size_t lastMaterialData = laid.vertexDataOffsets[1].back();
     // The last material has no lightmap vertices; its last vertex's normal ends 23 bytes into
-    // the record, and T[L] = 0 stands in for the byte at the end.
+    // the record, and the zero after the file stands in for the byte at the end.
     const std::size_t lastByteRead = full.size() - 56 + 23;
     std::int64_t previousLeftOut = -1;
     for (std::size_t length = 0; length <= full.size(); ++length) {
@@ -81,13 +85,8 @@ TEST(Truncation, PathPastTheEndIsRefused) {
         laid.vertexDataOffsets[1][0] - (description.lightmaps[1].materials[0].path.size() + 1);
     bytes.resize(pathStart - 1);
     IgnoreNames names;
-    try {
-        LoadTagFromImage(MakeTagImage(bytes), names);
-        FAIL() << "expected a refusal";
-    } catch (const TagRefused& refused) {
-        EXPECT_NE(std::string(refused.what()).find("past the end of the file"), std::string::npos)
-            << refused.what();
-    }
+    EXPECT_THAT([&] { LoadTagFromImage(MakeTagImage(bytes), names); },
+                ThrowsMessage<TagRefused>(HasSubstr("past the end of the file")));
 }
 
 }  // namespace

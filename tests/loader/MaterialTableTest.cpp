@@ -1,11 +1,10 @@
-#include "loader/MaterialTable.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "fixture/TagBuilder.h"
 #include "loader/LoaderTestSupport.h"
+#include "loader/MaterialTable.h"
 #include "readers/Errors.h"
 
 namespace quarvel {
@@ -63,30 +62,35 @@ TEST(BuildMaterialTable, WorkedExample) {
     EXPECT_TRUE(set.lightmaps[1].materials.empty());
     EXPECT_EQ(set.lightmaps[2].materialCount, 1);
 
-    const LightmapMaterial& first = set.lightmaps[0].materials.at(0);
-    EXPECT_EQ(first.globalIndex, 0);
-    EXPECT_EQ(first.vertexDataOffset, 1517);
-    EXPECT_EQ(first.triangleByteOffset, 560);
-    EXPECT_EQ(first.triangleByteLength, 12);
-    EXPECT_EQ(first.vertexCount, 7);
-    EXPECT_EQ(first.lightmapVertexCount, 7);
-    EXPECT_EQ(first.displayName, "0_c");
-
-    const LightmapMaterial& second = set.lightmaps[0].materials.at(1);
-    EXPECT_EQ(second.globalIndex, 1);
-    EXPECT_EQ(second.vertexDataOffset, 1640);
-    EXPECT_EQ(second.triangleByteOffset, 572);
-    EXPECT_EQ(second.triangleByteLength, 6);
-    EXPECT_EQ(second.vertexCount, 4);
-    EXPECT_EQ(second.lightmapVertexCount, 0);
-    EXPECT_EQ(second.displayName, "1_q_");
-
-    const LightmapMaterial& third = set.lightmaps[2].materials.at(0);
-    EXPECT_EQ(third.globalIndex, 2);
-    EXPECT_EQ(third.vertexDataOffset, 1946 + 24);
-    EXPECT_EQ(third.triangleByteOffset, 500);
-    EXPECT_EQ(third.triangleByteLength, 0);
-    EXPECT_EQ(third.displayName, "2_stone_floor");
+    const struct {
+        std::size_t lightmap;
+        std::size_t material;
+        std::int32_t globalIndex;
+        double vertexDataOffset;
+        double triangleByteOffset;
+        std::int32_t triangleByteLength;
+        std::int32_t vertexCount;
+        std::int32_t lightmapVertexCount;
+        const char* displayName;
+    } expected[] = {
+        // Child data at 1000 + 2 x 256 = 1512: a path of 4 + 1 bytes, then the vertex data.
+        {0, 0, 0, 1517, 500 + 6 * 10, 12, 7, 7, "0_c"},
+        // After the first material's 5 + 100 + 20 bytes: a path of 2 + 1 bytes at 1637.
+        {0, 1, 1, 1640, 500 + 6 * 12, 6, 4, 0, "1_q_"},
+        // Lightmap 2's records at 1690, its child data at 1946 with a path of 23 + 1 bytes.
+        {2, 0, 2, 1946 + 24, 500, 0, 0, 0, "2_stone_floor"},
+    };
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.displayName);
+        const LightmapMaterial& material = set.lightmaps[e.lightmap].materials.at(e.material);
+        EXPECT_EQ(material.globalIndex, e.globalIndex);
+        EXPECT_EQ(material.vertexDataOffset, e.vertexDataOffset);
+        EXPECT_EQ(material.triangleByteOffset, e.triangleByteOffset);
+        EXPECT_EQ(material.triangleByteLength, e.triangleByteLength);
+        EXPECT_EQ(material.vertexCount, e.vertexCount);
+        EXPECT_EQ(material.lightmapVertexCount, e.lightmapVertexCount);
+        EXPECT_EQ(material.displayName, e.displayName);
+    }
 
     EXPECT_EQ(names.names, (std::vector<std::string>{"0_c", "1_q_", "2_stone_floor"}));
 }

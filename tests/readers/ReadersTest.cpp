@@ -1,16 +1,22 @@
-#include "readers/Readers.h"
-
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 
 #include "readers/Errors.h"
+#include "readers/Readers.h"
 
 namespace quarvel {
 namespace {
 
-TagImage ImageOf(std::vector<std::uint8_t> bytes) { return MakeTagImage(std::move(bytes)); }
+using ::testing::Property;
+using ::testing::Throws;
+
+TagImage ImageOf(std::vector<std::uint8_t> bytes) {
+    return MakeTagImage(std::move(bytes));
+}
 
 TEST(ReadUInt32BE, AssemblesBigEndianValues) {
     EXPECT_EQ(ReadUInt32BE(ImageOf({0x12, 0x34, 0x56, 0x78}), 0), 305419896.0);
@@ -24,18 +30,18 @@ TEST(ReadUInt16BE, AssemblesBigEndianValues) {
     EXPECT_EQ(ReadUInt16BE(ImageOf({1, 0x56, 0x78}), 1), 0x5678);
 }
 
-// The soft end of the file: reads at or past L give 0, reads that would need a byte past
-// T[L] fail, and T[L] itself reads as 0.
+// The soft end of the file: reads at or past its length give 0, reads that would need a byte
+// beyond the zero after the file fail, and that zero itself reads as 0.
 TEST(IntegerReaders, GuardsAtTheEndOfTheFile) {
-    const TagImage image = ImageOf({1, 2, 3, 4, 5, 6});  // L = 6
-    EXPECT_EQ(ReadUInt32BE(image, 3), 4.0 * 16777216 + 5 * 65536 + 6 * 256);  // L - 3 uses T[L]
+    const TagImage image = ImageOf({1, 2, 3, 4, 5, 6});                       // a length of 6
+    EXPECT_EQ(ReadUInt32BE(image, 3), 4.0 * 16777216 + 5 * 65536 + 6 * 256);  // ends on the zero
     EXPECT_EQ(ReadUInt32BE(image, 6), 0.0);
     EXPECT_EQ(ReadUInt32BE(image, 1e12), 0.0);
     EXPECT_THROW(ReadUInt32BE(image, 4), ReadError);
     EXPECT_THROW(ReadUInt32BE(image, 5), ReadError);
     EXPECT_THROW(ReadUInt32BE(image, -1), ReadError);
 
-    EXPECT_EQ(ReadUInt16BE(image, 5), 6 * 256);  // L - 1 uses T[L]
+    EXPECT_EQ(ReadUInt16BE(image, 5), 6 * 256);  // ends on the zero
     EXPECT_EQ(ReadUInt16BE(image, 6), 0);
     EXPECT_EQ(ReadUInt16BE(image, 1e12), 0);
     EXPECT_THROW(ReadUInt16BE(image, -1), ReadError);
@@ -58,12 +64,11 @@ TEST(Readers, FailWithoutATag) {
 }
 
 TEST(ReadError, CarriesTheOffset) {
-    try {
-        ReadFloatLE(ImageOf({1, 2, 3}), 7);
-        FAIL() << "expected a ReadError";
-    } catch (const ReadError& error) {
-        EXPECT_EQ(error.offset(), 7.0);
-    }
+    EXPECT_THAT(
+        [] {
+            ReadFloatLE(ImageOf({1, 2, 3}), 7);
+        },
+        Throws<ReadError>(Property(&ReadError::offset, 7.0)));
 }
 
 TEST(ReadCString, StopsAtZeroOrCap) {
@@ -74,26 +79,17 @@ TEST(ReadCString, StopsAtZeroOrCap) {
     EXPECT_EQ(ReadCString(image, 40, 1), "ab");
     EXPECT_EQ(ReadCString(image, 40, 0), "a");
     EXPECT_EQ(ReadCString(image, 40, -1), "");
-    EXPECT_EQ(ReadCString(image, 44, 100), "z");  // ends at T[L]
-    EXPECT_EQ(ReadCString(image, 45, 5), "");     // offset L
+    EXPECT_EQ(ReadCString(image, 44, 100), "z");  // ends on the zero after the file
+    EXPECT_EQ(ReadCString(image, 45, 5), "");     // at the file's length
     EXPECT_THROW(ReadCString(image, 46, 5), ReadError);
     EXPECT_THROW(ReadCString(image, -1, 5), ReadError);
     EXPECT_EQ(ReadCString(image, 46, -1), "");
     EXPECT_EQ(ReadCString(image, 40, std::numeric_limits<std::int32_t>::max()), "abc");
 }
 
-TEST(HexToNumber, DigitTexts) {
-    const struct {
-        const char* text;
-        double value;
-    } cases[] = {{"FF", 255},     {"ff", 255},       {"fF", 255}, {"00FF", 255},
-                 {"12345678", 305419896}, {"FFFFFFFF", 4294967295.0}, {"1G", 0},
-                 {"G1", 0},       {"1 2", 0},        {" 12", 0},  {"", 0},
-                 {"0", 0},        {"FFFFFFFFFFFFF", 4503599627370495.0}};
-    for (const auto& c : cases) EXPECT_EQ(HexToNumber(c.text), c.value) << c.text;
+float FloatOf(std::vector<std::uint8_t> bytes) {
+    return ReadFloatLE(ImageOf(std::move(bytes)), 0);
 }
-
-float FloatOf(std::vector<std::uint8_t> bytes) { return ReadFloatLE(ImageOf(std::move(bytes)), 0); }
 
 TEST(ReadFloatLE, DecodesLittleEndianBinary32) {
     EXPECT_EQ(FloatOf({0x00, 0x00, 0x80, 0x3F}), 1.0f);
@@ -115,14 +111,83 @@ TEST(ReadFloatLE, DecodesLittleEndianBinary32) {
 }
 
 TEST(ReadFloatLE, HasNoEndOfFileGuard) {
-    const TagImage image = ImageOf({0xFF, 0xFF, 0xFF, 0xFF, 0xFF});  // L = 5
-    // L - 3 takes T[L] = 0 as its most significant byte: non-negative and tiny.
+    const TagImage image = ImageOf({0xFF, 0xFF, 0xFF, 0xFF, 0xFF});  // a length of 5
+    // Three bytes before the end it takes the zero after the file as its most significant
+    // byte: non-negative and tiny.
     const float last = ReadFloatLE(image, 2);
     EXPECT_GE(last, 0.0f);
     EXPECT_LT(last, std::ldexp(1.0f, -125));
     EXPECT_NE(last, 0.0f);
     for (const double offset : {3.0, 4.0, 5.0, 6.0, 1e12, -1.0}) {
         EXPECT_THROW(ReadFloatLE(image, offset), ReadError) << offset;
+    }
+}
+
+// The file below has 10 bytes, so its image holds 11: the file's and the zero after it.
+TEST(ReadableRecords, CountsTheLeadingRecordsThatCanBeRead) {
+    const TagImage image = ImageOf(std::vector<std::uint8_t>(10, 0xAB));
+    const struct {
+        const char* name;
+        double offset;
+        std::size_t width;
+        std::size_t stride;
+        std::int64_t count;
+        std::int64_t readable;
+    } cases[] = {
+        {"all of them", 0, 4, 4, 2, 2},
+        {"the last one ends on the zero after the file", 3, 4, 4, 2, 2},
+        {"the last one would run past the zero", 4, 4, 4, 2, 1},
+        {"the first one would run past the zero", 8, 4, 4, 5, 0},
+        {"records wider than their stride", 0, 6, 2, 10, 3},
+        {"records narrower than their stride", 1, 2, 5, 10, 2},
+        {"one byte on the zero after the file", 10, 1, 1, 3, 1},
+        {"starting past the zero", 11, 1, 1, 3, 0},
+        {"starting far past the end", 1e15, 4, 56, 3, 0},
+        {"starting before the file", -1, 4, 4, 3, 0},
+        {"not a number", std::nan(""), 1, 1, 3, 0},
+        {"wider than the image", 0, 12, 12, 1, 0},
+        {"as wide as the image", 0, 11, 11, 2, 1},
+        {"no records", 0, 4, 4, 0, 0},
+        {"a negative count", 0, 4, 4, -3, 0},
+        {"a count beyond what fits", 2, 2, 3, 2'000'000'000'000, 3},
+        {"a stride of zero", 5, 4, 0, 7, 7},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReadableRecords(image, c.offset, c.width, c.stride, c.count), c.readable)
+            << c.name;
+    }
+    EXPECT_EQ(ReadableRecords(TagImage{}, 0, 1, 1, 1), 0) << "no tag loaded";
+}
+
+// Each readable record can be read with the checked reader, and the first one not counted
+// cannot.
+TEST(ReadableRecords, AgreesWithReadFloatLE) {
+    const TagImage image = ImageOf(std::vector<std::uint8_t>(37, 0x11));
+    for (const double first : {0.0, 1.0, 5.0, 30.0, 34.0}) {
+        const std::int64_t readable = ReadableRecords(image, first, 4, 6, 100);
+        for (std::int64_t i = 0; i < readable; ++i) {
+            EXPECT_NO_THROW(ReadFloatLE(image, first + 6.0 * static_cast<double>(i))) << first;
+        }
+        EXPECT_THROW(ReadFloatLE(image, first + 6.0 * static_cast<double>(readable)), ReadError)
+            << first;
+    }
+}
+
+TEST(UncheckedLoads, GiveWhatTheCheckedReadersGive) {
+    const TagImage image = ImageOf({0x00, 0x00, 0x80, 0x3F, 0xDB, 0x0F, 0x49, 0x40, 0xFF});
+    for (const std::size_t offset : {0u, 1u, 4u, 5u, 6u}) {
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(LoadFloatLE(image, offset)),
+                  std::bit_cast<std::uint32_t>(ReadFloatLE(image, static_cast<double>(offset))))
+            << offset;
+    }
+    EXPECT_EQ(LoadFloatLE(image, 0), 1.0f);
+    EXPECT_EQ(LoadFloatLE(image, 4), 3.14159274101257324f);
+    EXPECT_EQ(LoadUInt16BE(image, 2), 0x803Fu);
+    EXPECT_EQ(LoadUInt16BE(image, 8), 0xFF00u);  // the last byte and the zero after it
+    for (const std::size_t offset : {0u, 3u, 7u}) {
+        EXPECT_EQ(static_cast<std::int32_t>(LoadUInt16BE(image, offset)),
+                  ReadUInt16BE(image, static_cast<double>(offset)))
+            << offset;
     }
 }
 

@@ -14,6 +14,10 @@
 namespace quarvel {
 namespace {
 
+std::vector<std::uint8_t> BytesOf(const TagImage& image) {
+    return {image.bytes.begin(), image.bytes.end()};
+}
+
 class TagImageFiles : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -31,14 +35,14 @@ protected:
 TEST_F(TagImageFiles, HoldsTheBytesFollowedByZero) {
     fixture::WriteFile(PathOf("a.tag"), {9, 8, 7});
     const TagImage image = LoadTagImage(PathOf("a.tag"));
-    EXPECT_EQ(image.bytes, (std::vector<std::uint8_t>{9, 8, 7, 0}));
+    EXPECT_EQ(BytesOf(image), (std::vector<std::uint8_t>{9, 8, 7, 0}));
     EXPECT_EQ(TagLength(image), 3.0);
 }
 
 TEST_F(TagImageFiles, EmptyFileIsOneZeroElement) {
     fixture::WriteFile(PathOf("empty.tag"), {});
     const TagImage image = LoadTagImage(PathOf("empty.tag"));
-    EXPECT_EQ(image.bytes, std::vector<std::uint8_t>{0});
+    EXPECT_EQ(BytesOf(image), std::vector<std::uint8_t>{0});
     EXPECT_EQ(TagLength(image), 0.0);
 }
 

@@ -11,8 +11,9 @@
 #include <cstdio>
 
 #include "fixture/TagBuilder.h"
+#include "frontend/ScriptedWindow.h"
 #include "ui/Application.h"
-#include "ui/UiTestSupport.h"
+#include "ui/Prompts.h"
 #include "ui/frmMain.h"
 
 namespace {
@@ -56,7 +57,7 @@ int main(int argc, char** argv) {
                                 quarvel::fixture::BuildTagBytes(HallTag()));
 
     quarvel::testing::ScriptedPrompter prompter;
-    prompter.answers = {tag, tag};
+    prompter.answers = {quarvel::FileSystemPath(tag), quarvel::FileSystemPath(tag)};
     quarvel::testing::RecordedWarnings messages;
     quarvel::frmMain window(prompter, messages);
     window.show();
@@ -71,7 +72,7 @@ int main(int argc, char** argv) {
         const QPixmap picture = window.screen()->grabWindow(window.winId());
         if (!messages.warnings.empty()) {
             std::fprintf(stderr, "quarvel-screenshot: the window warned: %s\n",
-                         qPrintable(messages.warnings.front().text));
+                         messages.warnings.front().text.c_str());
         } else if (!picture.save(output)) {
             std::fprintf(stderr, "quarvel-screenshot: cannot write %s\n", qPrintable(output));
         } else {

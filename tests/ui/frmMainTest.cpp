@@ -1,43 +1,47 @@
-// The window driven as a user drives it, with its prompts and warnings answered by a script.
+// The Qt window's own controls: how they look, where they are, how they take focus, and that
+// each one hands its command to the window's commands. What the commands do is tested once,
+// without a toolkit, in tests/frontend.
 
-#include <sys/resource.h>
-
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
-#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <QWindow>
-#include <csignal>
 #include <memory>
-#include <new>
 #include <stdexcept>
 
 #include "export/ObjText.h"
 #include "fixture/TagBuilder.h"
+#include "frontend/ScriptedWindow.h"
 #include "loader/LoadedTag.h"
-#include "readers/Errors.h"
 #include "ui/Application.h"
-#include "ui/CommonDialog.h"
-#include "ui/UiTestSupport.h"
+#include "ui/Prompts.h"
+#include "ui/UvLayoutWindow.h"
 #include "ui/frmMain.h"
+#include "uvlayout/UvLayout.h"
 
 namespace quarvel {
 namespace {
 
-using testing::PromptKind;
 using PaletteColours = QList<QPair<int, QColor>>;  // palette role, colour
 
 class IgnoredNames final : public NameSink {
@@ -51,23 +55,11 @@ fixture::Tag TagWithLightmaps(int count) {
     return tag;
 }
 
-// A material that claims more vertices than the file holds: its last lines read past the end.
-fixture::Tag TagThatEndsEarly() {
-    fixture::Tag tag = fixture::SmallTriangleTag();
-    tag.lightmaps[0].materials[0].vertexCount = 40;
-    tag.lightmaps[0].materials[0].lightmapVertexCount = 40;
-    return tag;
-}
-
-// Loads, but claims so many vertices that its text would be larger than the builder allows.
-fixture::Tag TagOverTheTextBudget() {
-    fixture::Tag tag = fixture::SmallTriangleTag();
-    const fixture::Material sample = tag.lightmaps[0].materials[0];
-    tag.lightmaps[0].materials.assign(9, sample);
-    for (fixture::Material& material : tag.lightmaps[0].materials) {
-        material.vertexCount = 30'000'000;
-        material.lightmapVertexCount = 30'000'000;
-    }
+// One lightmap that claims this many materials past the end of a file of about a kilobyte:
+// every one of them loads, named "g_".
+fixture::Tag TagOfManyNames(std::uint32_t names) {
+    fixture::Tag tag;
+    tag.lightmaps.push_back(fixture::Lightmap{{}, names});
     return tag;
 }
 
@@ -77,36 +69,11 @@ QByteArray Contents(const QString& path) {
     return file.readAll();
 }
 
-// The text the core makes of the tag file, for comparison with what the window wrote.
-ObjText CoreText(const QString& tagPath) {
+std::vector<UvLayoutStats> CoreUvStats(const QString& tagPath) {
     IgnoredNames names;
-    const LoadedTag tag = LoadTag(QFile::encodeName(tagPath).toStdString(), names);
-    NoProgress progress;
-    return BuildObjText(tag.image, tag.set, progress);
+    const LoadedTag tag = LoadTag(FileSystemPath(tagPath), names);
+    return CheckUvLayouts(tag.image, tag.set, kDefaultUvSize);
 }
-
-// Lowers the largest size a file of this process may grow to; writes past it fail with EFBIG
-// instead of raising SIGXFSZ.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        savedSignal_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = saved_;
-        lowered.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, savedSignal_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit saved_{};
-    void (*savedSignal_)(int) = SIG_DFL;
-};
 
 // A window with scripted prompts, shown offscreen.
 struct Harness {
@@ -119,6 +86,14 @@ struct Harness {
         window.show();
         if (!QTest::qWaitForWindowExposed(&window)) throw std::runtime_error("window not exposed");
     }
+    ~Harness() {
+        // Every prompt was scripted, and every scripted answer was asked for.
+        if (prompter.unexpected != 0 || !prompter.answers.empty()) {
+            qWarning("unexpected prompts: %d, unused answers: %zu", prompter.unexpected,
+                     prompter.answers.size());
+            QTest::qFail("the prompts did not follow the script", __FILE__, __LINE__);
+        }
+    }
 
     template <typename Control>
     Control& Get(const char* name) {
@@ -126,21 +101,25 @@ struct Harness {
         if (!control) throw std::logic_error(std::string("no control named ") + name);
         return *control;
     }
-    QListWidget& List() { return Get<QListWidget>("List1"); }
+    QListView& List() { return Get<QListView>("List1"); }
     QProgressBar& Bar() { return Get<QProgressBar>("ProgressBar1"); }
+    int Rows() { return List().model()->rowCount(); }
 
     QStringList Names() {
         QStringList names;
-        for (int row = 0; row < List().count(); ++row) names << List().item(row)->text();
+        const QAbstractItemModel& model = *List().model();
+        for (int row = 0; row < model.rowCount(); ++row) {
+            names << model.data(model.index(row, 0)).toString();
+        }
         return names;
     }
 
     void Open(std::optional<QString> answer) {
-        prompter.answers.push_back(std::move(answer));
+        prompter.answers.push_back(answer ? std::optional(FileSystemPath(*answer)) : std::nullopt);
         Get<QAction>("mnuFileOpen").trigger();
     }
     void Convert(std::optional<QString> answer) {
-        prompter.answers.push_back(std::move(answer));
+        prompter.answers.push_back(answer ? std::optional(FileSystemPath(*answer)) : std::nullopt);
         ClickConvert();
     }
     void ClickConvert() { QTest::mouseClick(&Get<QPushButton>("Command1"), Qt::LeftButton); }
@@ -165,35 +144,29 @@ private slots:
     void windowIsFixedWithCloseBoxOnly();
     void focusFollowsTheDesignOrder();
     void renderingShowsBannerAroundBlackPanel();
+    void textsFitTheirControls();
 
-    void openListsNamesInLoaderOrder();
-    void cancelledOpenEmptiesListAndKeepsEarlierTag();
-    void cancelledSaveWritesNothing();
+    void listShowsNamesInLoaderOrder();
+    void listOfManyNamesReachesTheLast();
     void progressFollowsLightmaps_data();
     void progressFollowsLightmaps();
-    void saveProposesTagPathAndReplacesFileBesideIt();
-    void nameChosenInSaveIsOfferedByNextOpen();
+    void convertSavesWhatTheCoreMakes();
     void checkBoxesChangeNoByte_data();
     void checkBoxesChangeNoByte();
     void selectingAnItemDoesNothing();
     void exitAndCloseEndWithoutQuestion_data();
     void exitAndCloseEndWithoutQuestion();
 
-    void failedOpenNamesFileAndKeepsEarlierTag_data();
-    void failedOpenNamesFileAndKeepsEarlierTag();
-    void convertWithNothingToConvertWarns_data();
-    void convertWithNothingToConvertWarns();
-    void failedSaveNamesPathAndReason_data();
-    void failedSaveNamesPathAndReason();
-    void linesLeftOutAreReportedAfterWriting();
-    void failedBuildWarnsWithoutPrompt_data();
-    void failedBuildWarnsWithoutPrompt();
+    void droppedLocalFileOpensAndOtherDropsAreIgnored_data();
+    void droppedLocalFileOpensAndOtherDropsAreIgnored();
+    void uvLayoutWithoutTagSaysSo();
+    void uvLayoutShowsThePagesOfTheLoadedTag();
 
 private:
     QString InDir(const QString& name) const { return dir_->filePath(name); }
     QString WriteTag(const QString& name, const fixture::Tag& tag) const {
         const QString path = InDir(name);
-        fixture::WriteFile(QFile::encodeName(path).toStdString(), fixture::BuildTagBytes(tag));
+        fixture::WriteFile(FileSystemPath(path), fixture::BuildTagBytes(tag));
         return path;
     }
     QStringList DirEntries() const {
@@ -214,16 +187,17 @@ void frmMainTest::init() {
 
 void frmMainTest::startState() {
     Harness ui;
-    QCOMPARE(ui.List().count(), 0);
+    QCOMPARE(ui.Rows(), 0);
     QCOMPARE(ui.List().selectionMode(), QAbstractItemView::SingleSelection);
-    QVERIFY(!ui.List().isSortingEnabled());
+    QVERIFY(ui.List().uniformItemSizes());
     QVERIFY(ui.Get<QCheckBox>("Check1").isChecked());
     QVERIFY(ui.Get<QCheckBox>("Check2").isChecked());
     QVERIFY(ui.Get<QPushButton>("Command1").isEnabled());
     QCOMPARE(ui.Bar().minimum(), 0);
     QCOMPARE(ui.Bar().maximum(), 100);
     QCOMPARE(ui.Bar().value(), 0);
-    QCOMPARE(ui.Get<CommonDialog>("dlgCommonDialog").FileName(), QString());
+    QCOMPARE(ui.window.Commands().Dialog().FileName(), std::string());
+    QCOMPARE(ui.window.Commands().Loaded(), nullptr);
 
     QCOMPARE(ui.window.windowTitle(), QStringLiteral("Quarvel"));
     QCOMPARE(QApplication::applicationName(), QStringLiteral("Quarvel"));
@@ -232,11 +206,19 @@ void frmMainTest::startState() {
     QVERIFY(iconSizes.contains(QSize(32, 32)) && iconSizes.contains(QSize(16, 16)));
     QCOMPARE(ui.Get<QLabel>("Image1").pixmap().size(), QSize(240, 380));
 
-    // One menu title with two items, access letters and no shortcut keys.
+    // Two menu titles, File with two items and View with one, access letters and no shortcut
+    // keys.
     const QList<QAction*> titles = ui.window.menuBar()->actions();
-    QCOMPARE(titles.size(), 1);
+    QCOMPARE(titles.size(), 2);
     QCOMPARE(titles[0]->menu(), &ui.Get<QMenu>("mnuFile"));
     QCOMPARE(titles[0]->text(), QStringLiteral("&File"));
+    QCOMPARE(titles[1]->menu(), &ui.Get<QMenu>("mnuView"));
+    QCOMPARE(titles[1]->text(), QStringLiteral("&View"));
+    const QList<QAction*> viewItems = ui.Get<QMenu>("mnuView").actions();
+    QCOMPARE(viewItems.size(), 1);
+    QCOMPARE(viewItems[0], &ui.Get<QAction>("mnuViewUvLayout"));
+    QCOMPARE(viewItems[0]->text(), QStringLiteral("&UV Layout..."));
+    QVERIFY(viewItems[0]->shortcut().isEmpty());
     const QList<QAction*> items = ui.Get<QMenu>("mnuFile").actions();
     QCOMPARE(items.size(), 2);
     QCOMPARE(items[0], &ui.Get<QAction>("mnuFileOpen"));
@@ -262,7 +244,7 @@ void frmMainTest::controlsFollowTheDesign_data() {
                             << PaletteColours{{QPalette::Window, black}};
     QTest::newRow("Label1") << "QLabel"
                             << "Frame1" << QRect(8, 0, 105, 17) << "Material List" << onPanel;
-    QTest::newRow("List1") << "QListWidget"
+    QTest::newRow("List1") << "QListView"
                            << "Frame1" << QRect(8, 16, 225, 108) << ""
                            << PaletteColours{{QPalette::Base, QColor(0, 0, 128)},
                                              {QPalette::Text, QColor(255, 255, 255)}};
@@ -377,62 +359,98 @@ void frmMainTest::renderingShowsBannerAroundBlackPanel() {
     }
     // The panel's own black, and the black behind the label and the check boxes: points
     // right of their texts but inside the controls.
-    for (const QPoint p : {QPoint(3, 161), QPoint(236, 200), QPoint(84, 296), QPoint(200, 350),
-                           QPoint(236, 340), QPoint(110, 161), QPoint(150, 314),
-                           QPoint(134, 330), QPoint(9, 313), QPoint(9, 343)}) {
+    for (const QPoint p :
+         {QPoint(3, 161), QPoint(236, 200), QPoint(84, 296), QPoint(200, 350), QPoint(236, 340),
+          QPoint(110, 161), QPoint(150, 314), QPoint(134, 330), QPoint(9, 313), QPoint(9, 343)}) {
         QVERIFY2(near(at(p.x(), p.y()), black),
                  qPrintable(QStringLiteral("panel not black at %1,%2").arg(p.x()).arg(p.y())));
     }
     QVERIFY(near(at(120, 270), QColor(0, 0, 128)));
 }
 
-void frmMainTest::openListsNamesInLoaderOrder() {
+// Every label and check box shows its whole text in its designed size: the text's advance,
+// with a check box's indicator and the gap after it, within the control's width, and the line
+// within its height.
+void frmMainTest::textsFitTheirControls() {
     Harness ui;
-    const QString tag = WriteTag("hall.scenario_structure_bsp", fixture::FourMaterialTag());
-    ui.Open(tag);
+    for (const char* name : {"Label1", "Check1", "Check2"}) {
+        const QWidget& control = ui.Get<QWidget>(name);
+        const QFontMetrics metrics = control.fontMetrics();
+        int needed = metrics.horizontalAdvance(control.property("text").toString());
+        if (qobject_cast<const QCheckBox*>(&control)) {
+            needed +=
+                control.style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, &control) +
+                control.style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, &control);
+        }
+        QVERIFY2(needed <= control.width(), qPrintable(QStringLiteral("%1 needs %2 px of its %3")
+                                                           .arg(name)
+                                                           .arg(needed)
+                                                           .arg(control.width())));
+        QVERIFY2(metrics.height() <= control.height(), name);
+    }
+    const QPushButton& convert = ui.Get<QPushButton>("Command1");
+    QVERIFY(convert.fontMetrics().horizontalAdvance(convert.text()) < convert.width());
+    QVERIFY(ui.window.font().pointSizeF() <= 8.0);  // no larger than the design's face
+}
 
+void frmMainTest::listShowsNamesInLoaderOrder() {
+    Harness ui;
+    ui.Open(WriteTag("hall.scenario_structure_bsp", fixture::FourMaterialTag()));
     QCOMPARE(ui.Names(), (QStringList{"0_stone_floor", "1_metal_grate", "2_glass", "3_water"}));
-    QCOMPARE(ui.prompter.asked.size(), std::size_t{1});
-    const testing::AskedPrompt& prompt = ui.prompter.asked[0];
-    QCOMPARE(prompt.kind, PromptKind::Open);
-    QCOMPARE(prompt.title, QStringLiteral("Open BSP Tag"));
-    QCOMPARE(prompt.filter, QStringLiteral("Structure BSP Tags (*.scenario_structure_bsp)"));
-    QCOMPARE(prompt.initialName, QString());
+
+    // Drawn in the list: the rows one above the other in that order, white on navy.
+    QListView& list = ui.List();
+    for (int row = 1; row < 4; ++row) {
+        QCOMPARE(list.visualRect(list.model()->index(row, 0)).top(),
+                 list.visualRect(list.model()->index(row - 1, 0)).bottom() + 1);
+    }
+    const QImage shown = list.viewport()->grab().toImage();
+    const QRect firstRow = list.visualRect(list.model()->index(0, 0));
+    bool white = false;
+    for (int x = firstRow.left(); x <= firstRow.right() && !white; ++x) {
+        for (int y = firstRow.top(); y <= firstRow.bottom() && !white; ++y) {
+            const QColor c = shown.pixelColor(QPoint(x, y) * shown.devicePixelRatio());
+            white = c.red() > 200 && c.green() > 200 && c.blue() > 200;
+        }
+    }
+    QVERIFY2(white, "no white text in the first row");
     QVERIFY(ui.messages.warnings.empty());
-    QCOMPARE(ui.Bar().value(), 0);
 }
 
-void frmMainTest::cancelledOpenEmptiesListAndKeepsEarlierTag() {
+// The list reads its rows from the table as it shows them: scrolled to the end it shows the
+// last of 300,000 names.
+void frmMainTest::listOfManyNamesReachesTheLast() {
+    Harness ui;
+    ui.Open(WriteTag("many.scenario_structure_bsp", TagOfManyNames(300'000)));
+    QCOMPARE(ui.Rows(), 300'000);
+    QListView& list = ui.List();
+    QApplication::processEvents();  // the view lays its rows out when it next gets to it
+    list.scrollToBottom();
+    QApplication::processEvents();
+    const QRect lastRow = list.visualRect(list.model()->index(299'999, 0));
+    QVERIFY(list.viewport()->rect().contains(lastRow));
+    const QModelIndex bottom = list.indexAt(lastRow.center());
+    QCOMPARE(bottom.row(), 299'999);
+    QCOMPARE(bottom.data().toString(), QStringLiteral("299999_"));
+    QCOMPARE(list.model()->index(0, 0).data().toString(), QStringLiteral("0_"));
+
+    ui.Open(std::nullopt);  // the prompt empties the list before it is shown
+    QCOMPARE(ui.Rows(), 0);
+    QVERIFY(ui.messages.warnings.empty());
+}
+
+void frmMainTest::convertSavesWhatTheCoreMakes() {
     Harness ui;
     const QString tag = WriteTag("hall.scenario_structure_bsp", fixture::FourMaterialTag());
     ui.Open(tag);
-    QCOMPARE(ui.List().count(), 4);
-
-    int itemsWhilePromptShown = -1;
-    ui.prompter.whileShown = [&] { itemsWhilePromptShown = ui.List().count(); };
-    ui.Open(std::nullopt);
-    ui.prompter.whileShown = nullptr;
-    QCOMPARE(itemsWhilePromptShown, 0);
-    QCOMPARE(ui.List().count(), 0);
-
     ui.Convert(InDir("mesh"));
-    QCOMPARE(Contents(InDir("mesh.obj")), QByteArray::fromStdString(CoreText(tag).text));
-    QVERIFY(ui.messages.warnings.empty());
-}
 
-void frmMainTest::cancelledSaveWritesNothing() {
-    Harness ui;
-    const QString tag = WriteTag("hall.scenario_structure_bsp", fixture::FourMaterialTag());
-    ui.Open(tag);
-    ui.Convert(std::nullopt);
-
-    QCOMPARE(ui.prompter.asked.size(), std::size_t{2});
-    const testing::AskedPrompt& prompt = ui.prompter.asked[1];
-    QCOMPARE(prompt.kind, PromptKind::Save);
-    QCOMPARE(prompt.title, QStringLiteral("Save Mesh"));
-    QCOMPARE(prompt.filter, QStringLiteral("Wavefront Object (*.obj*)"));
-    QCOMPARE(prompt.initialName, tag);
-    QCOMPARE(DirEntries(), QStringList{"hall.scenario_structure_bsp"});
+    IgnoredNames names;
+    const LoadedTag loaded = LoadTag(FileSystemPath(tag), names);
+    NoProgress progress;
+    QCOMPARE(Contents(InDir("mesh.obj")),
+             QByteArray::fromStdString(BuildObjText(loaded.image, loaded.set, progress).text));
+    QCOMPARE(ui.prompter.asked.back().initialName, FileSystemPath(tag));
     QVERIFY(ui.messages.warnings.empty());
 }
 
@@ -470,41 +488,6 @@ void frmMainTest::progressFollowsLightmaps() {
     QCOMPARE(ui.Bar().value(), lightmaps);
 }
 
-void frmMainTest::saveProposesTagPathAndReplacesFileBesideIt() {
-    Harness ui;
-    const QString tag = WriteTag("hall.scenario_structure_bsp", fixture::FourMaterialTag());
-    const QString besideTag = InDir("hall.scenario_structure_bsp.obj");
-    fixture::WriteFile(QFile::encodeName(besideTag).toStdString(), {'o', 'l', 'd'});
-    ui.Open(tag);
-
-    ui.Convert(tag);  // accepts the proposed name
-    QCOMPARE(ui.prompter.asked.back().initialName, tag);
-    QCOMPARE(Contents(besideTag), QByteArray::fromStdString(CoreText(tag).text));
-    QCOMPARE(DirEntries(),
-             (QStringList{"hall.scenario_structure_bsp", "hall.scenario_structure_bsp.obj"}));
-    QCOMPARE(ui.prompter.asked.size(), std::size_t{2});
-    QVERIFY(ui.messages.warnings.empty());
-}
-
-void frmMainTest::nameChosenInSaveIsOfferedByNextOpen() {
-    Harness ui;
-    const QString tag = WriteTag("hall.scenario_structure_bsp", fixture::FourMaterialTag());
-    ui.Open(tag);
-    ui.Convert(InDir("mesh"));
-    QVERIFY(QFile::exists(InDir("mesh.obj")));
-
-    ui.Open(std::nullopt);
-    QCOMPARE(ui.prompter.asked.back().kind, PromptKind::Open);
-    QCOMPARE(ui.prompter.asked.back().initialName, InDir("mesh"));
-    QCOMPARE(ui.List().count(), 0);
-
-    // The cancel neither loaded anything nor forgot the name.
-    ui.Convert(std::nullopt);
-    QCOMPARE(ui.prompter.asked.back().initialName, InDir("mesh"));
-    QCOMPARE(ui.Bar().maximum(), 2);
-    QVERIFY(ui.messages.warnings.empty());
-}
-
 void frmMainTest::checkBoxesChangeNoByte_data() {
     QTest::addColumn<bool>("clearNormals");
     QTest::addColumn<bool>("clearTextureCoords");
@@ -536,11 +519,11 @@ void frmMainTest::selectingAnItemDoesNothing() {
     Harness ui;
     ui.Open(WriteTag("hall.scenario_structure_bsp", fixture::FourMaterialTag()));
     const QStringList names = ui.Names();
-    QListWidget& list = ui.List();
+    QListView& list = ui.List();
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
-                      list.visualItemRect(list.item(2)).center());
-    QCOMPARE(list.currentRow(), 2);
-    QCOMPARE(list.selectedItems().size(), 1);
+                      list.visualRect(list.model()->index(2, 0)).center());
+    QCOMPARE(list.currentIndex().row(), 2);
+    QCOMPARE(list.selectionModel()->selectedIndexes().size(), 1);
 
     QCOMPARE(ui.Names(), names);
     QCOMPARE(ui.prompter.asked.size(), std::size_t{1});
@@ -578,184 +561,116 @@ void frmMainTest::exitAndCloseEndWithoutQuestion() {
     QCOMPARE(DirEntries(), QStringList{"hall.scenario_structure_bsp"});
 }
 
-void frmMainTest::failedOpenNamesFileAndKeepsEarlierTag_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("reasonPart");
-    QTest::newRow("missing file") << "missing.scenario_structure_bsp"
-                                  << "No such file";
-    QTest::newRow("folder") << "folder.scenario_structure_bsp"
-                            << "directory";
-    QTest::newRow("refused tag") << "short.scenario_structure_bsp"
-                                 << "cut off by the end of the file";
+void frmMainTest::droppedLocalFileOpensAndOtherDropsAreIgnored_data() {
+    QTest::addColumn<QString>("carried");  // "tag", "two tags", "web address" or "text"
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("the tag as a local file") << "tag" << true;
+    QTest::newRow("two tags") << "two tags" << false;
+    QTest::newRow("a web address") << "web address" << false;
+    QTest::newRow("the path as text") << "text" << false;
 }
 
-void frmMainTest::failedOpenNamesFileAndKeepsEarlierTag() {
-    QFETCH(QString, name);
-    QFETCH(QString, reasonPart);
-    QVERIFY(QDir(dir_->path()).mkdir("folder.scenario_structure_bsp"));
-    fixture::WriteFile(QFile::encodeName(InDir("short.scenario_structure_bsp")).toStdString(),
-                       std::vector<std::uint8_t>(325, 0));
-    const QString failing = InDir(name);
-    QString coreReason;
-    try {
-        CoreText(failing);
-    } catch (const QuarvelError& error) {
-        coreReason = QString::fromStdString(error.what());
-    }
-    QVERIFY(coreReason.contains(reasonPart));
-
+void frmMainTest::droppedLocalFileOpensAndOtherDropsAreIgnored() {
+    QFETCH(QString, carried);
+    QFETCH(bool, opens);
     Harness ui;
-    const QString earlier = WriteTag("hall.scenario_structure_bsp", fixture::FourMaterialTag());
+    const QString earlier = WriteTag("small.scenario_structure_bsp", fixture::SmallTriangleTag());
+    const QString dropped = WriteTag("hall.scenario_structure_bsp", fixture::FourMaterialTag());
     ui.Open(earlier);
-    ui.Open(failing);
+    const QStringList earlierNames = ui.Names();
 
-    QCOMPARE(ui.messages.warnings.size(), std::size_t{1});
-    const Warning& warning = ui.messages.warnings[0];
-    QCOMPARE(warning.text, QStringLiteral("Cannot open the tag."));
-    QCOMPARE(warning.path, failing);
-    QCOMPARE(warning.reason, coreReason);
-    QCOMPARE(ui.List().count(), 0);
+    QMimeData data;
+    if (carried == "tag") data.setUrls({QUrl::fromLocalFile(dropped)});
+    if (carried == "two tags") {
+        data.setUrls({QUrl::fromLocalFile(dropped), QUrl::fromLocalFile(earlier)});
+    }
+    if (carried == "web address") {
+        data.setUrls({QUrl(QStringLiteral("https://example.invalid/hall.scenario_structure_bsp"))});
+    }
+    if (carried == "text") data.setText(dropped);
 
-    ui.Convert(InDir("mesh"));
-    QCOMPARE(ui.prompter.asked.back().initialName, failing);
-    QCOMPARE(Contents(InDir("mesh.obj")), QByteArray::fromStdString(CoreText(earlier).text));
-    QCOMPARE(ui.messages.warnings.size(), std::size_t{1});
-}
+    const QPoint onList = ui.List().mapTo(&ui.window, ui.List().rect().center());
+    QDragEnterEvent enter(onList, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&ui.window, &enter);
+    QCOMPARE(enter.isAccepted(), opens);
+    QDropEvent drop(onList, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&ui.window, &drop);
+    QCOMPARE(drop.isAccepted(), opens);
 
-void frmMainTest::convertWithNothingToConvertWarns_data() {
-    QTest::addColumn<bool>("openTagWithoutLightmaps");
-    QTest::newRow("no tag loaded") << false;
-    QTest::newRow("tag without lightmaps") << true;
-}
-
-void frmMainTest::convertWithNothingToConvertWarns() {
-    QFETCH(bool, openTagWithoutLightmaps);
-    Harness ui;
-    if (openTagWithoutLightmaps) ui.Open(WriteTag("empty.scenario_structure_bsp", fixture::Tag{}));
-    QVERIFY(ui.messages.warnings.empty());
-    const std::size_t promptsBefore = ui.prompter.asked.size();
-
-    ui.ClickConvert();
-    QCOMPARE(ui.messages.warnings.size(), std::size_t{1});
-    QCOMPARE(ui.messages.warnings[0].text,
-             QStringLiteral("Open a structure BSP tag with at least one lightmap first."));
-    QCOMPARE(ui.messages.warnings[0].path, QString());
-    QCOMPARE(ui.prompter.asked.size(), promptsBefore);
-    QCOMPARE(ui.Bar().maximum(), 100);
-    QCOMPARE(ui.Bar().value(), 0);
-}
-
-void frmMainTest::failedSaveNamesPathAndReason_data() {
-    QTest::addColumn<QString>("chosen");
-    QTest::addColumn<QString>("target");
-    QTest::addColumn<QString>("reasonPart");
-    QTest::addColumn<bool>("folderInTheWay");  // mesh.obj is a folder, else a file "old"
-    QTest::addColumn<bool>("writeRefused");    // files may not grow past a few bytes
-    QTest::newRow("missing folder") << "no folder/mesh"
-                                    << "no folder/mesh.obj"
-                                    << "No such file" << false << false;
-    QTest::newRow("folder in the way") << "mesh"
-                                       << "mesh.obj"
-                                       << "Is a directory" << true << false;
-    QTest::newRow("write refused over an existing file") << "mesh"
-                                                         << "mesh.obj"
-                                                         << "File too large" << false << true;
-}
-
-void frmMainTest::failedSaveNamesPathAndReason() {
-    QFETCH(QString, chosen);
-    QFETCH(QString, target);
-    QFETCH(QString, reasonPart);
-    QFETCH(bool, folderInTheWay);
-    QFETCH(bool, writeRefused);
-    if (folderInTheWay) {
-        QVERIFY(QDir(dir_->path()).mkdir("mesh.obj"));
-        fixture::WriteFile(QFile::encodeName(InDir("mesh.obj/kept")).toStdString(), {'k'});
+    const QString loaded = opens ? dropped : earlier;
+    QCOMPARE(ui.window.Commands().LoadedPath(), FileSystemPath(loaded));
+    QCOMPARE(ui.window.Commands().Dialog().FileName(), FileSystemPath(loaded));
+    if (opens) {
+        QCOMPARE(ui.Names(), (QStringList{"0_stone_floor", "1_metal_grate", "2_glass", "3_water"}));
     } else {
-        fixture::WriteFile(QFile::encodeName(InDir("mesh.obj")).toStdString(), {'o', 'l', 'd'});
+        QCOMPARE(ui.Names(), earlierNames);
     }
-    Harness ui;
-    const QString tag = WriteTag("hall.scenario_structure_bsp", fixture::FourMaterialTag());
-    const QStringList entriesBefore = DirEntries();
-    ui.Open(tag);
-    {
-        // A write that fails half way, which even root cannot overrule.
-        std::optional<FileSizeLimit> limit;
-        if (writeRefused) limit.emplace(64);
-        ui.Convert(InDir(chosen));
-    }
-
-    QCOMPARE(ui.messages.warnings.size(), std::size_t{1});
-    const Warning& warning = ui.messages.warnings[0];
-    QCOMPARE(warning.text, QStringLiteral("Cannot save the mesh."));
-    QCOMPARE(warning.path, InDir(target));
-    QVERIFY2(warning.reason.contains(reasonPart), qPrintable(warning.reason));
-    QCOMPARE(DirEntries(), entriesBefore);  // no file half written, nothing left behind
-    if (folderInTheWay) {
-        QCOMPARE(QDir(InDir("mesh.obj")).entryList(QDir::Files), QStringList{"kept"});
-    } else {
-        QCOMPARE(Contents(InDir("mesh.obj")), QByteArray("old"));
-    }
-}
-
-void frmMainTest::linesLeftOutAreReportedAfterWriting() {
-    Harness ui;
-    const QString tag = WriteTag("hall.scenario_structure_bsp", TagThatEndsEarly());
-    const ObjText core = CoreText(tag);
-    QVERIFY(core.linesLeftOut > 0);
-    ui.Open(tag);
-    ui.Convert(InDir("mesh"));
-
-    QCOMPARE(Contents(InDir("mesh.obj")), QByteArray::fromStdString(core.text));
-    QCOMPARE(ui.messages.warnings.size(), std::size_t{1});
-    const Warning& warning = ui.messages.warnings[0];
-    QCOMPARE(warning.text, QStringLiteral("The mesh was saved without some of its lines."));
-    QCOMPARE(warning.path, InDir("mesh.obj"));
-    QVERIFY2(warning.reason.startsWith(QString::number(core.linesLeftOut) + " lines left out"),
-             qPrintable(warning.reason));
-}
-
-void frmMainTest::failedBuildWarnsWithoutPrompt_data() {
-    QTest::addColumn<bool>("outOfMemory");
-    QTest::newRow("over the text budget") << false;
-    QTest::newRow("out of memory") << true;
-}
-
-void frmMainTest::failedBuildWarnsWithoutPrompt() {
-    QFETCH(bool, outOfMemory);
-    MeshBuilder build = DefaultMeshBuilder();
-    if (outOfMemory) {
-        build = [](const TagImage&, const LightmapSet&, ProgressSink& progress) -> ObjText {
-            progress.SetMaximum(1);
-            progress.SetValue(1);
-            throw std::bad_alloc();
-        };
-    }
-    const QString tag = outOfMemory
-                            ? WriteTag("hall.scenario_structure_bsp", fixture::FourMaterialTag())
-                            : WriteTag("huge.scenario_structure_bsp", TagOverTheTextBudget());
-    QString expectedReason = QStringLiteral("not enough memory");
-    if (!outOfMemory) {
-        try {
-            CoreText(tag);
-            QFAIL("the core converted a tag over its budget");
-        } catch (const TagRefused& refused) {
-            expectedReason = QString::fromStdString(refused.what());
-        }
-    }
-
-    Harness ui(build);
-    ui.Open(tag);
-    QVERIFY(ui.messages.warnings.empty());
-    ui.ClickConvert();
-
-    QCOMPARE(ui.messages.warnings.size(), std::size_t{1});
-    const Warning& warning = ui.messages.warnings[0];
-    QCOMPARE(warning.text, QStringLiteral("Cannot convert the tag."));
-    QCOMPARE(warning.path, tag);
-    QCOMPARE(warning.reason, expectedReason);
     QCOMPARE(ui.prompter.asked.size(), std::size_t{1});
-    QCOMPARE(DirEntries(), QStringList{QFileInfo(tag).fileName()});
+    QVERIFY(ui.messages.warnings.empty());
+}
+
+void frmMainTest::uvLayoutWithoutTagSaysSo() {
+    Harness ui;
+    const QSize size = ui.window.size();
+    ui.Get<QAction>("mnuViewUvLayout").trigger();
+
+    QCOMPARE(ui.messages.warnings.size(), std::size_t{1});
+    QVERIFY(QString::fromStdString(ui.messages.warnings[0].text)
+                .startsWith(QStringLiteral("Open a structure BSP tag first")));
+    const auto* uv = ui.window.findChild<UvLayoutWindow*>();
+    QVERIFY(!uv || !uv->isVisible());
+    QCOMPARE(ui.window.size(), size);
+}
+
+// A window of its own with a page per lightmap, each with the core's figures, following the
+// tag the main window opens next; the main window keeps its designed size.
+void frmMainTest::uvLayoutShowsThePagesOfTheLoadedTag() {
+    Harness ui;
+    const QSize size = ui.window.size();
+    const QString hall = WriteTag("hall.scenario_structure_bsp", fixture::FourMaterialTag());
+    ui.Open(hall);
+    ui.Get<QAction>("mnuViewUvLayout").trigger();
+    QVERIFY(ui.messages.warnings.empty());
+
+    auto& uv = ui.Get<UvLayoutWindow>("UvLayoutWindow");
+    QVERIFY(uv.isVisible());
+    QVERIFY(uv.isWindow());
+    QVERIFY(QTest::qWaitForWindowExposed(&uv));
+    QCOMPARE(ui.window.size(), size);
+    auto& selector = ui.Get<QComboBox>("cboLightmap");
+    auto& picture = ui.Get<PagePicture>("picPage");
+    auto& figures = ui.Get<QLabel>("lblFigures");
+
+    const auto expectPages = [&](const QString& tag) {
+        const std::vector<UvLayoutStats> stats = CoreUvStats(tag);
+        QCOMPARE(selector.count(), static_cast<int>(stats.size()));
+        for (int n = 0; n < selector.count(); ++n) {
+            selector.setCurrentIndex(n);
+            QCOMPARE(selector.currentText(), QStringLiteral("Lightmap_%1").arg(n));
+            QCOMPARE(picture.Picture().size(), QSize(kDefaultUvSize, kDefaultUvSize));
+            const UvLayoutStats& page = stats[static_cast<std::size_t>(n)];
+            for (const QString& figure :
+                 {QStringLiteral("materials %1,").arg(page.materials),
+                  QStringLiteral("vertices %1,").arg(page.vertices),
+                  QStringLiteral("triangles %1\n").arg(page.triangles),
+                  QStringLiteral("overlap texels %1 ").arg(page.overlapTexels)}) {
+                QVERIFY2(figures.text().contains(figure), qPrintable(figures.text()));
+            }
+        }
+    };
+    expectPages(hall);
+
+    // Scaled to fit: the square picture as large as its place allows.
+    const QRect shown = picture.PictureRect();
+    QCOMPARE(shown.width(), shown.height());
+    QCOMPARE(shown.width(), std::min(picture.width(), picture.height()));
+
+    const QString three = WriteTag("three.scenario_structure_bsp", TagWithLightmaps(3));
+    ui.Open(three);
+    QVERIFY(uv.isVisible());
+    expectPages(three);
+    QVERIFY(uv.windowTitle().contains(QStringLiteral("three.scenario_structure_bsp")));
+    QVERIFY(ui.messages.warnings.empty());
 }
 
 }  // namespace quarvel

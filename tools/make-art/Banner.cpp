@@ -7,6 +7,8 @@
 #include <QPen>
 #include <QPolygonF>
 #include <QRadialGradient>
+#include <QVector2D>
+#include <QVector3D>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -28,25 +30,14 @@ struct Camera {
 };
 constexpr Camera kCamera;
 
-struct Point3 {
-    double x = 0.0;
-    double y = 0.0;
-    double z = 0.0;
-};
-
-Point3 operator-(const Point3& a, const Point3& b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-double dot(const Point3& a, const Point3& b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-Point3 cross(const Point3& a, const Point3& b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+// Where a point `x` across, `height` up and `depth` ahead of the eye lands in the picture.
+QPointF project(double x, double height, double depth) {
+    return {kCamera.centreX + kCamera.focal * x / depth,
+            kCamera.horizonY + kCamera.focal * (kCamera.eyeHeight - height) / depth};
 }
 
-QPointF project(const Point3& point) {
-    return {kCamera.centreX + kCamera.focal * point.x / point.z,
-            kCamera.horizonY + kCamera.focal * (kCamera.eyeHeight - point.y) / point.z};
+QPointF project(const QVector3D& point) {
+    return project(point.x(), point.y(), point.z());
 }
 
 // Light lost to the haze over distance: lines fade into the horizon glow.
@@ -191,7 +182,7 @@ void drawCrossLines(QPainter& painter) {
         const double spacing = kCamera.focal * kCamera.eyeHeight * level.cell / (depth * depth);
         const double alpha = level.brightness * haze(depth) * crowdFade(spacing);
         if (alpha < 0.01) continue;
-        const double row = project({0, 0, depth}).y();
+        const double row = project(0, 0, depth).y();
         painter.setPen(QPen(withAlpha(kGridColour, alpha), 1.0));
         painter.drawLine(QPointF(0, row), QPointF(kWidth, row));
     }
@@ -203,8 +194,8 @@ void drawRunningLines(QPainter& painter) {
     for (int index = -kReach; index <= kReach; ++index) {
         const double x = index * kFineCell;
         const GridLevel level = levelOfLine(std::abs(index));
-        const QPointF nearEnd = project({x, 0, kNearestDepth});
-        const QPointF farEnd = project({x, 0, kFarthestDepth});
+        const QPointF nearEnd = project(x, 0, kNearestDepth);
+        const QPointF farEnd = project(x, 0, kFarthestDepth);
         QLinearGradient fade(nearEnd, farEnd);
         bool visible = false;
         for (double depth = kNearestDepth; depth <= kFarthestDepth; depth *= 1.15) {
@@ -212,7 +203,7 @@ void drawRunningLines(QPainter& painter) {
             const double alpha = level.brightness * haze(depth) * crowdFade(spacing);
             visible = visible || alpha >= 0.01;
             const double along =
-                (nearEnd.y() - project({x, 0, depth}).y()) / (nearEnd.y() - farEnd.y());
+                (nearEnd.y() - project(x, 0, depth).y()) / (nearEnd.y() - farEnd.y());
             fade.setColorAt(std::clamp(along, 0.0, 1.0), withAlpha(kGridColour, alpha));
         }
         if (!visible) continue;
@@ -224,11 +215,11 @@ void drawRunningLines(QPainter& painter) {
 // ---------------------------------------------------------------------------------------------
 // Level geometry: a few convex blocks drawn as lit wireframe, faces split into triangles.
 
-using Face = std::vector<Point3>;
+using Face = std::vector<QVector3D>;
 
 struct Solid {
     std::vector<Face> faces;
-    Point3 centre;
+    QVector3D centre;
 };
 
 // A solid of the outline `profile` (x, y; convex, in order) swept along z from near to far.
@@ -237,8 +228,8 @@ Solid prism(const std::vector<QPointF>& profile, double nearZ, double farZ) {
     Face nearFace, farFace;
     QPointF middle;
     for (const QPointF& p : profile) {
-        nearFace.push_back({p.x(), p.y(), nearZ});
-        farFace.push_back({p.x(), p.y(), farZ});
+        nearFace.push_back(QVector3D(QVector2D(p), nearZ));
+        farFace.push_back(QVector3D(QVector2D(p), farZ));
         middle += p / static_cast<double>(profile.size());
     }
     solid.faces = {nearFace, farFace};
@@ -246,61 +237,52 @@ Solid prism(const std::vector<QPointF>& profile, double nearZ, double farZ) {
         const std::size_t next = (index + 1) % profile.size();
         solid.faces.push_back({nearFace[index], nearFace[next], farFace[next], farFace[index]});
     }
-    solid.centre = {middle.x(), middle.y(), (nearZ + farZ) / 2};
+    solid.centre = QVector3D(QVector2D(middle), (nearZ + farZ) / 2);
     return solid;
 }
 
-Solid box(Point3 low, Point3 high) {
-    return prism({{low.x, low.y}, {high.x, low.y}, {high.x, high.y}, {low.x, high.y}}, low.z,
-                 high.z);
+Solid box(QVector3D low, QVector3D high) {
+    return prism(
+        {{low.x(), low.y()}, {high.x(), low.y()}, {high.x(), high.y()}, {low.x(), high.y()}},
+        low.z(), high.z());
 }
 
-Solid pyramid(Point3 low, Point3 high) {
-    const Point3 apex{(low.x + high.x) / 2, high.y, (low.z + high.z) / 2};
-    const Point3 b[4] = {{low.x, low.y, low.z},
-                         {high.x, low.y, low.z},
-                         {high.x, low.y, high.z},
-                         {low.x, low.y, high.z}};
+Solid pyramid(QVector3D low, QVector3D high) {
+    const QVector3D apex((low.x() + high.x()) / 2, high.y(), (low.z() + high.z()) / 2);
+    const QVector3D b[4] = {{low.x(), low.y(), low.z()},
+                            {high.x(), low.y(), low.z()},
+                            {high.x(), low.y(), high.z()},
+                            {low.x(), low.y(), high.z()}};
     return {{{b[0], b[1], apex},
              {b[1], b[2], apex},
              {b[2], b[3], apex},
              {b[3], b[0], apex},
              {b[0], b[1], b[2], b[3]}},
-            {apex.x, (low.y + high.y) / 3, apex.z}};
+            {apex.x(), (low.y() + high.y()) / 3, apex.z()}};
 }
 
-Point3 faceCentre(const Face& face) {
-    Point3 sum;
-    for (const Point3& p : face) sum = {sum.x + p.x, sum.y + p.y, sum.z + p.z};
-    const double count = static_cast<double>(face.size());
-    return {sum.x / count, sum.y / count, sum.z / count};
+QVector3D faceCentre(const Face& face) {
+    QVector3D sum;
+    for (const QVector3D& p : face) sum += p;
+    return sum / static_cast<float>(face.size());
 }
 
 QPolygonF projected(const Face& face) {
     QPolygonF polygon;
-    for (const Point3& p : face) polygon << project(p);
+    for (const QVector3D& p : face) polygon << project(p);
     return polygon;
 }
 
-Point3 lerp(const Point3& a, const Point3& b, double t) {
-    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
-}
-
-double length(const Point3& v) {
-    return std::sqrt(dot(v, v));
-}
-
-Point3 outwardNormal(const Face& face, const Point3& solidCentre) {
-    Point3 normal = cross(face[1] - face[0], face[2] - face[0]);
-    if (dot(normal, faceCentre(face) - solidCentre) < 0) normal = {-normal.x, -normal.y, -normal.z};
-    const double size = length(normal);
-    return {normal.x / size, normal.y / size, normal.z / size};
+QVector3D outwardNormal(const Face& face, const QVector3D& solidCentre) {
+    const QVector3D normal = QVector3D::normal(face[0], face[1], face[2]);
+    const bool inward = QVector3D::dotProduct(normal, faceCentre(face) - solidCentre) < 0;
+    return inward ? -normal : normal;
 }
 
 // Only the faces turned towards the eye are drawn, so each block reads as a solid.
-bool facesEye(const Face& face, const Point3& solidCentre) {
-    return dot(outwardNormal(face, solidCentre),
-               Point3{0, kCamera.eyeHeight, 0} - faceCentre(face)) > 0;
+bool facesEye(const Face& face, const QVector3D& solidCentre) {
+    const QVector3D eye(0, kCamera.eyeHeight, 0);
+    return QVector3D::dotProduct(outwardNormal(face, solidCentre), eye - faceCentre(face)) > 0;
 }
 
 // Splits a four-sided face into cells about kSeamCell across, each cut by one diagonal, the
@@ -309,13 +291,16 @@ constexpr double kSeamCell = 0.6;
 
 void drawSeams(QPainter& painter, const Face& quad) {
     const int across =
-        std::max(1, static_cast<int>(std::lround(length(quad[1] - quad[0]) / kSeamCell)));
+        std::max(1, static_cast<int>(std::lround((quad[1] - quad[0]).length() / kSeamCell)));
     const int down =
-        std::max(1, static_cast<int>(std::lround(length(quad[3] - quad[0]) / kSeamCell)));
+        std::max(1, static_cast<int>(std::lround((quad[3] - quad[0]).length() / kSeamCell)));
+    // The point a fraction u / across along the face's first edge and v / down along its second.
     auto at = [&](int u, int v) {
-        const double s = static_cast<double>(u) / across;
-        return project(lerp(lerp(quad[0], quad[1], s), lerp(quad[3], quad[2], s),
-                            static_cast<double>(v) / down));
+        const float s = static_cast<float>(u) / static_cast<float>(across);
+        const float t = static_cast<float>(v) / static_cast<float>(down);
+        const QVector3D nearSide = quad[0] + (quad[1] - quad[0]) * s;
+        const QVector3D farSide = quad[3] + (quad[2] - quad[3]) * s;
+        return project(nearSide + (farSide - nearSide) * t);
     };
     for (int u = 1; u < across; ++u) painter.drawLine(at(u, 0), at(u, down));
     for (int v = 1; v < down; ++v) painter.drawLine(at(0, v), at(across, v));
@@ -324,8 +309,8 @@ void drawSeams(QPainter& painter, const Face& quad) {
 }
 
 // Faces are lit from the sky: tops brightest, sides a little, fronts left dark.
-QColor faceColour(const Point3& normal) {
-    const double lit = std::clamp(0.85 * normal.y + 0.25 * std::abs(normal.x), 0.0, 1.0);
+QColor faceColour(const QVector3D& normal) {
+    const double lit = std::clamp(0.85 * normal.y() + 0.25 * std::abs(normal.x()), 0.0, 1.0);
     const QColor dark(6, 18, 48), bright(22, 56, 124);
     auto mix = [&](int from, int to) {
         return static_cast<int>(std::lround(from + (to - from) * lit));
@@ -335,7 +320,7 @@ QColor faceColour(const Point3& normal) {
 }
 
 void drawSolid(QPainter& painter, const Solid& solid) {
-    const double light = 0.35 + 0.65 * haze(solid.centre.z) / haze(5.0);
+    const double light = 0.35 + 0.65 * haze(solid.centre.z()) / haze(5.0);
     const QPen edge(withAlpha(QColor(110, 180, 255), light), 1.0);
     const QPen seam(withAlpha(QColor(80, 150, 255), 0.5 * light), 0.7);
     for (const Face& face : solid.faces) {
@@ -371,7 +356,7 @@ std::vector<Solid> levelGeometry() {
         box({-1.1, 2.0, 17.0}, {1.1, 2.4, 17.4}),
     };
     std::sort(solids.begin(), solids.end(),
-              [](const Solid& a, const Solid& b) { return a.centre.z > b.centre.z; });
+              [](const Solid& a, const Solid& b) { return a.centre.z() > b.centre.z(); });
     return solids;
 }
 

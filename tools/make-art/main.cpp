@@ -53,8 +53,10 @@ int main(int argc, char** argv) {
     }
 
     // PNG ignores the quality setting beyond its compression level; -1 keeps Qt's default.
-    const bool written = writeImage(drawBanner(), folder.filePath("banner.jpg"), "jpg", 92) &&
-                         writeImage(drawIcon32(), folder.filePath("icon-32.png"), "png", -1) &&
-                         writeImage(drawIcon16(), folder.filePath("icon-16.png"), "png", -1);
-    return written ? kSuccess : kWriteError;
+    if (!writeImage(drawBanner(), folder.filePath("banner.jpg"), "jpg", 92)) return kWriteError;
+    for (const int size : kIconSizes) {
+        const QString name = QStringLiteral("icon-%1.png").arg(size);
+        if (!writeImage(drawIcon(size), folder.filePath(name), "png", -1)) return kWriteError;
+    }
+    return kSuccess;
 }

@@ -1,0 +1,72 @@
+#pragma once
+// What the core needs from the operating system: reading a whole file, replacing a file safely,
+// writing to a pipe or device, and the program's standard streams and arguments. Paths are
+// UTF-8 everywhere in Quarvel; the Windows implementation turns them into UTF-16 at the API.
+// Failures throw FileError naming the path as the caller gave it and the system's reason.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quarvel {
+
+// Storage for file contents: new elements are left uninitialised, because the read overwrites
+// them at once, and large buffers sit on huge pages where the system offers them, which spares
+// most page faults of a multi-megabyte read.
+struct FileBufferAllocator {
+    using value_type = std::uint8_t;
+    template <class U>
+    struct rebind {
+        using other = FileBufferAllocator;
+    };
+
+    FileBufferAllocator() = default;
+    std::uint8_t* allocate(std::size_t count);
+    void deallocate(std::uint8_t* bytes, std::size_t count) noexcept;
+
+    void construct(std::uint8_t* byte) noexcept { (void)byte; }
+    void construct(std::uint8_t* byte, std::uint8_t value) noexcept { *byte = value; }
+    friend bool operator==(const FileBufferAllocator&, const FileBufferAllocator&) = default;
+};
+
+using FileBuffer = std::vector<std::uint8_t, FileBufferAllocator>;
+
+// The regular file at path, read once into a buffer of exactly its size plus `zeroBytesAfter`
+// zero bytes. Folders, pipes and devices are refused without waiting on them; nothing is
+// ever created.
+FileBuffer ReadWholeFile(const std::string& path, std::size_t zeroBytesAfter = 0);
+
+// Makes the file at path hold exactly `bytes`. A regular file (or a missing one) is replaced
+// whole: the bytes go to a new file in the same folder, are flushed to the disk and the new
+// file then takes the old one's place, so that the old file is either replaced or left
+// byte-identical and no temporary file remains. An existing file keeps its permission bits;
+// as with every replacement its owner, extended attributes and hard links are not carried
+// over. Symbolic links are followed and stay links. A pipe or a device is written in place;
+// a pipe that no program reads from is refused rather than waited on. The names of this
+// program's open descriptors write to the descriptor itself, so "/dev/stdout" appends to a
+// file opened for appending and reaches a pipe that the program already writes to.
+void ReplaceFileContents(const std::string& path, std::string_view bytes);
+
+// Whether ReplaceFileContents writes into what path names rather than replacing a file: a
+// pipe, a device, or one of this program's open descriptors by name ("/dev/stdout",
+// "/dev/fd/N"). Such a name is used as it stands, so it is given no file name extension.
+bool WritesInPlace(const std::string& path);
+
+// Standard output and error take bytes as they are (no "\n" to "\r\n" translation on Windows).
+void UseBinaryStandardStreams();
+
+// Whether standard error is shown on a terminal (a console on Windows).
+bool StandardErrorIsTerminal();
+
+// The program's arguments in UTF-8: argv itself on POSIX systems, the UTF-16 command line of
+// the process on Windows (where argv holds the arguments in the ANSI code page).
+std::vector<std::string> ProgramArguments(int argc, char** argv);
+
+// A path from its UTF-8 text and back, whatever the narrow encoding of the system is.
+std::filesystem::path PathFromUtf8(std::string_view text);
+std::string Utf8FromPath(const std::filesystem::path& path);
+
+}  // namespace quarvel

@@ -1,0 +1,378 @@
+#include "win32/frmMain.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+#include <uxtheme.h>
+
+#include <exception>
+#include <vector>
+
+#include "frontend/FailureText.h"
+#include "frontend/Version.h"
+#include "resource.h"
+#include "win32/Colours.h"
+#include "win32/WideText.h"
+
+namespace quarvel {
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"Quarvel.frmMain";
+constexpr wchar_t kPanelClass[] = L"Quarvel.Frame1";
+
+// The client area below the menu bar and the banner's natural size, in pixels at 96 DPI.
+constexpr int kClientWidth = 239;
+constexpr int kClientHeight = 377;
+constexpr int kBannerWidth = 240;
+constexpr int kBannerHeight = 380;
+// The design was drawn for a small 8-point face; every text fits its control at that size.
+constexpr int kFontPoints = 8;
+
+constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+
+enum ControlId : WORD {
+    kFrame1 = 1001,
+    kLabel1,
+    kList1,
+    kCommand1,
+    kProgressBar1,
+    kCheck2,
+    kCheck1,
+};
+
+struct Placement {
+    int left, top, width, height;
+};
+// Where each control lies, in pixels at 96 DPI; the panel's controls relative to the panel.
+constexpr Placement kFrame1Place{0, 160, 241, 193};
+constexpr Placement kLabel1Place{8, 0, 105, 17};
+constexpr Placement kList1Place{8, 16, 225, 108};
+constexpr Placement kCommand1Place{8, 128, 73, 17};
+constexpr Placement kProgressBar1Place{88, 128, 145, 17};
+constexpr Placement kCheck2Place{8, 152, 145, 17};
+constexpr Placement kCheck1Place{8, 168, 129, 17};
+
+HWND MakeChild(HWND parent, HINSTANCE instance, const wchar_t* windowClass, const wchar_t* text,
+               DWORD style, WORD id, DWORD extendedStyle = 0) {
+    return CreateWindowExW(extendedStyle, windowClass, text, WS_CHILD | WS_VISIBLE | style, 0, 0,
+                           0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                           instance, nullptr);
+}
+
+// The message font of the system at the window's DPI, at the design's point size.
+HFONT MakeWindowFont(UINT dpi) {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof(metrics);
+    LOGFONTW face{};
+    if (SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0, dpi)) {
+        face = metrics.lfMessageFont;
+    } else {
+        GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(face), &face);
+    }
+    face.lfHeight = -MulDiv(kFontPoints, static_cast<int>(dpi), 72);
+    face.lfWidth = 0;
+    return CreateFontIndirectW(&face);
+}
+
+std::vector<std::string> DroppedPaths(HDROP drop) {
+    std::vector<std::string> paths;
+    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT index = 0; index < count; ++index) {
+        const UINT length = DragQueryFileW(drop, index, nullptr, 0);
+        std::wstring path(length + 1, L'\0');
+        DragQueryFileW(drop, index, path.data(), length + 1);
+        path.resize(length);
+        paths.push_back(Narrow(path));
+    }
+    return paths;
+}
+
+}  // namespace
+
+frmMain::frmMain(HINSTANCE instance) : instance_(instance), uvWindow_(instance) {}
+
+frmMain::~frmMain() {
+    if (hwnd_ != nullptr) DestroyWindow(hwnd_);
+}
+
+bool frmMain::Create(int showCommand) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = &frmMain::WindowProc;
+    windowClass.hInstance = instance_;
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hIcon = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(IDI_QUARVEL),
+                                                      IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
+    windowClass.hIconSm = static_cast<HICON>(
+        LoadImageW(instance_, MAKEINTRESOURCEW(IDI_QUARVEL), IMAGE_ICON,
+                   GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+    windowClass.lpszMenuName = MAKEINTRESOURCEW(IDM_MAIN);
+    windowClass.lpszClassName = kWindowClass;
+    RegisterClassExW(&windowClass);
+
+    WNDCLASSEXW panelClass{};
+    panelClass.cbSize = sizeof(panelClass);
+    panelClass.lpfnWndProc = &frmMain::PanelProc;
+    panelClass.hInstance = instance_;
+    panelClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    panelClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    panelClass.lpszClassName = kPanelClass;
+    RegisterClassExW(&panelClass);
+
+    const std::wstring caption = Widen(kProductName);
+    hwnd_ = CreateWindowExW(0, kWindowClass, caption.c_str(), kWindowStyle, CW_USEDEFAULT,
+                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                            instance_, this);
+    if (hwnd_ == nullptr) return false;
+    ShowWindow(hwnd_, showCommand);
+    UpdateWindow(hwnd_);
+    return true;
+}
+
+void frmMain::OpenPath(const std::string& path) {
+    OpenWith([this, &path] { commands_->OpenDropped(path); });
+}
+
+// The UV layout window shows the loaded tag in place; once another tag has replaced it, the
+// window closes rather than keep a tag that is gone.
+void frmMain::OpenWith(const std::function<void()>& open) {
+    const LoadedTag* shown = commands_->Loaded();
+    open();
+    if (commands_->Loaded() != shown) uvWindow_.Close();
+}
+
+LRESULT CALLBACK frmMain::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* window =
+            static_cast<frmMain*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        window->hwnd_ = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
+    }
+    auto* window = reinterpret_cast<frmMain*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (window == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
+    // No exception may cross back into Windows; one that escapes a command still gets a message.
+    try {
+        return window->HandleMessage(message, wParam, lParam);
+    } catch (const std::exception& error) {
+        MessageBoxW(hwnd, Widen(FailureReason(error)).c_str(), Widen(kProductName).c_str(),
+                    MB_OK | MB_ICONERROR);
+        return 0;
+    }
+}
+
+// Frame1 only paints black; what its controls tell their parent goes on to the main window.
+LRESULT CALLBACK frmMain::PanelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_COMMAND:
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORLISTBOX:
+        return SendMessageW(GetParent(hwnd), message, wParam, lParam);
+    default:
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+}
+
+LRESULT frmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CREATE:
+        CreateControls();
+        ApplyDpi(GetDpiForWindow(hwnd_));
+        return 0;
+    case WM_DPICHANGED: {
+        ApplyDpi(HIWORD(wParam));
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        return 1;  // the banner covers the whole client area
+    case WM_PAINT:
+        PaintImage1();
+        return 0;
+    case WM_COMMAND:
+        OnCommand(LOWORD(wParam), HIWORD(wParam));
+        return 0;
+    case WM_DROPFILES:
+        OnDropFiles(reinterpret_cast<HDROP>(wParam));
+        return 0;
+    case WM_MEASUREITEM: {
+        // The rows get their real height from ApplyDpi once the font is known.
+        auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+        item->itemHeight = static_cast<UINT>(Scale(13));
+        return TRUE;
+    }
+    case WM_DRAWITEM: {
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (item->CtlID != kList1) return FALSE;
+        listView_.DrawRow(*item);
+        return TRUE;
+    }
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+        return OnControlColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_CTLCOLORLISTBOX: {
+        const auto dc = reinterpret_cast<HDC>(wParam);
+        SetTextColor(dc, kListWhite);
+        SetBkColor(dc, kListNavy);
+        return reinterpret_cast<LRESULT>(navyBrush_.get());
+    }
+    case WM_DESTROY:
+        uvWindow_.Close();
+        PostQuitMessage(0);
+        return 0;
+    case WM_NCDESTROY: {
+        HWND closing = hwnd_;
+        hwnd_ = nullptr;
+        return DefWindowProcW(closing, message, wParam, lParam);
+    }
+    default:
+        return DefWindowProcW(hwnd_, message, wParam, lParam);
+    }
+}
+
+void frmMain::CreateControls() {
+    navyBrush_.reset(CreateSolidBrush(kListNavy));
+    banner_.reset(static_cast<HBITMAP>(LoadImageW(instance_, MAKEINTRESOURCEW(IDB_BANNER),
+                                                  IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+
+    Frame1 = MakeChild(hwnd_, instance_, kPanelClass, L"", WS_CLIPCHILDREN, kFrame1,
+                       WS_EX_CONTROLPARENT);
+    // The panel's controls are made in the order of keyboard focus, which is the order in
+    // which Tab visits them: Check2, Check1, ProgressBar1, List1, Command1, Label1.
+    Check2 = MakeChild(Frame1, instance_, WC_BUTTONW, L"Export Texture Coords",
+                       BS_AUTOCHECKBOX | WS_TABSTOP, kCheck2);
+    Check1 = MakeChild(Frame1, instance_, WC_BUTTONW, L"Export Normals",
+                       BS_AUTOCHECKBOX | WS_TABSTOP, kCheck1);
+    ProgressBar1 = MakeChild(Frame1, instance_, PROGRESS_CLASSW, L"", 0, kProgressBar1);
+    List1 = MakeChild(Frame1, instance_, WC_LISTBOXW, L"",
+                      LBS_NODATA | LBS_OWNERDRAWFIXED | LBS_NOINTEGRALHEIGHT | WS_VSCROLL |
+                          WS_BORDER | WS_TABSTOP,
+                      kList1);
+    Command1 = MakeChild(Frame1, instance_, WC_BUTTONW, L"Convert!", BS_PUSHBUTTON | WS_TABSTOP,
+                         kCommand1);
+    Label1 = MakeChild(Frame1, instance_, WC_STATICW, L"Material List", SS_LEFT | SS_NOPREFIX,
+                       kLabel1);
+
+    // Themed check boxes paint their text in the theme's colour; unthemed ones take the light
+    // blue that the panel hands them.
+    SetWindowTheme(Check2, L"", L"");
+    SetWindowTheme(Check1, L"", L"");
+    SendMessageW(Check2, BM_SETCHECK, BST_CHECKED, 0);
+    SendMessageW(Check1, BM_SETCHECK, BST_CHECKED, 0);
+    SendMessageW(ProgressBar1, PBM_SETRANGE32, 0, 100);
+    SendMessageW(ProgressBar1, PBM_SETPOS, 0, 0);
+
+    listView_.Attach(List1);
+    progress_.Attach(ProgressBar1);
+    prompter_.SetOwner(hwnd_);
+    messages_.SetOwner(hwnd_);
+    uvWindow_.SetOwner(hwnd_);
+    commands_.emplace(listView_, progress_, prompter_, messages_);
+    DragAcceptFiles(hwnd_, TRUE);
+}
+
+int frmMain::Scale(int designPixels) const {
+    return MulDiv(designPixels, static_cast<int>(dpi_), USER_DEFAULT_SCREEN_DPI);
+}
+
+void frmMain::ApplyDpi(UINT dpi) {
+    dpi_ = dpi == 0 ? USER_DEFAULT_SCREEN_DPI : dpi;
+    font_.reset(MakeWindowFont(dpi_));
+    for (HWND control : {Label1, List1, Command1, Check2, Check1}) {
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), TRUE);
+    }
+
+    // One row of List1 is one line of the font.
+    HDC dc = GetDC(List1);
+    const HGDIOBJ previous = SelectObject(dc, font_.get());
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, previous);
+    ReleaseDC(List1, dc);
+    SendMessageW(List1, LB_SETITEMHEIGHT, 0, metrics.tmHeight + Scale(1));
+
+    LayOutControls();
+    FixWindowSize();
+    InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void frmMain::LayOutControls() {
+    const auto place = [this](HWND control, const Placement& at) {
+        MoveWindow(control, Scale(at.left), Scale(at.top), Scale(at.width), Scale(at.height),
+                   TRUE);
+    };
+    place(Frame1, kFrame1Place);
+    place(Label1, kLabel1Place);
+    place(List1, kList1Place);
+    place(Command1, kCommand1Place);
+    place(ProgressBar1, kProgressBar1Place);
+    place(Check2, kCheck2Place);
+    place(Check1, kCheck1Place);
+}
+
+// The window is exactly the frame and menu bar around the designed client area.
+void frmMain::FixWindowSize() {
+    RECT frame{0, 0, Scale(kClientWidth), Scale(kClientHeight)};
+    AdjustWindowRectExForDpi(&frame, kWindowStyle, TRUE, 0, dpi_);
+    SetWindowPos(hwnd_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Image1: the banner from the top-left corner at its natural size (scaled with the DPI).
+void frmMain::PaintImage1() {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(hwnd_, &paint);
+    HDC source = CreateCompatibleDC(dc);
+    const HGDIOBJ previous = SelectObject(source, banner_.get());
+    const int width = Scale(kBannerWidth);
+    const int height = Scale(kBannerHeight);
+    if (width == kBannerWidth) {
+        BitBlt(dc, 0, 0, width, height, source, 0, 0, SRCCOPY);
+    } else {
+        SetStretchBltMode(dc, HALFTONE);
+        SetBrushOrgEx(dc, 0, 0, nullptr);
+        StretchBlt(dc, 0, 0, width, height, source, 0, 0, kBannerWidth, kBannerHeight, SRCCOPY);
+    }
+    SelectObject(source, previous);
+    DeleteDC(source);
+    EndPaint(hwnd_, &paint);
+}
+
+void frmMain::OnCommand(WORD id, WORD notification) {
+    switch (id) {
+    case IDM_FILE_OPEN:
+        OpenWith([this] { commands_->Open(); });
+        break;
+    case IDM_FILE_EXIT:
+        DestroyWindow(hwnd_);
+        break;
+    case IDM_VIEW_UV_LAYOUT:
+        commands_->ViewUvLayout(uvWindow_);
+        break;
+    case kCommand1:
+        if (notification == BN_CLICKED) commands_->Convert();
+        break;
+    default:
+        break;
+    }
+}
+
+// A dropped file opens as File > Open... would; several at once are not one tag, so they are
+// ignored.
+void frmMain::OnDropFiles(HDROP drop) {
+    const std::vector<std::string> paths = DroppedPaths(drop);
+    DragFinish(drop);
+    if (paths.size() != 1) return;
+    SetForegroundWindow(hwnd_);
+    OpenPath(paths.front());
+}
+
+LRESULT frmMain::OnControlColour(HDC dc, HWND control) {
+    if (control == Label1 || control == Check1 || control == Check2) {
+        SetTextColor(dc, kLightBlue);
+        SetBkColor(dc, kPanelBlack);
+    }
+    return reinterpret_cast<LRESULT>(GetStockObject(BLACK_BRUSH));
+}
+
+}  // namespace quarvel

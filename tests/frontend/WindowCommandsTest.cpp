@@ -1,0 +1,575 @@
+// What the window's commands do, driven as a user drives a window, with its prompts, messages,
+// list and bar answered by a script.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <new>
+#include <random>
+
+#include "fixture/TagBuilder.h"
+#include "frontend/ScriptedWindow.h"
+#include "frontend/WindowCommands.h"
+#include "readers/Errors.h"
+
+#ifndef _WIN32
+#include <sys/resource.h>
+
+#include <csignal>
+#endif
+
+namespace quarvel {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using testing::PromptKind;
+using ::testing::StartsWith;
+using ::testing::StrEq;
+using ::testing::ThrowsMessage;
+
+// Paths are UTF-8 inside Quarvel, on every platform.
+std::string Utf8(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return {text.begin(), text.end()};
+}
+
+std::string Contents(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return "(cannot read " + Utf8(path) + ")";
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+class IgnoredNames final : public NameSink {
+public:
+    void AddName(const std::string&) override {}
+};
+
+LoadedTag CoreLoad(const std::string& path) {
+    IgnoredNames names;
+    return LoadTag(path, names);
+}
+
+// The text the core makes of the tag file, for comparison with what the commands wrote.
+ObjText CoreText(const std::string& tagPath) {
+    const LoadedTag tag = CoreLoad(tagPath);
+    NoProgress progress;
+    return BuildObjText(tag.image, tag.set, progress);
+}
+
+fixture::Tag TagWithLightmaps(int count) {
+    fixture::Tag tag = fixture::SmallTriangleTag();
+    tag.lightmaps.resize(static_cast<std::size_t>(count), tag.lightmaps[0]);
+    return tag;
+}
+
+// A material that claims more vertices than the file holds: its last lines read past the end.
+fixture::Tag TagThatEndsEarly() {
+    fixture::Tag tag = fixture::SmallTriangleTag();
+    tag.lightmaps[0].materials[0].vertexCount = 40;
+    tag.lightmaps[0].materials[0].lightmapVertexCount = 40;
+    return tag;
+}
+
+// Loads, but claims so many vertices that its text would be larger than the builder allows.
+fixture::Tag TagOverTheTextBudget() {
+    fixture::Tag tag = fixture::SmallTriangleTag();
+    const fixture::Material sample = tag.lightmaps[0].materials[0];
+    tag.lightmaps[0].materials.assign(9, sample);
+    for (fixture::Material& material : tag.lightmaps[0].materials) {
+        material.vertexCount = 30'000'000;
+        material.lightmapVertexCount = 30'000'000;
+    }
+    return tag;
+}
+
+const std::vector<std::string> kFourNames = {"0_stone_floor", "1_metal_grate", "2_glass",
+                                             "3_water"};
+
+#ifndef _WIN32
+// Lowers the largest size a file of this process may grow to; writes past it fail with EFBIG
+// instead of raising SIGXFSZ. A write that fails half way, which even root cannot overrule.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        savedSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, savedSignal_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*savedSignal_)(int) = SIG_DFL;
+};
+#endif
+
+// A fresh folder per test and the commands over scripted prompts, messages, list and bar.
+class WindowCommandsTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        std::random_device random;
+        dir = fs::temp_directory_path() /
+              ("quarvel-window-" + std::to_string(random()) + std::to_string(random()));
+        ASSERT_TRUE(fs::create_directory(dir));
+    }
+    void TearDown() override {
+        // Every prompt was scripted, and every scripted answer was asked for.
+        EXPECT_EQ(prompter.unexpected, 0);
+        EXPECT_TRUE(prompter.answers.empty());
+        fs::remove_all(dir);
+    }
+
+    std::string InDir(const std::string& name) const { return Utf8(dir / fs::u8path(name)); }
+    std::string WriteTag(const std::string& name, const fixture::Tag& tag) const {
+        const std::string path = InDir(name);
+        fixture::WriteFile(path, fixture::BuildTagBytes(tag));
+        return path;
+    }
+    std::vector<std::string> DirEntries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            names.push_back(Utf8(entry.path().filename()));
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    void Open(std::optional<std::string> answer) {
+        prompter.answers.push_back(std::move(answer));
+        commands->Open();
+    }
+    void Convert(std::optional<std::string> answer) {
+        prompter.answers.push_back(std::move(answer));
+        commands->Convert();
+    }
+    // Replaces the commands with ones that build the mesh this way.
+    void UseBuilder(MeshBuilder build) {
+        commands.emplace(list, bar, prompter, messages, std::move(build));
+    }
+
+    fs::path dir;
+    testing::ScriptedPrompter prompter;
+    testing::RecordedWarnings messages;
+    testing::RecordedList list;
+    testing::RecordedBar bar;
+    std::optional<WindowCommands> commands{std::in_place, list, bar, prompter, messages};
+};
+
+TEST_F(WindowCommandsTest, OpenListsNamesInLoaderOrder) {
+    const std::string tag = WriteTag("hall.scenario_structure_bsp", fixture::FourMaterialTag());
+    Open(tag);
+
+    EXPECT_EQ(list.shown, kFourNames);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    const testing::AskedPrompt& prompt = prompter.asked[0];
+    EXPECT_EQ(prompt.kind, PromptKind::Open);
+    EXPECT_EQ(prompt.title, "Open BSP Tag");
+    EXPECT_EQ(prompt.filter.description, "Structure BSP Tags (*.scenario_structure_bsp)");
+    EXPECT_EQ(prompt.filter.pattern, "*.scenario_structure_bsp");
+    EXPECT_EQ(prompt.initialName, "");
+    EXPECT_TRUE(messages.warnings.empty());
+    EXPECT_TRUE(bar.shown.empty());
+    ASSERT_NE(commands->Loaded(), nullptr);
+    EXPECT_EQ(commands->Loaded()->set.totalMaterialCount, 4);
+    EXPECT_EQ(commands->LoadedPath(), tag);
+    EXPECT_EQ(commands->Dialog().FileName(), tag);
+}
+
+TEST_F(WindowCommandsTest, CancelledOpenEmptiesListAndKeepsEarlierTag) {
+    const std::string tag = WriteTag("hall.scenario_structure_bsp", fixture::FourMaterialTag());
+    Open(tag);
+    ASSERT_EQ(list.shown.size(), 4u);
+
+    std::optional<std::size_t> namesWhilePromptShown;
+    prompter.whileShown = [&] { namesWhilePromptShown = list.shown.size(); };
+    Open(std::nullopt);
+    prompter.whileShown = nullptr;
+    EXPECT_EQ(namesWhilePromptShown, 0u);
+    EXPECT_TRUE(list.shown.empty());
+    EXPECT_EQ(list.shows, 1);
+
+    Convert(InDir("mesh"));
+    EXPECT_EQ(Contents(dir / "mesh.obj"), CoreText(tag).text);
+    EXPECT_TRUE(messages.warnings.empty());
+}
+
+TEST_F(WindowCommandsTest, CancelledSaveWritesNothing) {
+    const std::string tag = WriteTag("hall.scenario_structure_bsp", fixture::FourMaterialTag());
+    Open(tag);
+    Convert(std::nullopt);
+
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    const testing::AskedPrompt& prompt = prompter.asked[1];
+    EXPECT_EQ(prompt.kind, PromptKind::Save);
+    EXPECT_EQ(prompt.title, "Save Mesh");
+    EXPECT_EQ(prompt.filter.description, "Wavefront Object (*.obj*)");
+    EXPECT_EQ(prompt.filter.pattern, "*.obj*");
+    EXPECT_EQ(prompt.initialName, tag);
+    EXPECT_THAT(DirEntries(), ElementsAre("hall.scenario_structure_bsp"));
+    EXPECT_TRUE(messages.warnings.empty());
+}
+
+TEST_F(WindowCommandsTest, ProgressFollowsLightmaps) {
+    const struct {
+        int convertedBefore;  // lightmaps of a tag converted first, 0 for none
+        int lightmaps;
+    } cases[] = {{0, 1}, {0, 3}, {5, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.lightmaps) + " lightmaps after " +
+                     std::to_string(c.convertedBefore));
+        if (c.convertedBefore > 0) {
+            Open(WriteTag("before.scenario_structure_bsp", TagWithLightmaps(c.convertedBefore)));
+            Convert(std::nullopt);
+            EXPECT_EQ(bar.value, c.convertedBefore);
+        }
+        Open(WriteTag("hall.scenario_structure_bsp", TagWithLightmaps(c.lightmaps)));
+        bar.shown.clear();
+        Convert(std::nullopt);
+
+        // Each value as the bar takes it, with the maximum it had then.
+        std::vector<std::pair<std::int32_t, std::int32_t>> expected;
+        for (int n = 1; n <= c.lightmaps; ++n) expected.emplace_back(n, c.lightmaps);
+        EXPECT_EQ(bar.shown, expected);
+        EXPECT_EQ(bar.maximum, c.lightmaps);
+        EXPECT_EQ(bar.value, c.lightmaps);
+    }
+}
+
+TEST_F(WindowCommandsTest, SaveProposesTagPathAndReplacesFileBesideIt) {
+    const std::string tag = WriteTag("hall.scenario_structure_bsp", fixture::FourMaterialTag());
+    fixture::WriteFile(InDir("hall.scenario_structure_bsp.obj"), {'o', 'l', 'd'});
+    Open(tag);
+
+    Convert(tag);  // accepts the proposed name
+    EXPECT_EQ(prompter.asked.back().initialName, tag);
+    EXPECT_EQ(Contents(dir / "hall.scenario_structure_bsp.obj"), CoreText(tag).text);
+    EXPECT_THAT(DirEntries(),
+                ElementsAre("hall.scenario_structure_bsp", "hall.scenario_structure_bsp.obj"));
+    EXPECT_EQ(prompter.asked.size(), 2u);
+    EXPECT_TRUE(messages.warnings.empty());
+}
+
+TEST_F(WindowCommandsTest, NameChosenInSaveIsOfferedByNextOpen) {
+    const std::string tag = WriteTag("hall.scenario_structure_bsp", fixture::FourMaterialTag());
+    Open(tag);
+    Convert(InDir("mesh"));
+    EXPECT_TRUE(fs::exists(dir / "mesh.obj"));
+
+    Open(std::nullopt);
+    EXPECT_EQ(prompter.asked.back().kind, PromptKind::Open);
+    EXPECT_EQ(prompter.asked.back().initialName, InDir("mesh"));
+    EXPECT_TRUE(list.shown.empty());
+
+    // The cancel neither loaded anything nor forgot the name.
+    Convert(std::nullopt);
+    EXPECT_EQ(prompter.asked.back().initialName, InDir("mesh"));
+    EXPECT_EQ(bar.maximum, 2);
+    EXPECT_TRUE(messages.warnings.empty());
+}
+
+// A file dropped on the window opens as File > Open... would, with its path in place of the
+// prompt's answer.
+TEST_F(WindowCommandsTest, DroppedFileOpensWithoutPromptAndBecomesTheKeptName) {
+    const std::string first = WriteTag("first.scenario_structure_bsp", fixture::SmallTriangleTag());
+    const std::string dropped = WriteTag("hall.scenario_structure_bsp", fixture::FourMaterialTag());
+    Open(first);
+    ASSERT_EQ(list.shown.size(), 1u);
+
+    int clearsBefore = list.clears;
+    commands->OpenDropped(dropped);
+    EXPECT_EQ(list.clears, clearsBefore + 1);
+    EXPECT_EQ(list.shown, kFourNames);
+    EXPECT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(commands->LoadedPath(), dropped);
+    EXPECT_EQ(commands->Dialog().FileName(), dropped);
+
+    Convert(std::nullopt);
+    EXPECT_EQ(prompter.asked.back().initialName, dropped);
+    EXPECT_EQ(bar.maximum, 2);  // the dropped tag's two lightmaps
+    EXPECT_TRUE(messages.warnings.empty());
+}
+
+// Both ways of opening fail alike: the file named with the core's reason, the list empty, the
+// earlier tag still the one converted, and the failed path the one offered next.
+TEST_F(WindowCommandsTest, FailedOpenNamesFileAndKeepsEarlierTag) {
+    fs::create_directory(dir / "folder.scenario_structure_bsp");
+    fixture::WriteFile(InDir("short.scenario_structure_bsp"), std::vector<std::uint8_t>(325, 0));
+    const std::string earlier = WriteTag("hall.scenario_structure_bsp", fixture::FourMaterialTag());
+
+    const struct {
+        const char* name;
+        const char* reasonPart;
+    } files[] = {
+        {"missing.scenario_structure_bsp", "No such file"},
+        {"folder.scenario_structure_bsp", "directory"},
+        {"short.scenario_structure_bsp", "cut off by the end of the file"},
+    };
+    const struct {
+        const char* name;
+        std::function<void(WindowCommandsTest&, const std::string&)> open;
+    } ways[] = {
+        {"File > Open...", [](WindowCommandsTest& t, const std::string& path) { t.Open(path); }},
+        {"dropped",
+         [](WindowCommandsTest& t, const std::string& path) { t.commands->OpenDropped(path); }},
+    };
+    for (const auto& way : ways) {
+        for (const auto& file : files) {
+            SCOPED_TRACE(std::string(way.name) + " " + file.name);
+            const std::string failing = InDir(file.name);
+            Open(earlier);
+            messages.warnings.clear();
+            way.open(*this, failing);
+
+            ASSERT_EQ(messages.warnings.size(), 1u);
+            const Warning& warning = messages.warnings[0];
+            EXPECT_EQ(warning.text, "Cannot open the tag.");
+            EXPECT_EQ(warning.path, failing);
+            EXPECT_THAT(warning.reason, HasSubstr(file.reasonPart));
+            EXPECT_THAT([&] { CoreLoad(failing); },
+                        ThrowsMessage<QuarvelError>(StrEq(warning.reason)));
+            EXPECT_TRUE(list.shown.empty());
+            EXPECT_EQ(commands->LoadedPath(), earlier);
+
+            Convert(InDir("mesh"));
+            EXPECT_EQ(prompter.asked.back().initialName, failing);
+            EXPECT_EQ(Contents(dir / "mesh.obj"), CoreText(earlier).text);
+            EXPECT_EQ(messages.warnings.size(), 1u);
+        }
+    }
+}
+
+TEST_F(WindowCommandsTest, ConvertWithNothingToConvertWarns) {
+    const struct {
+        const char* name;
+        std::function<void(WindowCommandsTest&)> prepare;
+    } cases[] = {
+        {"no tag loaded", [](WindowCommandsTest&) {}},
+        {"tag without lightmaps",
+         [](WindowCommandsTest& t) {
+             t.Open(t.WriteTag("empty.scenario_structure_bsp", fixture::Tag{}));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare(*this);
+        ASSERT_TRUE(messages.warnings.empty());
+        const std::size_t promptsBefore = prompter.asked.size();
+
+        commands->Convert();
+        ASSERT_EQ(messages.warnings.size(), 1u);
+        EXPECT_EQ(messages.warnings[0].text,
+                  "Open a structure BSP tag with at least one lightmap first.");
+        EXPECT_EQ(messages.warnings[0].path, "");
+        EXPECT_EQ(prompter.asked.size(), promptsBefore);
+        EXPECT_EQ(bar.maximum, 100);
+        EXPECT_TRUE(bar.shown.empty());
+        messages.warnings.clear();
+    }
+}
+
+TEST_F(WindowCommandsTest, FailedSaveNamesPathAndReason) {
+    // Each case prepares its folder and returns what lasts while the save runs.
+    using Guard = std::shared_ptr<void>;
+    const struct {
+        const char* name;
+        const char* chosen;
+        const char* target;
+        const char* reasonPart;
+        std::function<Guard(const fs::path&)> prepare;
+        const char* keptFile;  // inside the target, which is then a folder; else the target
+                               // keeps the bytes "old"
+    } cases[] = {
+        {"missing folder", "no folder/mesh", "no folder/mesh.obj", "No such file",
+         [](const fs::path& d) {
+             fixture::WriteFile(Utf8(d / "mesh.obj"), {'o', 'l', 'd'});
+             return Guard();
+         },
+         nullptr},
+        {"folder in the way", "mesh", "mesh.obj", "Is a directory",
+         [](const fs::path& d) {
+             fs::create_directory(d / "mesh.obj");
+             fixture::WriteFile(Utf8(d / "mesh.obj" / "kept"), {'k'});
+             return Guard();
+         },
+         "kept"},
+#ifndef _WIN32
+        {"write refused over an existing file", "mesh", "mesh.obj", "File too large",
+         [](const fs::path& d) {
+             fixture::WriteFile(Utf8(d / "mesh.obj"), {'o', 'l', 'd'});
+             return Guard(std::make_shared<FileSizeLimit>(64));
+         },
+         nullptr},
+#endif
+    };
+    const std::string tag = WriteTag("hall.scenario_structure_bsp", fixture::FourMaterialTag());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path caseDir = dir / c.name;
+        fs::create_directory(caseDir);
+        const Guard guard = c.prepare(caseDir);
+        const auto entriesBefore = [&] {
+            std::vector<std::string> names;
+            for (const auto& e : fs::directory_iterator(caseDir)) names.push_back(Utf8(e.path()));
+            std::sort(names.begin(), names.end());
+            return names;
+        };
+        const std::vector<std::string> before = entriesBefore();
+        Open(tag);
+        messages.warnings.clear();
+        Convert(Utf8(caseDir / fs::u8path(c.chosen)));
+
+        ASSERT_EQ(messages.warnings.size(), 1u);
+        const Warning& warning = messages.warnings[0];
+        EXPECT_EQ(warning.text, "Cannot save the mesh.");
+        EXPECT_EQ(warning.path, Utf8(caseDir / fs::u8path(c.target)));
+        EXPECT_THAT(warning.reason, HasSubstr(c.reasonPart));
+        EXPECT_EQ(entriesBefore(), before);  // no file half written, nothing left behind
+        if (c.keptFile) {
+            EXPECT_EQ(Contents(caseDir / "mesh.obj" / c.keptFile), "k");
+        } else {
+            EXPECT_EQ(Contents(caseDir / "mesh.obj"), "old");
+        }
+    }
+}
+
+TEST_F(WindowCommandsTest, LinesLeftOutAreReportedAfterWriting) {
+    const std::string tag = WriteTag("hall.scenario_structure_bsp", TagThatEndsEarly());
+    const ObjText core = CoreText(tag);
+    ASSERT_GT(core.linesLeftOut, 0);
+    Open(tag);
+    Convert(InDir("mesh"));
+
+    EXPECT_EQ(Contents(dir / "mesh.obj"), core.text);
+    ASSERT_EQ(messages.warnings.size(), 1u);
+    const Warning& warning = messages.warnings[0];
+    EXPECT_EQ(warning.text, "The mesh was saved without some of its lines.");
+    EXPECT_EQ(warning.path, InDir("mesh.obj"));
+    EXPECT_THAT(warning.reason, StartsWith(std::to_string(core.linesLeftOut) + " lines left out"));
+}
+
+TEST_F(WindowCommandsTest, FailedBuildWarnsWithoutPrompt) {
+    const struct {
+        const char* name;
+        std::function<fixture::Tag()> tag;
+        std::function<MeshBuilder()> builder;
+        // The reason the user reads, or empty for the core's own refusal of the tag.
+        const char* reason;
+    } cases[] = {
+        {"over the text budget", TagOverTheTextBudget, DefaultMeshBuilder, ""},
+        {"out of memory", fixture::FourMaterialTag,
+         [] {
+             return MeshBuilder(
+                 [](const TagImage&, const LightmapSet&, ProgressSink& progress) -> ObjText {
+                     progress.SetMaximum(1);
+                     progress.SetValue(1);
+                     throw std::bad_alloc();
+                 });
+         },
+         "not enough memory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path caseDir = dir / c.name;
+        fs::create_directory(caseDir);
+        const std::string tag = Utf8(caseDir / "hall.scenario_structure_bsp");
+        fixture::WriteFile(tag, fixture::BuildTagBytes(c.tag()));
+        UseBuilder(c.builder());
+        Open(tag);
+        ASSERT_TRUE(messages.warnings.empty());
+        const std::size_t promptsBefore = prompter.asked.size();
+        commands->Convert();
+
+        ASSERT_EQ(messages.warnings.size(), 1u);
+        const Warning& warning = messages.warnings[0];
+        EXPECT_EQ(warning.text, "Cannot convert the tag.");
+        EXPECT_EQ(warning.path, tag);
+        if (*c.reason) {
+            EXPECT_EQ(warning.reason, c.reason);
+        } else {
+            EXPECT_THAT([&] { CoreText(tag); }, ThrowsMessage<TagRefused>(StrEq(warning.reason)));
+        }
+        EXPECT_EQ(prompter.asked.size(), promptsBefore);
+        EXPECT_EQ(fs::directory_iterator(caseDir)->path().filename(),
+                  "hall.scenario_structure_bsp");
+        EXPECT_EQ(std::distance(fs::directory_iterator(caseDir), fs::directory_iterator()), 1);
+        messages.warnings.clear();
+    }
+}
+
+// Shows what it was handed, or fails the way drawing the pictures can.
+class RecordedPresenter final : public UvLayoutPresenter {
+public:
+    std::vector<std::pair<const LoadedTag*, std::string>> shown;
+    bool outOfMemory = false;
+    void ShowUvLayout(const LoadedTag& tag, const std::string& path) override {
+        if (outOfMemory) throw std::bad_alloc();
+        shown.emplace_back(&tag, path);
+    }
+};
+
+TEST_F(WindowCommandsTest, UvLayoutShowsTheLoadedTagAndSaysSoWhenNone) {
+    RecordedPresenter presenter;
+    commands->ViewUvLayout(presenter);
+    EXPECT_TRUE(presenter.shown.empty());
+    ASSERT_EQ(messages.warnings.size(), 1u);
+    EXPECT_THAT(messages.warnings[0].text, HasSubstr("Open a structure BSP tag first"));
+    EXPECT_EQ(messages.warnings[0].path, "");
+    messages.warnings.clear();
+
+    const std::string tag = WriteTag("hall.scenario_structure_bsp", fixture::FourMaterialTag());
+    Open(tag);
+    Open(std::nullopt);  // a cancelled open keeps the tag
+    commands->ViewUvLayout(presenter);
+    ASSERT_EQ(presenter.shown.size(), 1u);
+    EXPECT_EQ(presenter.shown[0].first, commands->Loaded());
+    EXPECT_EQ(presenter.shown[0].second, tag);
+    EXPECT_TRUE(messages.warnings.empty());
+
+    presenter.outOfMemory = true;
+    commands->ViewUvLayout(presenter);
+    ASSERT_EQ(messages.warnings.size(), 1u);
+    EXPECT_EQ(messages.warnings[0].path, tag);
+    EXPECT_EQ(messages.warnings[0].reason, "not enough memory");
+}
+
+// Names by global index across lightmaps, empty ones among them, read from the table itself.
+TEST(MaterialNamesTest, IndexesAcrossLightmapsInTableOrder) {
+    LightmapSet set;
+    const std::vector<std::vector<std::string>> lightmaps = {{},      {"0_a", "1_b"},        {}, {},
+                                                             {"2_c"}, {"3_d", "4_e", "5_f"}, {}};
+    for (const auto& names : lightmaps) {
+        Lightmap& lightmap = set.lightmaps.emplace_back();
+        for (const std::string& name : names) {
+            lightmap.materials.push_back(LightmapMaterial{.displayName = name});
+        }
+    }
+    const MaterialNames names(set);
+    ASSERT_EQ(names.size(), 6u);
+    std::vector<std::string> read;
+    for (std::size_t i = 0; i < names.size(); ++i) read.push_back(names[i]);
+    EXPECT_THAT(read, ElementsAre("0_a", "1_b", "2_c", "3_d", "4_e", "5_f"));
+    EXPECT_EQ(&names[4], &set.lightmaps[5].materials[1].displayName);
+    EXPECT_THROW(names[6], std::out_of_range);
+
+    const LightmapSet empty;
+    const MaterialNames none(empty);
+    EXPECT_EQ(none.size(), 0u);
+    EXPECT_THROW(none[0], std::out_of_range);
+}
+
+}  // namespace
+}  // namespace quarvel

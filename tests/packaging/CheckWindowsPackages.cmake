@@ -1,0 +1,126 @@
+# Makes the Windows zip and installer from two stand-in programs and checks them: the zip holds
+# exactly the programs, README.txt and LICENSE.txt in one folder, the texts with CRLF line
+# ends, the installer is a 64-bit Windows program, and nothing else is left in the output
+# folder. Then a missing program and a program that is not a Windows one are each refused,
+# leaving no package, not even one of an earlier run.
+cmake_minimum_required(VERSION 3.25)
+
+set(failures "")
+macro(fail text)
+  string(APPEND failures "  ${text}\n")
+endmacro()
+
+file(REMOVE_RECURSE "${WORK_DIR}")
+set(bin "${WORK_DIR}/bin")
+set(out "${WORK_DIR}/out")
+file(MAKE_DIRECTORY "${bin}" "${out}")
+# Two different stand-ins, so a swapped pair shows.
+file(WRITE "${bin}/quarvel.exe" "MZ stand-in for the window\n")
+file(WRITE "${bin}/quarvel-convert.exe" "MZ stand-in for the converter\n")
+file(WRITE "${bin}/linux-program" "#!/bin/sh\necho not a Windows program\n")
+
+function(make_packages window converter result output)
+  execute_process(COMMAND ${CMAKE_COMMAND}
+                          -DSOURCE_DIR=${SOURCE_DIR} -DOUTPUT_DIR=${out}
+                          -DVERSION=${VERSION} -DVERSION_QUAD=1.0.0.0
+                          -DQUARVEL_EXE=${window} -DCONVERT_EXE=${converter}
+                          -DMAKENSIS=${MAKENSIS} -DIMAGE_CONVERT=${IMAGE_CONVERT}
+                          -P ${SOURCE_DIR}/packaging/windows/Package.cmake
+                  RESULT_VARIABLE status OUTPUT_VARIABLE text ERROR_VARIABLE text)
+  set(${result} ${status} PARENT_SCOPE)
+  set(${output} "${text}" PARENT_SCOPE)
+endfunction()
+
+set(base quarvel-${VERSION}-win64)
+set(zip "${out}/${base}.zip")
+set(setup "${out}/${base}-setup.exe")
+
+make_packages("${bin}/quarvel.exe" "${bin}/quarvel-convert.exe" status output)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "Package.cmake failed on good programs:\n${output}")
+endif()
+
+file(GLOB left RELATIVE "${out}" "${out}/*")
+list(SORT left)
+set(wanted ${base}-setup.exe ${base}.zip package-windows)
+list(SORT wanted)
+if(NOT left STREQUAL wanted)
+  fail("the output folder holds ${left} instead of ${wanted}")
+endif()
+
+set(unzipped "${WORK_DIR}/unzipped")
+file(MAKE_DIRECTORY "${unzipped}")
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf "${zip}" WORKING_DIRECTORY "${unzipped}"
+                COMMAND_ERROR_IS_FATAL ANY)
+file(GLOB_RECURSE entries RELATIVE "${unzipped}" "${unzipped}/*")
+list(SORT entries)
+set(wanted ${base}/LICENSE.txt ${base}/README.txt ${base}/quarvel-convert.exe ${base}/quarvel.exe)
+list(SORT wanted)
+if(NOT entries STREQUAL wanted)
+  fail("the zip holds ${entries} instead of ${wanted}")
+endif()
+
+foreach(program quarvel.exe quarvel-convert.exe)
+  file(SHA256 "${bin}/${program}" built)
+  file(SHA256 "${unzipped}/${base}/${program}" zipped)
+  if(NOT built STREQUAL zipped)
+    fail("the zip's ${program} is not the program that was built")
+  endif()
+endforeach()
+
+# The bytes of a file as "4d,49,...,0a,": every comma ends a byte, so "0a," is always a
+# whole line feed and never the halves of two bytes.
+function(spaced_bytes path result)
+  file(READ "${path}" hex HEX)
+  string(REGEX REPLACE "(..)" "\\1," hex "${hex}")
+  set(${result} "${hex}" PARENT_SCOPE)
+endfunction()
+
+foreach(pair "README.md:README.txt" "LICENSE:LICENSE.txt")
+  string(REPLACE ":" ";" pair "${pair}")
+  list(GET pair 0 source)
+  list(GET pair 1 text_file)
+  spaced_bytes("${SOURCE_DIR}/${source}" original)
+  spaced_bytes("${unzipped}/${base}/${text_file}" zipped)
+  string(REPLACE "0a," "0d,0a," with_crlf "${original}")
+  if(NOT zipped STREQUAL with_crlf)
+    fail("${text_file} is not ${source} with CRLF line ends")
+  endif()
+endforeach()
+
+# A Windows program starts with "MZ"; the 32-bit number at 0x3c is where its "PE\0\0" header
+# sits, followed by the machine: 0x8664 (little-endian) for x86-64.
+if(EXISTS "${setup}")
+  file(READ "${setup}" magic LIMIT 2 HEX)
+  file(READ "${setup}" pe_offset_hex OFFSET 60 LIMIT 4 HEX)
+  string(REGEX REPLACE "(..)(..)(..)(..)" "\\4\\3\\2\\1" pe_offset_hex "${pe_offset_hex}")
+  math(EXPR pe_offset "0x${pe_offset_hex}")
+  file(READ "${setup}" header OFFSET ${pe_offset} LIMIT 6 HEX)
+  if(NOT magic STREQUAL "4d5a" OR NOT header STREQUAL "504500006486")
+    fail("${base}-setup.exe is not a 64-bit Windows program (PE header ${header})")
+  endif()
+endif()
+
+# Each refusal names the bad program and leaves no package behind.
+foreach(case "missing:${bin}/absent.exe" "not Windows:${bin}/linux-program")
+  string(REGEX REPLACE "^([^:]*):(.*)$" "\\1;\\2" case "${case}")
+  list(GET case 0 what)
+  list(GET case 1 bad)
+  file(WRITE "${zip}" "an earlier run's zip")
+  file(WRITE "${setup}" "an earlier run's installer")
+  make_packages("${bad}" "${bin}/quarvel-convert.exe" status output)
+  if(status EQUAL 0)
+    fail("a ${what} window program was packaged")
+  endif()
+  string(FIND "${output}" "${bad}" named)
+  if(named EQUAL -1)
+    fail("refusing a ${what} window program, the message does not name it:\n${output}")
+  endif()
+  if(EXISTS "${zip}" OR EXISTS "${setup}")
+    fail("refusing a ${what} window program left a package behind")
+  endif()
+endforeach()
+
+if(failures)
+  message(FATAL_ERROR "The Windows packages in ${out}:\n${failures}")
+endif()

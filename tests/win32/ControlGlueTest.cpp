@@ -1,0 +1,182 @@
+// quarvel.exe's own controls, made for real under Wine on a virtual display: the virtual
+// material list and the progress bar.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "win32/Colours.h"
+#include "win32/ListBoxNames.h"
+
+namespace quarvel {
+namespace {
+
+void RegisterCommonControls() {
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
+    InitCommonControlsEx(&controls);
+}
+
+// A LightmapSet of named materials, lightmap by lightmap.
+LightmapSet SetOfNames(const std::vector<std::vector<std::string>>& lightmaps) {
+    LightmapSet set;
+    std::int32_t global = 0;
+    for (const auto& names : lightmaps) {
+        Lightmap lightmap;
+        for (const std::string& name : names) {
+            LightmapMaterial material;
+            material.globalIndex = global++;
+            material.displayName = name;
+            lightmap.materials.push_back(material);
+        }
+        lightmap.materialCount = static_cast<std::int32_t>(lightmap.materials.size());
+        set.lightmaps.push_back(std::move(lightmap));
+    }
+    set.lightmapCount = static_cast<std::int32_t>(set.lightmaps.size());
+    set.totalMaterialCount = global;
+    return set;
+}
+
+// List1 as the window makes it, in a window of its own.
+class VirtualList : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterCommonControls();
+        parent_ = CreateWindowExW(0, WC_STATICW, L"", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+        ASSERT_NE(parent_, nullptr);
+        list_ = CreateWindowExW(0, WC_LISTBOXW, L"",
+                                WS_CHILD | LBS_NODATA | LBS_OWNERDRAWFIXED | LBS_NOINTEGRALHEIGHT,
+                                0, 0, 225, 108, parent_, nullptr, GetModuleHandleW(nullptr),
+                                nullptr);
+        ASSERT_NE(list_, nullptr);
+        view_.Attach(list_);
+    }
+    void TearDown() override {
+        if (parent_ != nullptr) DestroyWindow(parent_);
+    }
+    LRESULT Count() const { return SendMessageW(list_, LB_GETCOUNT, 0, 0); }
+
+    HWND parent_ = nullptr;
+    HWND list_ = nullptr;
+    ListBoxNames view_;
+};
+
+TEST_F(VirtualList, HoldsOneRowPerNameInTheLoadersOrder) {
+    const LightmapSet set = SetOfNames({{"0_stone", "1_brick", "2_grate"}, {}, {"3_w\xC3\xA4ter"}});
+    const MaterialNames names(set);
+    view_.ShowNames(names);
+    EXPECT_EQ(Count(), 4);
+    EXPECT_EQ(view_.RowText(0), L"0_stone");
+    EXPECT_EQ(view_.RowText(2), L"2_grate");
+    EXPECT_EQ(view_.RowText(3), L"3_w\u00E4ter");
+    EXPECT_EQ(view_.RowText(4), L"");
+}
+
+TEST_F(VirtualList, ClearEmptiesTheBoxAndForgetsTheNames) {
+    const LightmapSet set = SetOfNames({{"0_stone", "1_brick"}});
+    const MaterialNames names(set);
+    view_.ShowNames(names);
+    SendMessageW(list_, LB_SETCURSEL, 1, 0);
+    view_.Clear();
+    EXPECT_EQ(Count(), 0);
+    EXPECT_EQ(view_.RowText(0), L"");
+
+    const LightmapSet next = SetOfNames({{"0_glass"}});
+    const MaterialNames nextNames(next);
+    view_.ShowNames(nextNames);
+    EXPECT_EQ(Count(), 1);
+    EXPECT_EQ(SendMessageW(list_, LB_GETCURSEL, 0, 0), LB_ERR);  // no selection carried over
+    EXPECT_EQ(view_.RowText(0), L"0_glass");
+}
+
+TEST_F(VirtualList, TakesAMillionNamesAsACount) {
+    constexpr std::size_t kCount = 1'000'000;
+    std::vector<std::string> many(kCount);
+    for (std::size_t n = 0; n < kCount; ++n) many[n] = std::to_string(n) + "_g";
+    const LightmapSet set = SetOfNames({many});
+    const MaterialNames names(set);
+    view_.ShowNames(names);
+    EXPECT_EQ(Count(), static_cast<LRESULT>(kCount));
+    EXPECT_EQ(view_.RowText(kCount - 1), L"999999_g");
+}
+
+// Draws one row into a bitmap of its own and counts the pixels of each colour.
+struct DrawnRow {
+    int background = 0;
+    int text = 0;
+};
+DrawnRow DrawRowIntoBitmap(const ListBoxNames& view, UINT row, UINT state, COLORREF background,
+                           COLORREF text) {
+    constexpr int kWidth = 120;
+    constexpr int kHeight = 16;
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, kWidth, kHeight);
+    ReleaseDC(nullptr, screen);
+    const HGDIOBJ previous = SelectObject(dc, bitmap);
+
+    DRAWITEMSTRUCT item{};
+    item.CtlType = ODT_LISTBOX;
+    item.itemID = row;
+    item.itemAction = ODA_DRAWENTIRE;
+    item.itemState = state;
+    item.hDC = dc;
+    item.rcItem = RECT{0, 0, kWidth, kHeight};
+    view.DrawRow(item);
+
+    DrawnRow counted;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const COLORREF pixel = GetPixel(dc, x, y);
+            counted.background += pixel == background;
+            counted.text += pixel == text;
+        }
+    }
+    SelectObject(dc, previous);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return counted;
+}
+
+TEST_F(VirtualList, DrawsWhiteNamesOnNavy) {
+    const LightmapSet set = SetOfNames({{"0_stone_floor"}});
+    const MaterialNames names(set);
+    view_.ShowNames(names);
+
+    const DrawnRow row = DrawRowIntoBitmap(view_, 0, 0, kListNavy, kListWhite);
+    EXPECT_GT(row.background, 120 * 16 / 2);
+    EXPECT_GT(row.text, 10);
+
+    const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+    const DrawnRow selected =
+        DrawRowIntoBitmap(view_, 0, ODS_SELECTED, highlight, GetSysColor(COLOR_HIGHLIGHTTEXT));
+    EXPECT_GT(selected.background, 120 * 16 / 2);
+    EXPECT_GT(selected.text, 10);
+
+    // An empty box still asks for its focus row; it gets navy and no text.
+    view_.Clear();
+    const DrawnRow empty = DrawRowIntoBitmap(view_, static_cast<UINT>(-1), 0, kListNavy,
+                                             kListWhite);
+    EXPECT_EQ(empty.background, 120 * 16);
+}
+
+TEST(BarProgress, HandsMaximumAndValueToTheBar) {
+    RegisterCommonControls();
+    HWND bar = CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_POPUP, 0, 0, 145, 17, nullptr, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(bar, nullptr);
+    BarProgress progress;
+    progress.Attach(bar);
+    progress.SetMaximum(3);
+    progress.SetValue(2);
+    EXPECT_EQ(SendMessageW(bar, PBM_GETRANGE, FALSE, 0), 0);
+    EXPECT_EQ(SendMessageW(bar, PBM_GETRANGE, TRUE, 0), 3);
+    EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), 2);
+    DestroyWindow(bar);
+}
+
+}  // namespace
+}  // namespace quarvel

@@ -1,0 +1,97 @@
+// The Win32-only glue of quarvel.exe that needs no display, run under Wine: texts across the
+// UTF-16 boundary, the dialogs' filter strings and the UV picture's pixels.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "win32/Prompts.h"
+#include "win32/UvLayoutWindow.h"
+#include "win32/WideText.h"
+
+namespace quarvel {
+namespace {
+
+using namespace std::string_literals;
+
+TEST(WideText, RoundTripsEveryKindOfLetter) {
+    const std::string texts[] = {
+        "",
+        "levels\\hall\\hall.scenario_structure_bsp",
+        "C:\\Users\\\xC3\x9Cn\xC3\xAF\x63\xC3\xB8\x64\xC3\xA9\\hall.obj",  // Ünïcødé
+        "\xE5\x9C\xB0\xE5\x9B\xB3",                                         // two CJK letters
+        "\xF0\x9F\x97\xBA map",  // a letter outside the BMP: a surrogate pair in UTF-16
+    };
+    for (const std::string& text : texts) {
+        EXPECT_EQ(Narrow(Widen(text)), text) << text;
+    }
+}
+
+TEST(WideText, GivesTheUtf16CodeUnits) {
+    EXPECT_EQ(Widen("\xC3\x9C"), L"\u00DC");
+    EXPECT_EQ(Widen("\xF0\x9F\x97\xBA"), L"\xD83D\xDDFA");
+    EXPECT_EQ(Narrow(L"\u00FC"), "\xC3\xBC");
+}
+
+TEST(WideText, ReplacesBrokenSequencesAndKeepsTheRest) {
+    EXPECT_EQ(Widen("a\xFF" "b"), L"a\uFFFDb");
+    EXPECT_EQ(Narrow(L"a\xD800" L"b"), "a\xEF\xBF\xBD" "b");
+}
+
+TEST(FilterText, PairsEndInNulAndTheListInTwo) {
+    struct Case {
+        FileFilter filter;
+        std::wstring expected;
+    };
+    const Case cases[] = {
+        {{"Structure BSP Tags (*.scenario_structure_bsp)", "*.scenario_structure_bsp"},
+         L"Structure BSP Tags (*.scenario_structure_bsp)\0*.scenario_structure_bsp\0\0"s},
+        {{"Wavefront Object (*.obj*)", "*.obj*"}, L"Wavefront Object (*.obj*)\0*.obj*\0\0"s},
+        {{"Karten \xC3\xBC", "*.tag"}, L"Karten \u00FC\0*.tag\0\0"s},
+        // A NUL inside a text would end the filter early: the text stops there.
+        {{"Tags\0hidden"s, "*.tag"}, L"Tags\0*.tag\0\0"s},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FilterText(c.filter), c.expected) << c.filter.description;
+    }
+}
+
+TEST(WarningText, NamesThePathInWindowsFormWhenThereIsOne) {
+    EXPECT_EQ(WarningText({"Cannot open the tag.", "C:/levels/h\xC3\xA4ll.tag", "not a tag"}),
+              L"Cannot open the tag.\n\nC:\\levels\\h\u00E4ll.tag: not a tag");
+    EXPECT_EQ(WarningText({"Open a structure BSP tag first.", "", ""}),
+              L"Open a structure BSP tag first.");
+}
+
+TEST(DibPixels, SwapsRedAndBlueOfEveryPixel) {
+    RgbaImage picture{2, 1, {10, 20, 30, 255, 200, 100, 50, 128}};
+    EXPECT_EQ(DibPixels(picture), (std::vector<std::uint8_t>{30, 20, 10, 0, 50, 100, 200, 0}));
+}
+
+TEST(FitInside, KeepsTheProportionsAndCentres) {
+    struct Case {
+        RECT area;
+        int width, height;
+        RECT expected;
+    };
+    const Case cases[] = {
+        {{0, 0, 300, 100}, 1024, 1024, {100, 0, 200, 100}},   // wide area: full height
+        {{10, 20, 110, 420}, 1024, 1024, {10, 170, 110, 270}},  // tall area: full width
+        {{0, 0, 64, 64}, 16, 16, {0, 0, 64, 64}},               // scaled up
+        {{0, 0, 200, 200}, 200, 100, {0, 50, 200, 150}},        // a wide picture
+        {{5, 5, 5, 5}, 1024, 1024, {5, 5, 5, 5}},               // no room at all
+        {{0, 0, 100, 100}, 0, 0, {0, 0, 0, 0}},                 // no picture
+    };
+    for (const Case& c : cases) {
+        const RECT fit = FitInside(c.area, c.width, c.height);
+        EXPECT_EQ(fit.left, c.expected.left);
+        EXPECT_EQ(fit.top, c.expected.top);
+        EXPECT_EQ(fit.right, c.expected.right);
+        EXPECT_EQ(fit.bottom, c.expected.bottom);
+    }
+}
+
+}  // namespace
+}  // namespace quarvel
