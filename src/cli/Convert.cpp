@@ -7,7 +7,6 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <future>
 #include <string>
 #include <string_view>
@@ -19,7 +18,7 @@
 #include "export/ObjText.h"
 #include "frontend/FailureText.h"
 #include "loader/LoadedTag.h"
-#include "readers/Errors.h"
+#include "platform/FileSystem.h"
 #include "uvlayout/UvLayout.h"
 
 namespace quarvel::cli {
@@ -51,29 +50,6 @@ public:
 
 std::string Diagnostic(const std::string& text) {
     return std::string(kProgramName) + ": " + text + "\n";
-}
-
-// Replaces the file at path with the bytes: they go to a temporary file beside it that is
-// renamed over it, so an existing file is replaced whole or left as it was.
-void ReplaceFile(const std::string& path, std::string_view bytes) {
-    const std::string temporary = path + ".quarvel-part";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (!file) throw FileError(path, std::strerror(errno));
-        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        file.close();
-        if (!file) {
-            const std::string reason = std::strerror(errno);
-            std::filesystem::remove(temporary);
-            throw FileError(path, reason);
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::filesystem::remove(temporary);
-        throw FileError(path, error.message());
-    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -125,9 +101,9 @@ std::vector<UvLayoutStats> WritePictures(const LoadedTag& tag, const std::string
                 const UvLayoutPage page =
                     DrawUvLayout(tag.image, tag.set, static_cast<std::int32_t>(n), size);
                 const std::filesystem::path picture =
-                    std::filesystem::path(folder) /
-                    (stem + ".lightmap_" + std::to_string(n) + ".png");
-                ReplaceFile(picture.string(), EncodePng(page.picture));
+                    PathFromUtf8(folder) /
+                    PathFromUtf8(stem + ".lightmap_" + std::to_string(n) + ".png");
+                ReplaceFileContents(Utf8FromPath(picture), EncodePng(page.picture));
                 pages[n] = page.stats;
             } catch (...) {
                 failures[n] = std::current_exception();
@@ -250,7 +226,7 @@ bool Report(TagOutcome outcome, std::size_t index, std::size_t count, const Stre
 }  // namespace
 
 std::string UvLayoutFileStem(const std::string& tagPath) {
-    std::string name = std::filesystem::path(tagPath).filename().string();
+    std::string name = Utf8FromPath(PathFromUtf8(tagPath).filename());
     if (name.size() > kTagSuffix.size() &&
         std::string_view(name).substr(name.size() - kTagSuffix.size()) == kTagSuffix) {
         name.resize(name.size() - kTagSuffix.size());
