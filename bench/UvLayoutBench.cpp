@@ -1,6 +1,8 @@
-// Speed of the lightmap UV layout check on the realistic 20,000-vertex tag, beside the
-// conversion of the same tag: the check at the default grid of 1024 x 1024 texels, with the
-// fixture's coordinates and with coordinates laid out as a baked page lays them out.
+// Speed of the lightmap UV layout check at the default grid of 1024 x 1024 texels on a tag laid
+// out like a real 4 MB level (LevelTag.h: 20,000 vertices in meshes of small quads), beside
+// the conversion of the same tag; and on the test fixture's tag of as many vertices, whose
+// coordinates are drawn at random so that each triangle spans about half the page, the
+// costliest layout there is.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -10,8 +12,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "LevelTag.h"
 #include "export/ObjFile.h"
 #include "export/ObjText.h"
 #include "fixture/TagBuilder.h"
@@ -30,32 +34,6 @@ public:
     void AddName(const std::string&) override {}
 };
 
-// The fixture draws every coordinate at random, so each triangle spans about half the page:
-// the costliest layout there is. A baked page holds small triangles side by side instead;
-// here each material's vertices zigzag along rows of a hundred quads, so that the fixture's
-// triangles of consecutive vertices are a few texels wide.
-fixture::Tag ChartedTag() {
-    fixture::Tag tag = fixture::LargeTag(kVertices);
-    constexpr std::size_t kQuadsPerRow = 100;
-    for (fixture::Lightmap& lightmap : tag.lightmaps) {
-        for (fixture::Material& material : lightmap.materials) {
-            const std::size_t count = material.lightmapVertices.size();
-            const std::size_t rows =
-                std::max<std::size_t>(1, (count + 2 * kQuadsPerRow - 1) / (2 * kQuadsPerRow));
-            for (std::size_t a = 0; a < count; ++a) {
-                const std::size_t row = a / (2 * kQuadsPerRow);
-                const std::size_t column = (a % (2 * kQuadsPerRow)) / 2;
-                const bool upper = a % 2 == 1;
-                material.lightmapVertices[a] = {
-                    (static_cast<float>(column) + (upper ? 0.5f : 0.0f) + 0.25f) /
-                        (kQuadsPerRow + 1),
-                    (static_cast<float>(row) + (upper ? 0.9f : 0.1f)) / static_cast<float>(rows)};
-            }
-        }
-    }
-    return tag;
-}
-
 struct BenchTag {
     std::string path;
     LoadedTag loaded;
@@ -70,15 +48,15 @@ public:
             std::abort();
         }
         dir_ = pattern;
+        Put(level_, "level", LevelTag(kVertices));
         Put(random_, "random", fixture::LargeTag(kVertices));
-        Put(charted_, "charted", ChartedTag());
     }
     ~TagShelf() { fs::remove_all(dir_); }
     TagShelf(const TagShelf&) = delete;
     TagShelf& operator=(const TagShelf&) = delete;
 
+    const BenchTag& Level() const { return level_; }
     const BenchTag& Random() const { return random_; }
-    const BenchTag& Charted() const { return charted_; }
     fs::path Output() const { return dir_ / "out.obj"; }
 
 private:
@@ -91,9 +69,13 @@ private:
     }
 
     fs::path dir_;
+    BenchTag level_;
     BenchTag random_;
-    BenchTag charted_;
 };
+
+int AllCores() {
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
 
 TagShelf& Shelf() {
     static TagShelf shelf;  // made on first use, removed at exit; read only once made
@@ -102,8 +84,9 @@ TagShelf& Shelf() {
 
 void Check(benchmark::State& state, const BenchTag& tag) {
     const auto size = static_cast<int>(state.range(0));
+    const auto threads = static_cast<int>(state.range(1));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(CheckUvLayouts(tag.loaded.image, tag.loaded.set, size));
+        benchmark::DoNotOptimize(CheckUvLayouts(tag.loaded.image, tag.loaded.set, size, threads));
     }
     const std::vector<UvLayoutStats> pages = CheckUvLayouts(tag.loaded.image, tag.loaded.set, size);
     std::int64_t triangles = 0, overlap = 0;
@@ -118,13 +101,25 @@ void Check(benchmark::State& state, const BenchTag& tag) {
 void BM_CheckRandom(benchmark::State& state) {
     Check(state, Shelf().Random());
 }
-void BM_CheckCharted(benchmark::State& state) {
-    Check(state, Shelf().Charted());
+void BM_CheckLevel(benchmark::State& state) {
+    Check(state, Shelf().Level());
+}
+
+// What --stats does for one tag: load the tag file and check every page.
+void BM_LoadCheckLevel(benchmark::State& state) {
+    const BenchTag& tag = Shelf().Level();
+    const auto size = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        IgnoredNames names;
+        const LoadedTag loaded = LoadTag(tag.path, names);
+        benchmark::DoNotOptimize(
+            CheckUvLayouts(loaded.image, loaded.set, size, static_cast<int>(state.range(1))));
+    }
 }
 
 // Every page's picture and its PNG, as --uv-layout makes them (without the file writes).
-void BM_PicturesCharted(benchmark::State& state) {
-    const LoadedTag& loaded = Shelf().Charted().loaded;
+void BM_PicturesLevel(benchmark::State& state) {
+    const LoadedTag& loaded = Shelf().Level().loaded;
     const auto size = static_cast<int>(state.range(0));
     for (auto _ : state) {
         for (std::int32_t n = 0; n < loaded.set.lightmapCount; ++n) {
@@ -136,13 +131,13 @@ void BM_PicturesCharted(benchmark::State& state) {
 
 // The same tag's OBJ text on one thread, and its whole conversion: load, build, durable write.
 void BM_Build(benchmark::State& state) {
-    const LoadedTag& loaded = Shelf().Random().loaded;
+    const LoadedTag& loaded = Shelf().Level().loaded;
     NoProgress progress;
     for (auto _ : state) benchmark::DoNotOptimize(BuildObjText(loaded.image, loaded.set, progress));
 }
 
 void BM_Convert(benchmark::State& state) {
-    const BenchTag& tag = Shelf().Random();
+    const BenchTag& tag = Shelf().Level();
     const std::string output = Shelf().Output().string();
     for (auto _ : state) {
         IgnoredNames names;
@@ -152,23 +147,33 @@ void BM_Convert(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_CheckCharted)
-    ->Name("uv_check/charted")
-    ->Arg(1024)
+BENCHMARK(BM_CheckLevel)
+    ->Name("uv_check/level")
+    ->ArgNames({"size", "threads"})
+    ->Args({1024, 1})
+    ->Args({1024, AllCores()})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_LoadCheckLevel)
+    ->Name("load_uv_check/level")
+    ->ArgNames({"size", "threads"})
+    ->Args({1024, 1})
+    ->Args({1024, AllCores()})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_CheckRandom)
-    ->Name("uv_check/fixture_random")
+    ->Name("uv_check/random_fixture")
+    ->ArgNames({"size", "threads"})
+    ->Args({1024, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_PicturesLevel)
+    ->Name("uv_pictures_png/level")
     ->Arg(1024)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK(BM_PicturesCharted)
-    ->Name("uv_pictures_png/charted")
-    ->Arg(1024)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(BM_Build)->Name("obj_build/20000")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Convert)->Name("load_build_write/20000")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Build)->Name("obj_build/level")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Convert)->Name("load_build_write/level")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace quarvel::bench

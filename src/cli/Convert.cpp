@@ -140,7 +140,7 @@ void CheckOne(const std::string& tagPath, const ConvertSettings& settings, int t
                 ? WritePictures(tag, *settings.uvLayoutFolder, UvLayoutFileStem(tagPath),
                                 settings.uvSize,
                                 PageThreads(threads, settings.uvSize, tag.set.lightmapCount))
-                : CheckUvLayouts(tag.image, tag.set, settings.uvSize);
+                : CheckUvLayouts(tag.image, tag.set, settings.uvSize, threads);
         if (settings.uvStats) {
             const bool tagColumn = settings.tags.size() > 1;
             for (const UvLayoutStats& stats : pages) {

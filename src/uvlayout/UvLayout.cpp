@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "readers/Readers.h"
 
@@ -176,7 +180,7 @@ bool ZeroArea(const PageTriangle& triangle) {
     return cross == 0.0;
 }
 
-std::int64_t FloorDiv(std::int64_t value, std::int64_t divisor) {  // divisor > 0
+constexpr std::int64_t FloorDiv(std::int64_t value, std::int64_t divisor) {  // divisor > 0
     const std::int64_t quotient = value / divisor;
     return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
 }
@@ -199,7 +203,7 @@ struct SteppedQuotient {
     std::int64_t quotientStep = 0;
     std::int64_t remainderStep = 0;
 
-    SteppedQuotient(std::int64_t value, std::int64_t step, std::int64_t by)
+    constexpr SteppedQuotient(std::int64_t value, std::int64_t step, std::int64_t by)
         : quotient(FloorDiv(value, by)),
           remainder(value - quotient * by),
           divisor(by),
@@ -214,54 +218,64 @@ struct SteppedQuotient {
     }
 };
 
-// One edge from a to b of a counter-clockwise triangle. Its value at the centre (cx, cy),
-// dx (cy - a.y) - dy (cx - a.x), is positive inside. A centre on the edge belongs to the
-// triangle only for a left edge (going down) or a top edge (horizontal, going left), so two
-// triangles sharing an edge never both take it. Per row the edge bounds the columns from one
-// side: from above when it goes up, from below when it goes down; a horizontal edge keeps or
-// drops the whole row.
-struct EdgeBound {
-    enum class Kind { kUpper, kLower, kRow } kind;
-    SteppedQuotient columns{0, 0, 1};
-    std::int64_t rowValue = 0;  // for a horizontal edge
-    std::int64_t rowStep = 0;
+// An edge from a to b of a counter-clockwise triangle has the value dx (cy - a.y) - dy (cx - a.x)
+// at the centre (cx, cy), positive inside. A centre on the edge belongs to the triangle only for
+// a left edge (going down) or a top edge (horizontal, going left), so two triangles sharing an
+// edge never both take it. Per row a sloped edge bounds the columns from one side: from above
+// when it goes up, from below when it goes down. A horizontal edge bounds the rows instead.
+struct EdgeBounds {
+    // Column bounds: the last column is the least of the upper quotients, the first the
+    // greatest of the negated lower ones. A slot no edge uses never bounds.
+    std::array<SteppedQuotient, 2> upper{kUnbounded, kUnbounded};
+    std::array<SteppedQuotient, 2> lower{kUnbounded, kUnbounded};
+    std::int64_t firstRow = 0;
 
-    EdgeBound(Point a, Point b, std::int64_t firstRow) {
-        const std::int64_t dx = b.x - a.x;
-        const std::int64_t dy = b.y - a.y;
-        const std::int64_t bias = (dy < 0 || (dy == 0 && dx < 0)) ? 0 : 1;
-        // The value at column 0 of the first row; the value is this - kSubTexel dy column.
-        const std::int64_t value =
-            dx * (firstRow * kSubTexel + kSubTexel / 2 - a.y) - dy * (kSubTexel / 2 - a.x) - bias;
-        const std::int64_t step = dx * kSubTexel;
-        if (dy == 0) {
-            kind = Kind::kRow;
-            rowValue = value;
-            rowStep = step;
-        } else {
-            kind = dy > 0 ? Kind::kUpper : Kind::kLower;
-            columns = SteppedQuotient(value, step, (dy > 0 ? dy : -dy) * kSubTexel);
+    static constexpr SteppedQuotient kUnbounded{std::int64_t{1} << 40, 0, 1};
+
+    // The bounds from row `from` on, for a triangle whose texel rows begin at `bottom`.
+    EdgeBounds(const std::array<Point, 3>& corners, std::int64_t bottom, std::int64_t from) {
+        firstRow = std::max(from, bottom);
+        for (std::size_t k = 0; k < 3; ++k) {
+            const Point a = corners[k];
+            const Point b = corners[(k + 1) % 3];
+            // A horizontal edge going right is the bottom edge, and a row of centres lying on
+            // it is left out; one going left is the top edge and keeps its row.
+            if (b.y == a.y && b.x > a.x && LastTexelAtOrBelow(a.y) == bottom &&
+                FirstTexelAtOrAbove(a.y) == bottom) {
+                firstRow = std::max(firstRow, bottom + 1);
+            }
         }
+        std::size_t uppers = 0, lowers = 0;
+        for (std::size_t k = 0; k < 3; ++k) {
+            const Point a = corners[k];
+            const Point b = corners[(k + 1) % 3];
+            const std::int64_t dx = b.x - a.x;
+            const std::int64_t dy = b.y - a.y;
+            if (dy == 0) continue;
+            const std::int64_t bias = dy < 0 ? 0 : 1;
+            // The value at column 0 of the first row; one column on it falls by kSubTexel dy.
+            const std::int64_t value = dx * (firstRow * kSubTexel + kSubTexel / 2 - a.y) -
+                                       dy * (kSubTexel / 2 - a.x) - bias;
+            const SteppedQuotient columns(value, dx * kSubTexel, (dy > 0 ? dy : -dy) * kSubTexel);
+            // A triangle has at most two edges going up and two going down.
+            if (dy > 0) {
+                upper[uppers++] = columns;
+            } else {
+                lower[lowers++] = columns;
+            }
+        }
+    }
+    std::int64_t Last(std::int64_t right) const {
+        return std::min({right, upper[0].quotient, upper[1].quotient});
+    }
+    std::int64_t First(std::int64_t left) const {
+        return std::max({left, -lower[0].quotient, -lower[1].quotient});
     }
     void Step() {
-        if (kind == Kind::kRow) {
-            rowValue += rowStep;
-        } else {
-            columns.Step();
-        }
-    }
-    void Narrow(std::int64_t& low, std::int64_t& high) const {
-        switch (kind) {
-            case Kind::kUpper:
-                high = std::min(high, columns.quotient);
-                break;
-            case Kind::kLower:
-                low = std::max(low, -columns.quotient);
-                break;
-            case Kind::kRow:
-                if (rowValue < 0) high = low - 1;
-                break;
-        }
+        upper[0].Step();
+        upper[1].Step();
+        lower[0].Step();
+        lower[1].Step();
     }
 };
 
@@ -303,18 +317,14 @@ std::optional<GridTriangle> OnGrid(const PageTriangle& triangle, int size) {
 // stop early. The cost is per row, not per texel.
 template <typename Visit>
 void ForEachSpan(const GridTriangle& triangle, std::int64_t from, std::int64_t to, Visit&& visit) {
-    const std::int64_t first = std::max<std::int64_t>(from, triangle.bottom);
     const std::int64_t last = std::min<std::int64_t>(to, triangle.top);
-    if (first > last) return;
-    const auto& [p0, p1, p2] = triangle.corners;
-    std::array<EdgeBound, 3> edges{EdgeBound(p0, p1, first), EdgeBound(p1, p2, first),
-                                   EdgeBound(p2, p0, first)};
-    for (std::int64_t row = first; row <= last; ++row) {
-        std::int64_t low = triangle.left;
-        std::int64_t high = triangle.right;
-        for (const EdgeBound& edge : edges) edge.Narrow(low, high);
+    if (std::max<std::int64_t>(from, triangle.bottom) > last) return;
+    EdgeBounds edges(triangle.corners, triangle.bottom, from);
+    for (std::int64_t row = edges.firstRow; row <= last; ++row) {
+        const std::int64_t low = edges.First(triangle.left);
+        const std::int64_t high = edges.Last(triangle.right);
         if (low <= high && !visit(row, low, high)) return;
-        for (EdgeBound& edge : edges) edge.Step();
+        edges.Step();
     }
 }
 
@@ -632,15 +642,51 @@ RgbaImage Picture(const Page& page, int size) {
 
 }  // namespace
 
-std::vector<UvLayoutStats> CheckUvLayouts(const TagImage& image, const LightmapSet& set, int size) {
+std::vector<UvLayoutStats> CheckUvLayouts(const TagImage& image, const LightmapSet& set, int size,
+                                          int threads) {
     CheckSize(size);
     const std::vector<TextureRun> runs = TextureRuns(image, set);
-    std::vector<UvLayoutStats> all;
-    all.reserve(set.lightmaps.size());
-    std::size_t firstRun = 0;
-    for (std::size_t n = 0; n < set.lightmaps.size(); ++n) {
-        all.push_back(CheckPage(image, set, runs, n, firstRun, size, false).stats);
-        firstRun += set.lightmaps[n].materials.size();
+    const std::size_t pages = set.lightmaps.size();
+    std::vector<std::size_t> firstRuns(pages);
+    std::size_t pagesWithFaces = 0;
+    for (std::size_t n = 0, first = 0; n < pages; ++n) {
+        firstRuns[n] = first;
+        first += set.lightmaps[n].materials.size();
+        const auto& materials = set.lightmaps[n].materials;
+        pagesWithFaces +=
+            std::any_of(materials.begin(), materials.end(), [&](const auto& material) {
+                const FaceRange range = FacesOf(image, material);
+                return range.live > range.first;
+            });
+    }
+
+    std::vector<UvLayoutStats> all(pages);
+    std::vector<std::exception_ptr> failures(pages);
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t n; (n = next.fetch_add(1)) < pages;) {
+            try {
+                all[n] = CheckPage(image, set, runs, n, firstRuns[n], size, false).stats;
+            } catch (...) {
+                failures[n] = std::current_exception();
+            }
+        }
+    };
+    // Every page with faces costs a sweep of the whole grid, so a second one pays for a thread.
+    const auto helpers = static_cast<int>(std::min<std::size_t>(
+                             pagesWithFaces, static_cast<std::size_t>(std::max(threads, 1)))) -
+                         1;
+    {
+        std::vector<std::jthread> pool;
+        try {
+            for (int t = 0; t < helpers; ++t) pool.emplace_back(work);
+        } catch (const std::system_error&) {
+            // Fewer helpers; this thread works too.
+        }
+        work();
+    }
+    for (const std::exception_ptr& failure : failures) {
+        if (failure) std::rethrow_exception(failure);
     }
     return all;
 }
