@@ -13,6 +13,7 @@
 #include "export/ObjText.h"
 #include "fixture/TagBuilder.h"
 #include "loader/LoadedTag.h"
+#include "readers/Errors.h"
 #include "uvlayout/UvLayout.h"
 
 namespace quarvel {
@@ -451,6 +452,62 @@ TEST(CheckUvLayouts, AgreesWithTheObjOfATagCutAnywhere) {
         for (const UvLayoutStats& page : pages) noUv += page.noUvTriangles;
         EXPECT_EQ(noUv > 0, length < whole.size());
     }
+}
+
+// Every prefix of a tag that loads gets the figures its OBJ holds, and a picture of each page.
+TEST(CheckUvLayouts, EveryPrefixOfATagAgreesWithItsObj) {
+    Tag tag = fixture::FourMaterialTag();
+    tag.lightmaps[1].materials[0].lightmapVertices.pop_back();  // a vertex without a record
+    for (fixture::Lightmap& lightmap : tag.lightmaps) {
+        for (Material& material : lightmap.materials) material.path.clear();
+    }
+    const std::vector<std::uint8_t> whole = fixture::BuildTagBytes(tag);
+    std::size_t checked = 0;
+    for (std::size_t length = 0; length <= whole.size(); ++length) {
+        const std::vector<std::uint8_t> prefix(whole.begin(),
+                                               whole.begin() + static_cast<std::ptrdiff_t>(length));
+        LoadedTag loaded;
+        try {
+            loaded = Load(prefix);
+        } catch (const TagRefused&) {
+            continue;  // the loader's business, tested with the loader
+        }
+        if (loaded.set.lightmaps.empty()) continue;
+        SCOPED_TRACE("prefix of " + std::to_string(length) + " bytes");
+        NoProgress progress;
+        const std::vector<ObjGroupFigures> groups =
+            ReadObjGroups(BuildObjText(loaded.image, loaded.set, progress).text);
+        const std::vector<UvLayoutStats> pages = CheckUvLayouts(loaded.image, loaded.set, 16);
+        ASSERT_EQ(pages.size(), groups.size());
+        for (std::size_t n = 0; n < pages.size(); ++n) {
+            EXPECT_EQ(pages[n].triangles, groups[n].faces);
+            EXPECT_EQ(pages[n].noUvTriangles, groups[n].noUv);
+            // A cut inside a v can also make three distinct corners fall on one line.
+            EXPECT_GE(pages[n].degenerate, groups[n].sameCorner);
+            const UvLayoutPage page =
+                DrawUvLayout(loaded.image, loaded.set, static_cast<std::int32_t>(n), 16);
+            EXPECT_EQ(page.stats.coveredTexels, pages[n].coveredTexels);
+            EXPECT_EQ(page.picture.pixels.size(), 16u * 16u * 4u);
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, whole.size() / 4);  // most prefixes load: the test saw them
+}
+
+// A material that claims a hundred million triangles past the end of a small tag: the OBJ
+// repeats one face line for all of them, and the check counts them without visiting each.
+TEST(CheckUvLayouts, TrianglesClaimedPastTheEndAreCountedTogether) {
+    Tag tag = fixture::SmallTriangleTag();
+    tag.lightmaps[0].materials[0].triangleCount = 100'000'000;
+    const LoadedTag loaded = Load(tag);
+    const UvLayoutStats stats = OnlyPage(loaded, 1024);
+    EXPECT_EQ(stats.triangles, 100'000'000);
+    // The records within the file read its other bytes as corners, mostly vertices it does not
+    // have; all the others read vertex 0 three times.
+    const auto recordsInFile = static_cast<std::int64_t>(loaded.image.bytes.size() / 6);
+    EXPECT_GE(stats.degenerate, 100'000'000 - recordsInFile);
+    EXPECT_LT(stats.noUvTriangles, recordsInFile);
+    EXPECT_GT(stats.noUvTriangles, 0);
 }
 
 // ---------------------------------------------------------------------------------------------
