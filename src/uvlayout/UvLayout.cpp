@@ -443,7 +443,38 @@ void SweepRow(std::int32_t* line, std::size_t stride, std::uint8_t* cover, UvLay
     std::int32_t covering = 0;
     std::int32_t overlappedBefore = 0;
     std::int32_t covered = 0;
-    for (std::size_t column = 0; column < stride; ++column) {
+    std::size_t column = 0;
+#if defined(__GNUC__)
+    if constexpr (!kWithCoverage) {
+        // Four columns at a time: the running sums within a group by two shifted additions,
+        // the carry from the groups before added to all four.
+        using Lanes = std::int32_t __attribute__((vector_size(16)));
+        const Lanes zero{};
+        Lanes coveringCarry{};
+        Lanes overlappedCarry{};
+        Lanes coveredLanes{};
+        const auto runningSum = [&zero](Lanes x) {
+            x += __builtin_shufflevector(zero, x, 0, 4, 5, 6);
+            return x + __builtin_shufflevector(zero, x, 0, 1, 4, 5);
+        };
+        for (; column + 4 <= stride; column += 4) {
+            Lanes marks;
+            std::memcpy(&marks, line + column, sizeof marks);
+            const Lanes counts = runningSum(marks) + coveringCarry;
+            coveringCarry = __builtin_shufflevector(counts, counts, 3, 3, 3, 3);
+            coveredLanes -= counts >= 1;  // a comparison gives -1 where it holds
+            const Lanes overlapped = -(counts >= 2);
+            const Lanes through = runningSum(overlapped) + overlappedCarry;
+            overlappedCarry = __builtin_shufflevector(through, through, 3, 3, 3, 3);
+            const Lanes before = through - overlapped;
+            std::memcpy(line + column, &before, sizeof before);
+        }
+        covering = coveringCarry[0];
+        overlappedBefore = overlappedCarry[0];
+        covered = coveredLanes[0] + coveredLanes[1] + coveredLanes[2] + coveredLanes[3];
+    }
+#endif
+    for (; column < stride; ++column) {
         covering += line[column];
         covered += covering >= 1;
         if constexpr (kWithCoverage) {
