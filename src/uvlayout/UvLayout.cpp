@@ -341,12 +341,10 @@ struct Page {
 
 // A material's texture lines read from records, read once for its faces.
 struct RunLines {
-    const TextureRun* run = nullptr;
     std::vector<TexCoord> recordLines;
 };
 
 void ReadRunLines(const TagImage& image, const TextureRun& run, RunLines& lines) {
-    lines.run = &run;
     lines.recordLines.resize(static_cast<std::size_t>(run.recordLines));
     for (std::int64_t line = 0; line < run.recordLines; ++line) {
         lines.recordLines[static_cast<std::size_t>(line)] = RecordLine(image, run, line);
@@ -376,9 +374,6 @@ bool WithoutUv(const PageTriangle& triangle) {
                                              [](const TexCoord& c) { return !c.fromRecord; });
 }
 
-// The group's face lines, as the OBJ writes them: corners in the order of record offsets 4,
-// 2, 0. A record whose first byte lies at or past the end reads 0 in every corner; such
-// records are counted together, as one triangle stands for all of them.
 // The face lines a material's triangle records give: records first..live - 1 are read, and the
 // live..count - 1 that start at or past the end all read 0 in every corner.
 struct FaceRange {
@@ -403,6 +398,8 @@ FaceRange FacesOf(const TagImage& image, const LightmapMaterial& material) {
     return range;
 }
 
+// The material's face lines, as the OBJ writes them: corners in the order of record offsets 4,
+// 2, 0. The records past the end are counted together, as one triangle stands for all of them.
 void CollectTriangles(const TagImage& image, const std::vector<TextureRun>& runs, std::size_t run,
                       const RunLines& lines, Page& page) {
     const LightmapMaterial& material = *runs[run].material;
