@@ -228,6 +228,8 @@ struct EdgeBounds {
     // greatest of the negated lower ones. A slot no edge uses never bounds.
     std::array<SteppedQuotient, 2> upper{kUnbounded, kUnbounded};
     std::array<SteppedQuotient, 2> lower{kUnbounded, kUnbounded};
+    std::size_t uppers = 0;
+    std::size_t lowers = 0;
     std::int64_t firstRow = 0;
 
     static constexpr SteppedQuotient kUnbounded{std::int64_t{1} << 40, 0, 1};
@@ -245,7 +247,6 @@ struct EdgeBounds {
                 firstRow = std::max(firstRow, bottom + 1);
             }
         }
-        std::size_t uppers = 0, lowers = 0;
         for (std::size_t k = 0; k < 3; ++k) {
             const Point a = corners[k];
             const Point b = corners[(k + 1) % 3];
@@ -265,17 +266,23 @@ struct EdgeBounds {
             }
         }
     }
+    // With the number of edges on each side fixed, a row costs only their steps.
+    template <std::size_t kUppers, std::size_t kLowers>
     std::int64_t Last(std::int64_t right) const {
-        return std::min({right, upper[0].quotient, upper[1].quotient});
+        if constexpr (kUppers == 2) return std::min({right, upper[0].quotient, upper[1].quotient});
+        return std::min(right, upper[0].quotient);
     }
+    template <std::size_t kUppers, std::size_t kLowers>
     std::int64_t First(std::int64_t left) const {
-        return std::max({left, -lower[0].quotient, -lower[1].quotient});
+        if constexpr (kLowers == 2) return std::max({left, -lower[0].quotient, -lower[1].quotient});
+        return std::max(left, -lower[0].quotient);
     }
+    template <std::size_t kUppers, std::size_t kLowers>
     void Step() {
         upper[0].Step();
-        upper[1].Step();
+        if constexpr (kUppers == 2) upper[1].Step();
         lower[0].Step();
-        lower[1].Step();
+        if constexpr (kLowers == 2) lower[1].Step();
     }
 };
 
@@ -312,6 +319,16 @@ std::optional<GridTriangle> OnGrid(const PageTriangle& triangle, int size) {
                         static_cast<std::int32_t>(top)};
 }
 
+template <std::size_t kUppers, std::size_t kLowers, typename Visit>
+void WalkRows(EdgeBounds& edges, const GridTriangle& triangle, std::int64_t last, Visit& visit) {
+    for (std::int64_t row = edges.firstRow; row <= last; ++row) {
+        const std::int64_t low = edges.First<kUppers, kLowers>(triangle.left);
+        const std::int64_t high = edges.Last<kUppers, kLowers>(triangle.right);
+        if (low <= high && !visit(row, low, high)) return;
+        edges.Step<kUppers, kLowers>();
+    }
+}
+
 // Calls visit(row, first column, last column) for every row from `from` to `to` (both
 // included) whose centres the triangle covers, row 0 at the bottom; visit returns false to
 // stop early. The cost is per row, not per texel.
@@ -320,11 +337,14 @@ void ForEachSpan(const GridTriangle& triangle, std::int64_t from, std::int64_t t
     const std::int64_t last = std::min<std::int64_t>(to, triangle.top);
     if (std::max<std::int64_t>(from, triangle.bottom) > last) return;
     EdgeBounds edges(triangle.corners, triangle.bottom, from);
-    for (std::int64_t row = edges.firstRow; row <= last; ++row) {
-        const std::int64_t low = edges.First(triangle.left);
-        const std::int64_t high = edges.Last(triangle.right);
-        if (low <= high && !visit(row, low, high)) return;
-        edges.Step();
+    // A triangle with area has an edge going up and one going down; the third goes either way
+    // or is horizontal.
+    if (edges.uppers == 2) {
+        WalkRows<2, 1>(edges, triangle, last, visit);
+    } else if (edges.lowers == 2) {
+        WalkRows<1, 2>(edges, triangle, last, visit);
+    } else {
+        WalkRows<1, 1>(edges, triangle, last, visit);
     }
 }
 
