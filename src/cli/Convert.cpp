@@ -8,6 +8,7 @@
 #include <exception>
 #include <filesystem>
 #include <future>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -75,13 +76,14 @@ std::string StatsLine(const UvLayoutStats& stats) {
     return line;
 }
 
-// A picture at the largest size needs about 400 MB while it is drawn; pages drawn at once
-// stay within this.
+// A picture needs about 12 bytes a texel while it is drawn and encoded (the coverage, the
+// edges, the pixels and the encoder's copies): 800 MB at the largest size. Pages drawn at
+// once stay within this.
 constexpr std::uint64_t kPictureMemoryBudget = std::uint64_t{2} << 30;
 
 int PageThreads(int jobs, int size, std::int32_t lightmaps) {
     const std::uint64_t perPage =
-        static_cast<std::uint64_t>(size) * static_cast<std::uint64_t>(size) * 6;
+        static_cast<std::uint64_t>(size) * static_cast<std::uint64_t>(size) * 12;
     const auto byMemory =
         static_cast<std::int64_t>(std::max<std::uint64_t>(1, kPictureMemoryBudget / perPage));
     return static_cast<int>(std::min<std::int64_t>({jobs, lightmaps, byMemory}));
@@ -247,7 +249,13 @@ int ConvertTags(const ConvertSettings& settings, const Streams& streams) {
 
     // Listing only reads, and a single tag has nothing to overlap with: both run here. A lone
     // tag's build gets every core; it starts threads only when its text is large.
-    const std::size_t workers = settings.listNames ? 0 : std::min(jobs, count);
+    // A batch of pictures draws one page per tag at a time, as many tags as memory allows.
+    const std::size_t pictureTags =
+        settings.uvLayoutFolder
+            ? static_cast<std::size_t>(PageThreads(static_cast<int>(jobs), settings.uvSize,
+                                                   std::numeric_limits<std::int32_t>::max()))
+            : jobs;
+    const std::size_t workers = settings.listNames ? 0 : std::min({jobs, count, pictureTags});
     if (workers <= 1) {
         bool allSucceeded = true;
         for (std::size_t i = 0; i < count; ++i) {
