@@ -48,6 +48,7 @@ bench: deps
 	@$(BUILD_DIR)/bin/quarvel_bench $(BENCH_ARGS)
 	@$(BUILD_DIR)/bin/quarvel_peak_memory
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target quarvel_end_to_end
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target quarvel_window_open
 
 # A Debian package of the window, the converter, their manual pages, the desktop file, the
 # metainfo and the icons. cpack runs lintian on it and fails on lintian's errors; an old
