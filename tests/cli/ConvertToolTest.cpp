@@ -220,7 +220,8 @@ TEST(ConvertTool, FailedSaveIsAnErrorAndKeepsTheOldFile) {
 // The UV layout check: --stats and --uv-layout.
 
 // One lightmap of one material whose vertices have these coordinates (u, v as stored).
-fixture::Tag UvTag(std::vector<fixture::LightmapVertex> uvs, std::vector<fixture::Triangle> triangles) {
+fixture::Tag UvTag(std::vector<fixture::LightmapVertex> uvs,
+                   std::vector<fixture::Triangle> triangles) {
     fixture::Material material;
     material.path = "shaders\\page";
     material.vertices.resize(uvs.size());
@@ -270,33 +271,39 @@ TEST(ConvertToolUvLayout, StatsPrintsOneLinePerLightmapInsteadOfConverting) {
 TEST(ConvertToolUvLayout, StatsOfABatchNameTheTagAndReportFailures) {
     TempFolder folder;
     const std::string square = WriteTag(folder, "square.scenario_structure_bsp", SquareTag());
-    const std::string doubled = WriteTag(folder, "doubled.scenario_structure_bsp", DoubledTriangleTag());
+    const std::string doubled =
+        WriteTag(folder, "doubled.scenario_structure_bsp", DoubledTriangleTag());
     const std::string missing = folder / "missing.scenario_structure_bsp";
     const std::string empty = folder / "empty.scenario_structure_bsp";
     fixture::WriteFile(empty, std::vector<std::uint8_t>(400, 0));
 
-    const auto run = RunConverter({"-j", "3", "--stats", "--uv-size", "20", square, missing, doubled, empty},
-                                  folder.path());
+    const auto run = RunConverter(
+        {"-j", "3", "--stats", "--uv-size", "20", square, missing, doubled, empty}, folder.path());
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, "tag\t" + kStatsHeader +                                         //
-                           square + "\t0\t1\t4\t2\t256\t0\t0.00\t0\t0\t0\t0\n" +   //
+    EXPECT_EQ(run.out, "tag\t" + kStatsHeader +                                   //
+                           square + "\t0\t1\t4\t2\t256\t0\t0.00\t0\t0\t0\t0\n" +  //
                            doubled + "\t0\t1\t3\t2\t120\t120\t100.00\t2\t0\t0\t0\n");
-    EXPECT_EQ(run.err, "quarvel-convert: " + missing + ": No such file or directory\n"
-                       "quarvel-convert: " + empty +
+    EXPECT_EQ(run.err, "quarvel-convert: " + missing +
+                           ": No such file or directory\n"
+                           "quarvel-convert: " +
+                           empty +
                            ": the tag has no lightmaps, so there is no UV layout to check\n");
 }
 
 TEST(ConvertToolUvLayout, WritesAPicturePerLightmap) {
     TempFolder folder;
     const std::string tag = WriteTag(folder, "hall.scenario_structure_bsp", TwoLightmapTag());
-    const std::string other = WriteTag(folder, "doubled.scenario_structure_bsp", DoubledTriangleTag());
+    const std::string other =
+        WriteTag(folder, "doubled.scenario_structure_bsp", DoubledTriangleTag());
     fs::create_directory(folder.path() / "pictures");
     const std::string pictures = folder / "pictures";
-    const auto run = RunConverter({"--uv-layout", pictures, "--uv-size", "48", tag, other}, folder.path());
+    const auto run =
+        RunConverter({"--uv-layout", pictures, "--uv-size", "48", tag, other}, folder.path());
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "");  // no table without --stats
     std::vector<std::string> written;
-    for (const auto& entry : fs::directory_iterator(pictures)) written.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(pictures))
+        written.push_back(entry.path().filename().string());
     std::sort(written.begin(), written.end());
     EXPECT_EQ(written, (std::vector<std::string>{"doubled.lightmap_0.png", "hall.lightmap_0.png",
                                                  "hall.lightmap_1.png"}));
@@ -307,14 +314,16 @@ TEST(ConvertToolUvLayout, WritesAPicturePerLightmap) {
     }
     // The doubled triangle's inside is red: u = v = 0.25 lies at column 12, row 12 from the top
     // (the picture shows 1 - v upwards).
-    const RgbaImage doubled = testing::DecodePng(ReadWholeFile(pictures + "/doubled.lightmap_0.png"));
+    const RgbaImage doubled =
+        testing::DecodePng(ReadWholeFile(pictures + "/doubled.lightmap_0.png"));
     const std::uint8_t* pixel = doubled.pixels.data() + (12 * 48 + 12) * 4;
     EXPECT_GT(pixel[0], 200);
     EXPECT_LT(pixel[1], 60);
     EXPECT_FALSE(fs::exists(tag + ".obj"));
 
     // With --stats too, the table comes as well and the pictures are replaced.
-    const auto both = RunConverter({"--stats", "--uv-layout", pictures, "--uv-size", "20", other}, folder.path());
+    const auto both =
+        RunConverter({"--stats", "--uv-layout", pictures, "--uv-size", "20", other}, folder.path());
     EXPECT_EQ(both.status, 0) << both.err;
     EXPECT_EQ(both.out, kStatsHeader + "0\t1\t3\t2\t120\t120\t100.00\t2\t0\t0\t0\n");
     EXPECT_EQ(testing::DecodePng(ReadWholeFile(pictures + "/doubled.lightmap_0.png")).width, 20);
@@ -327,14 +336,16 @@ TEST(ConvertToolUvLayout, AFolderThatCannotBeWrittenFailsTheTag) {
     const auto run = RunConverter({"--stats", "--uv-layout", missingFolder, tag}, folder.path());
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, kStatsHeader);  // the failed tag's figures are not printed
-    EXPECT_EQ(run.err, "quarvel-convert: " + missingFolder + "/hall.lightmap_0.png: No such file or directory\n");
+    EXPECT_EQ(run.err, "quarvel-convert: " + missingFolder +
+                           "/hall.lightmap_0.png: No such file or directory\n");
 }
 
 TEST(ConvertToolUvLayout, UsageErrors) {
     TempFolder folder;
     const std::string tag = WriteTag(folder, "a.scenario_structure_bsp", SquareTag());
     fs::create_directory(folder.path() / "elsewhere");
-    const std::string sameName = WriteTag(folder, "elsewhere/a.scenario_structure_bsp", SquareTag());
+    const std::string sameName =
+        WriteTag(folder, "elsewhere/a.scenario_structure_bsp", SquareTag());
     const std::vector<std::vector<std::string>> cases = {
         {"--stats", "--uv-size", "15", tag},
         {"--stats", "--uv-size", "8193", tag},
@@ -343,7 +354,8 @@ TEST(ConvertToolUvLayout, UsageErrors) {
         {"--uv-layout", folder / "p", "--list", tag},
         {"--stats", "-o", "x.obj", tag},
         {"--uv-layout", "", tag},
-        {"--uv-layout", folder.path().string(), tag, sameName},  // both would write a.lightmap_0.png
+        {"--uv-layout", folder.path().string(), tag,
+         sameName},  // both would write a.lightmap_0.png
     };
     for (const auto& arguments : cases) {
         const auto run = RunConverter(arguments, folder.path());
