@@ -172,8 +172,9 @@ TEST(BarProgress, HandsMaximumAndValueToTheBar) {
     progress.Attach(bar);
     progress.SetMaximum(3);
     progress.SetValue(2);
-    EXPECT_EQ(SendMessageW(bar, PBM_GETRANGE, FALSE, 0), 0);
-    EXPECT_EQ(SendMessageW(bar, PBM_GETRANGE, TRUE, 0), 3);
+    // PBM_GETRANGE gives the low limit for TRUE, the high one for FALSE.
+    EXPECT_EQ(SendMessageW(bar, PBM_GETRANGE, TRUE, 0), 0);
+    EXPECT_EQ(SendMessageW(bar, PBM_GETRANGE, FALSE, 0), 3);
     EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), 2);
     DestroyWindow(bar);
 }
