@@ -8,6 +8,8 @@ JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 FUZZ_SECONDS ?= 600
 FUZZ_SMOKE_SECONDS ?= 60
+# Processes for `make fuzz`; make test's short run keeps to one.
+FUZZ_JOBS ?= $(JOBS)
 
 .PHONY: run test build deps fuzz test-sanitize
 
@@ -33,17 +35,19 @@ test-sanitize: deps
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	@cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS)
 
-# A long fuzzing run (FUZZ_SECONDS, ten minutes by default).
+# A long fuzzing run (FUZZ_SECONDS, ten minutes by default) on every core (FUZZ_JOBS).
 fuzz: deps
-	@scripts/fuzz $(FUZZ_SECONDS)
+	@scripts/fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
-# The OBJ export benchmarks and the peak-memory check; the figures are in bench/README.md.
+# The OBJ export benchmarks, the peak-memory check and a real-sized level end to end against
+# its floors; the figures are in bench/README.md.
 .PHONY: bench
 bench: deps
 	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DQUARVEL_BUILD_BENCH=ON >/dev/null
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target quarvel_bench quarvel_peak_memory
 	@$(BUILD_DIR)/bin/quarvel_bench $(BENCH_ARGS)
 	@$(BUILD_DIR)/bin/quarvel_peak_memory
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target quarvel_end_to_end
 
 # A Debian package of the window, the converter, their manual pages, the desktop file, the
 # metainfo and the icons. cpack runs lintian on it and fails on lintian's errors; an old
@@ -73,10 +77,13 @@ test-windows: windows build
 	@$(WINDOWS_WINE) QUARVEL_LINUX_CONVERT=$(abspath $(BUILD_DIR))/bin/quarvel-convert \
 	  sh -c 'cd $(WINDOWS_DIR) && ctest --output-on-failure -j $(JOBS)'; \
 	  status=$$?; $(WINDOWS_WINE) wineserver -k; exit $$status
-# ---- end of Windows ----
 
-# The Windows zip and NSIS installer of the programs that `make windows` cross-builds, named
-# with the project's version: build-windows/quarvel-VERSION-win64.zip and -win64-setup.exe.
+# The Windows zip and NSIS installer, named with the project's version:
+# build-windows/quarvel-VERSION-win64.zip and -win64-setup.exe. The build folder is the one of
+# `make windows`, configured the same way; only the two programs are built for them.
 .PHONY: package-windows
-package-windows: windows
-	@cmake --build $(WINDOWS_DIR) --target package-windows
+package-windows: deps
+	@cmake -S . -B $(WINDOWS_DIR) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake >/dev/null
+	@cmake --build $(WINDOWS_DIR) -j $(JOBS) --target package-windows
+# ---- end of Windows ----

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "LevelTag.h"
 #include "fixture/TagBuilder.h"
 
 using namespace quarvel::fixture;
@@ -47,6 +48,9 @@ int main(int argc, char** argv) {
         WriteFile(folder + "/every-block.tag", BuildTagBytes(SeedWithEveryBlock()));
         WriteFile(folder + "/odd-counts.tag", BuildTagBytes(SeedWithOddCounts()));
         WriteFile(folder + "/three-lightmaps.tag", BuildTagBytes(LargeTag(40, 3)));
+        // Levels of about 4 KB and 48 KB: every skipped block, many materials and lightmaps.
+        WriteFile(folder + "/small-level.tag", BuildTagBytes(quarvel::bench::LevelTag(9, 2)));
+        WriteFile(folder + "/level.tag", BuildTagBytes(quarvel::bench::LevelTag(190)));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

@@ -1,7 +1,10 @@
 #include "PipelineCheck.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +22,9 @@ namespace {
 // instrumentation a text of tens of megabytes takes half a second, which the fuzzer would
 // spend on the same loops over and over; the large-tag tests build such texts.
 constexpr std::uint64_t kFuzzTextBudget = std::uint64_t{8} << 20;
+// Texts up to this size are built a second time on three threads for every input; larger ones
+// for a sample, since the second build doubles the time of the inputs that cost the most.
+constexpr std::size_t kAlwaysComparedText = std::size_t{64} << 10;
 
 [[noreturn]] void Fail(const char* what) {
     std::fprintf(stderr, "pipeline check failed: %s\n", what);
@@ -49,26 +55,102 @@ public:
     std::int32_t last = 0;
 };
 
-bool StartsWith(std::string_view line, std::string_view prefix) {
-    return line.substr(0, prefix.size()) == prefix;
+bool StartsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
 }
 
-void CheckLines(std::string_view text) {
-    if (!text.empty() && !StartsWith(text, "g Lightmap_0\r\n")) Fail("text does not start with group 0");
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find("\r\n", start);
-        if (end == std::string_view::npos) Fail("a line without its \\r\\n");
-        const std::string_view line = text.substr(start, end - start);
-        if (!(StartsWith(line, "g ") || StartsWith(line, "v ") || StartsWith(line, "vn ") ||
-              StartsWith(line, "vt ") || StartsWith(line, "f "))) {
-            Fail("a line of unknown kind");
+// The scans below read only the text's own bytes, so they go without the address and
+// undefined-behaviour checks: with them, reading the text byte by byte took as long as
+// building it.
+#if defined(__clang__)
+#define QUARVEL_UNCHECKED_SCAN __attribute__((no_sanitize("address", "undefined")))
+#else
+#define QUARVEL_UNCHECKED_SCAN
+#endif
+
+struct ByteCounts {
+    std::size_t stray = 0;  // neither printable ASCII nor '\r' nor '\n'
+    std::size_t returns = 0;
+    std::size_t newlines = 0;
+};
+
+// One pass that the compiler can vectorize: byte-wide counters over blocks of 255 bytes.
+QUARVEL_UNCHECKED_SCAN ByteCounts CountBytes(const char* text, std::size_t size) {
+    ByteCounts counts;
+    for (std::size_t block = 0; block < size; block += 255) {
+        const std::size_t blockEnd = std::min(size, block + 255);
+        std::uint8_t stray = 0, returns = 0, newlines = 0;
+        for (std::size_t i = block; i < blockEnd; ++i) {
+            const auto c = static_cast<std::uint8_t>(text[i]);
+            returns += c == '\r';
+            newlines += c == '\n';
+            stray += static_cast<std::uint8_t>(c - 0x20) >= 0x5F && c != '\r' && c != '\n';
         }
-        for (const char c : line) {
-            if (c < 0x20 || c > 0x7E) Fail("a character outside printable ASCII");
-        }
-        start = end + 2;
+        counts.stray += stray;
+        counts.returns += returns;
+        counts.newlines += newlines;
     }
+    return counts;
+}
+
+// Whether the line starts with a known kind and its space: "g ", "v ", "vn ", "vt ", "f ".
+QUARVEL_UNCHECKED_SCAN inline bool KnownKind(const char* line, std::size_t size) {
+    if (size >= 2 && (line[0] == 'g' || line[0] == 'v' || line[0] == 'f') && line[1] == ' ') return true;
+    return size >= 3 && line[0] == 'v' && (line[1] == 'n' || line[1] == 't') && line[2] == ' ';
+}
+
+// The index of the first '\n' at or after `from`, or `size`; eight bytes at a time, since
+// this is most of the check's time.
+QUARVEL_UNCHECKED_SCAN std::size_t FindNewline(const char* text, std::size_t from, std::size_t size) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    for (; std::endian::native == std::endian::little && from + 8 <= size; from += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text + from, 8);
+        const std::uint64_t x = word ^ (kOnes * '\n');  // a zero byte where a '\n' is
+        // The lowest zero byte of x is the lowest byte marked here; above it, marks may be false.
+        if (const std::uint64_t zeros = (x - kOnes) & ~x & kHighBits; zeros != 0) {
+            return from + static_cast<std::size_t>(std::countr_zero(zeros) / 8);
+        }
+    }
+    while (from < size && text[from] != '\n') ++from;
+    return from;
+}
+
+// What is wrong with the first line that does not end in "\r\n" or is of no known kind; null
+// when every line is well formed.
+QUARVEL_UNCHECKED_SCAN const char* LineFault(const char* text, std::size_t size) {
+    std::size_t start = 0;
+    while (start < size) {
+        const std::size_t newline = FindNewline(text, start, size);
+        if (newline == size || newline == start || text[newline - 1] != '\r') {
+            return "a line without its \\r\\n";
+        }
+        if (!KnownKind(text + start, newline - 1 - start)) return "a line of unknown kind";
+        start = newline + 1;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void CheckObjLines(std::string_view text) {
+    if (!text.empty() && !StartsWith(text, "g Lightmap_0\r\n")) Fail("text does not start with group 0");
+    const ByteCounts counts = CountBytes(text.data(), text.size());
+    if (counts.stray != 0) Fail("a character outside printable ASCII");
+    // With as many '\r' as '\n' and a '\r' before every '\n', no '\r' stands alone either.
+    if (counts.returns != counts.newlines) Fail("a line without its \\r\\n");
+    if (const char* fault = LineFault(text.data(), text.size())) Fail(fault);
+}
+
+namespace {
+
+// Whether this input is one of the eighth of larger texts whose threaded build is compared;
+// chosen by the bytes, so that a rerun of a finding checks the same.
+bool InThreadedSample(const std::uint8_t* data, std::size_t size) {
+    std::uint32_t hash = 2166136261u;  // FNV-1a
+    for (std::size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
+    return hash % 8 == 0;
 }
 
 // Tags that claim millions of lightmaps, elements or materials beyond their end load
@@ -89,7 +171,10 @@ bool ClaimsHugeCounts(const TagImage& image) {
 }  // namespace
 
 void CheckPipeline(const std::uint8_t* data, std::size_t size) {
-    TagImage image = MakeTagImage(std::vector<std::uint8_t>(data, data + size));
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(size + 1);  // and the image's closing zero, without a second copy
+    bytes.assign(data, data + size);
+    TagImage image = MakeTagImage(std::move(bytes));
     try {
         if (ClaimsHugeCounts(image)) return;
     } catch (const QuarvelError&) {
@@ -116,10 +201,11 @@ void CheckPipeline(const std::uint8_t* data, std::size_t size) {
         Fail("progress does not reach the lightmap count");
     }
     if (obj.linesLeftOut < 0) Fail("a negative count of lines left out");
-    CheckLines(obj.text);
+    CheckObjLines(obj.text);
 
     // The threaded build must give the same text (it takes over from 16,384 vertices and
     // triangles on).
+    if (obj.text.size() > kAlwaysComparedText && !InThreadedSample(data, size)) return;
     NoProgress quiet;
     if (BuildObjText(tag.image, tag.set, quiet, 3).text != obj.text) Fail("the threaded build differs");
 }

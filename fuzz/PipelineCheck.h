@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace quarvel::fuzz {
 
@@ -9,5 +10,9 @@ namespace quarvel::fuzz {
 // is a fine outcome; a crash, a hang, an unexpected exception or a text that breaks the OBJ
 // line rules aborts, so the fuzzer and the regression tests see it.
 void CheckPipeline(const std::uint8_t* data, std::size_t size);
+
+// Aborts unless every line of the OBJ text ends in "\r\n", is printable ASCII and of a known
+// kind (g, v, vn, vt, f), the first being group 0's.
+void CheckObjLines(std::string_view text);
 
 }  // namespace quarvel::fuzz

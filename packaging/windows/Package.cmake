@@ -63,6 +63,12 @@ foreach(size 16 32 48 64 128 256)
 endforeach()
 execute_process(COMMAND "${IMAGE_CONVERT}" ${icons} "${work}/quarvel.ico"
                 COMMAND_ERROR_IS_FATAL ANY)
+# The welcome and finish pages show the window's banner, cut to the 164 x 314 their picture
+# takes, as the classic 24-bit BMP that NSIS reads.
+execute_process(COMMAND "${IMAGE_CONVERT}" "${SOURCE_DIR}/src/ui/resources/banner.jpg"
+                        -resize 164x314^ -gravity center -extent 164x314 -type TrueColor
+                        "BMP3:${work}/welcome.bmp"
+                COMMAND_ERROR_IS_FATAL ANY)
 
 execute_process(COMMAND "${CMAKE_COMMAND}" -E tar cf "${work}/${base}.zip" --format=zip "${base}"
                 WORKING_DIRECTORY "${work}" COMMAND_ERROR_IS_FATAL ANY)
@@ -71,7 +77,8 @@ message(STATUS "Windows zip: ${zip}")
 
 execute_process(
   COMMAND "${MAKENSIS}" -V2 -NOCD "-DVERSION=${VERSION}" "-DVERSION_QUAD=${VERSION_QUAD}"
-          "-DSTAGE_DIR=${stage}" "-DICON=${work}/quarvel.ico" "-DOUTFILE=${work}/${base}-setup.exe"
+          "-DSTAGE_DIR=${stage}" "-DICON=${work}/quarvel.ico" "-DWELCOME_BITMAP=${work}/welcome.bmp"
+          "-DOUTFILE=${work}/${base}-setup.exe"
           "${SOURCE_DIR}/packaging/windows/quarvel.nsi"
   COMMAND_ERROR_IS_FATAL ANY)
 file(RENAME "${work}/${base}-setup.exe" "${setup}")

@@ -5,6 +5,7 @@
 ;   VERSION_QUAD the same as four numbers for the version resource, e.g. 1.0.0.0
 ;   STAGE_DIR    the folder holding the files to install
 ;   ICON         the icon of the installer and the uninstaller
+;   WELCOME_BITMAP  the 164 x 314 picture of the welcome and finish pages
 ;   OUTFILE      the installer to write
 
 !macro Require NAME
@@ -16,6 +17,7 @@
 !insertmacro Require VERSION_QUAD
 !insertmacro Require STAGE_DIR
 !insertmacro Require ICON
+!insertmacro Require WELCOME_BITMAP
 !insertmacro Require OUTFILE
 
 ; A 64-bit installer for 64-bit programs: it also runs under a 64-bit-only Wine.
@@ -44,6 +46,8 @@ VIAddVersionKey "LegalCopyright" "Copyright (c) 2026 ${PUBLISHER}, MIT licence"
 !include "MUI2.nsh"
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${WELCOME_BITMAP}"
+!define MUI_UNWELCOMEFINISHPAGE_BITMAP "${WELCOME_BITMAP}"
 !define MUI_FINISHPAGE_RUN "$INSTDIR\quarvel.exe"
 !define MUI_FINISHPAGE_RUN_TEXT "Start Quarvel"
 
