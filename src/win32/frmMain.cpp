@@ -44,9 +44,9 @@ constexpr Placement kCheck1Place{8, 168, 129, 17};
 
 HWND MakeChild(HWND parent, HINSTANCE instance, const wchar_t* windowClass, const wchar_t* text,
                DWORD style, WORD id, DWORD extendedStyle = 0) {
-    return CreateWindowExW(extendedStyle, windowClass, text, WS_CHILD | WS_VISIBLE | style, 0, 0,
-                           0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                           instance, nullptr);
+    return CreateWindowExW(extendedStyle, windowClass, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0,
+                           0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance,
+                           nullptr);
 }
 
 // The message font of the system at the window's DPI, this many pixels high.
@@ -114,11 +114,11 @@ bool frmMain::Create(int showCommand) {
     windowClass.lpfnWndProc = &frmMain::WindowProc;
     windowClass.hInstance = instance_;
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hIcon = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(IDI_QUARVEL),
-                                                      IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
-    windowClass.hIconSm = static_cast<HICON>(
-        LoadImageW(instance_, MAKEINTRESOURCEW(IDI_QUARVEL), IMAGE_ICON,
-                   GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+    windowClass.hIcon = static_cast<HICON>(
+        LoadImageW(instance_, MAKEINTRESOURCEW(IDI_QUARVEL), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
+    windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(IDI_QUARVEL),
+                                                        IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                                        GetSystemMetrics(SM_CYSMICON), 0));
     windowClass.lpszMenuName = MAKEINTRESOURCEW(IDM_MAIN);
     windowClass.lpszClassName = kWindowClass;
     RegisterClassExW(&windowClass);
@@ -176,71 +176,71 @@ LRESULT CALLBACK frmMain::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPA
 // Frame1 only paints black; what its controls tell their parent goes on to the main window.
 LRESULT CALLBACK frmMain::PanelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_COMMAND:
-    case WM_DRAWITEM:
-    case WM_MEASUREITEM:
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORLISTBOX:
-        return SendMessageW(GetParent(hwnd), message, wParam, lParam);
-    default:
-        return DefWindowProcW(hwnd, message, wParam, lParam);
+        case WM_COMMAND:
+        case WM_DRAWITEM:
+        case WM_MEASUREITEM:
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLORLISTBOX:
+            return SendMessageW(GetParent(hwnd), message, wParam, lParam);
+        default:
+            return DefWindowProcW(hwnd, message, wParam, lParam);
     }
 }
 
 LRESULT frmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_CREATE:
-        CreateControls();
-        ApplyDpi(GetDpiForWindow(hwnd_));
-        return 0;
-    case WM_DPICHANGED: {
-        ApplyDpi(HIWORD(wParam));
-        return 0;
-    }
-    case WM_ERASEBKGND:
-        return 1;  // the banner covers the whole client area
-    case WM_PAINT:
-        PaintImage1();
-        return 0;
-    case WM_COMMAND:
-        OnCommand(LOWORD(wParam), HIWORD(wParam));
-        return 0;
-    case WM_DROPFILES:
-        OnDropFiles(reinterpret_cast<HDROP>(wParam));
-        return 0;
-    case WM_MEASUREITEM: {
-        // The rows get their real height from ApplyDpi once the font is known.
-        auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-        item->itemHeight = static_cast<UINT>(Scale(13));
-        return TRUE;
-    }
-    case WM_DRAWITEM: {
-        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        if (item->CtlID != IDC_LIST1) return FALSE;
-        listView_.DrawRow(*item);
-        return TRUE;
-    }
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORBTN:
-        return OnControlColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
-    case WM_CTLCOLORLISTBOX: {
-        const auto dc = reinterpret_cast<HDC>(wParam);
-        SetTextColor(dc, kListWhite);
-        SetBkColor(dc, kListNavy);
-        return reinterpret_cast<LRESULT>(navyBrush_.get());
-    }
-    case WM_DESTROY:
-        uvWindow_.Close();
-        PostQuitMessage(0);
-        return 0;
-    case WM_NCDESTROY: {
-        HWND closing = hwnd_;
-        hwnd_ = nullptr;
-        return DefWindowProcW(closing, message, wParam, lParam);
-    }
-    default:
-        return DefWindowProcW(hwnd_, message, wParam, lParam);
+        case WM_CREATE:
+            CreateControls();
+            ApplyDpi(GetDpiForWindow(hwnd_));
+            return 0;
+        case WM_DPICHANGED: {
+            ApplyDpi(HIWORD(wParam));
+            return 0;
+        }
+        case WM_ERASEBKGND:
+            return 1;  // the banner covers the whole client area
+        case WM_PAINT:
+            PaintImage1();
+            return 0;
+        case WM_COMMAND:
+            OnCommand(LOWORD(wParam), HIWORD(wParam));
+            return 0;
+        case WM_DROPFILES:
+            OnDropFiles(reinterpret_cast<HDROP>(wParam));
+            return 0;
+        case WM_MEASUREITEM: {
+            // The rows get their real height from ApplyDpi once the font is known.
+            auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+            item->itemHeight = static_cast<UINT>(Scale(13));
+            return TRUE;
+        }
+        case WM_DRAWITEM: {
+            const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            if (item->CtlID != IDC_LIST1) return FALSE;
+            listView_.DrawRow(*item);
+            return TRUE;
+        }
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN:
+            return OnControlColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+        case WM_CTLCOLORLISTBOX: {
+            const auto dc = reinterpret_cast<HDC>(wParam);
+            SetTextColor(dc, kListWhite);
+            SetBkColor(dc, kListNavy);
+            return reinterpret_cast<LRESULT>(navyBrush_.get());
+        }
+        case WM_DESTROY:
+            uvWindow_.Close();
+            PostQuitMessage(0);
+            return 0;
+        case WM_NCDESTROY: {
+            HWND closing = hwnd_;
+            hwnd_ = nullptr;
+            return DefWindowProcW(closing, message, wParam, lParam);
+        }
+        default:
+            return DefWindowProcW(hwnd_, message, wParam, lParam);
     }
 }
 
@@ -323,8 +323,7 @@ void frmMain::ApplyDpi(UINT dpi) {
 
 void frmMain::LayOutControls() {
     const auto place = [this](HWND control, const Placement& at) {
-        MoveWindow(control, Scale(at.left), Scale(at.top), Scale(at.width), Scale(at.height),
-                   TRUE);
+        MoveWindow(control, Scale(at.left), Scale(at.top), Scale(at.width), Scale(at.height), TRUE);
     };
     place(Frame1, kFrame1Place);
     place(Label1, kLabel1Place);
@@ -365,20 +364,20 @@ void frmMain::PaintImage1() {
 
 void frmMain::OnCommand(WORD id, WORD notification) {
     switch (id) {
-    case IDM_FILE_OPEN:
-        OpenWith([this] { commands_->Open(); });
-        break;
-    case IDM_FILE_EXIT:
-        DestroyWindow(hwnd_);
-        break;
-    case IDM_VIEW_UV_LAYOUT:
-        commands_->ViewUvLayout(uvWindow_);
-        break;
-    case IDC_COMMAND1:
-        if (notification == BN_CLICKED) commands_->Convert();
-        break;
-    default:
-        break;
+        case IDM_FILE_OPEN:
+            OpenWith([this] { commands_->Open(); });
+            break;
+        case IDM_FILE_EXIT:
+            DestroyWindow(hwnd_);
+            break;
+        case IDM_VIEW_UV_LAYOUT:
+            commands_->ViewUvLayout(uvWindow_);
+            break;
+        case IDC_COMMAND1:
+            if (notification == BN_CLICKED) commands_->Convert();
+            break;
+        default:
+            break;
     }
 }
 

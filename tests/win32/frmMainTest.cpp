@@ -1,7 +1,10 @@
 // quarvel.exe's main window, made for real under Wine on a virtual display (hidden): the
 // design's size, places, texts, colours, focus order, menus and first state, and a file
 // dropped on it or named on the command line.
+// The other Windows headers need windows.h before them.
+// clang-format off
 #include <windows.h>
+// clang-format on
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -109,7 +112,8 @@ TEST_F(MainWindow, EveryTextFitsItsControl) {
         const int length = GetWindowTextW(control, text, 64);
         SIZE needed{};
         if (c.button) {
-            ASSERT_TRUE(SendMessageW(control, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&needed)));
+            ASSERT_TRUE(
+                SendMessageW(control, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&needed)));
         } else {
             HDC dc = GetDC(control);
             const HGDIOBJ previous =
@@ -178,8 +182,9 @@ TEST_F(MainWindow, PaintsThePanelsTextsLightBlueOnBlackAndTheListNavy) {
         SetTextColor(dc, RGB(1, 2, 3));
         SetBkColor(dc, RGB(4, 5, 6));
         // The controls tell Frame1, which hands the question on to the main window.
-        const auto brush = reinterpret_cast<HBRUSH>(SendMessageW(
-            frame_, c.message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(Control(c.id))));
+        const auto brush =
+            reinterpret_cast<HBRUSH>(SendMessageW(frame_, c.message, reinterpret_cast<WPARAM>(dc),
+                                                  reinterpret_cast<LPARAM>(Control(c.id))));
         ASSERT_NE(brush, nullptr) << c.id;
         LOGBRUSH fill{};
         GetObjectW(brush, sizeof(fill), &fill);
