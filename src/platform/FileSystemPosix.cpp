@@ -1,4 +1,6 @@
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,6 +66,28 @@ int WriteAll(int fd, std::string_view bytes) {
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     return 0;
+}
+
+// WriteAll for a pipe or a device: a pipe whose reader has gone gives EPIPE instead of the
+// SIGPIPE that would end the whole program (the window, say) for a failed save. The signal is
+// blocked in this thread only, and one that the write raised is taken before it is unblocked.
+int WriteAllWithoutSigpipe(int fd, std::string_view bytes) {
+    sigset_t pipeSignal;
+    sigset_t previous;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    sigset_t pendingBefore;
+    sigpending(&pendingBefore);
+    const bool alreadyPending = sigismember(&pendingBefore, SIGPIPE) == 1;
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
+    const int error = WriteAll(fd, bytes);
+    if (error == EPIPE && !alreadyPending) {
+        const timespec noWait{0, 0};
+        while (sigtimedwait(&pipeSignal, nullptr, &noWait) < 0 && errno == EINTR) {
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return error;
 }
 
 // The file that writing to `path` would reach: symbolic links are followed, a dangling one to
@@ -137,7 +161,7 @@ void WriteInPlace(const fs::path& target, const std::string& reported, std::stri
     }
     const int flags = ::fcntl(file.get(), F_GETFL);
     if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) Fail(reported, errno);
-    int error = WriteAll(file.get(), bytes);
+    int error = WriteAllWithoutSigpipe(file.get(), bytes);
     const int closeError = file.Close();
     if (error == 0) error = closeError;
     if (error != 0) Fail(reported, error);
@@ -224,7 +248,8 @@ bool WritesInPlace(const std::string& path) {
 void ReplaceFileContents(const std::string& path, std::string_view bytes) {
     if (const int descriptor = DescriptorNamed(path); descriptor >= 0) {
         if (::fcntl(descriptor, F_GETFD) < 0) Fail(path, errno);
-        if (const int error = WriteAll(descriptor, bytes); error != 0) Fail(path, error);
+        const int error = WriteAllWithoutSigpipe(descriptor, bytes);
+        if (error != 0) Fail(path, error);
         return;
     }
     const fs::path target = FollowLinks(PathFromUtf8(path), path);

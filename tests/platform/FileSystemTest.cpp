@@ -12,6 +12,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 #endif
 
@@ -286,6 +287,20 @@ TEST_F(PlatformFiles, DescriptorNamesWriteThroughTheDescriptor) {
 
     EXPECT_EQ(ReasonOfFailure(name, [&] { ReplaceFileContents(name, "x"); }),
               "Bad file descriptor");
+}
+
+// A reader that has gone is a failed save, not a SIGPIPE that would end this test program.
+TEST_F(PlatformFiles, APipeWhoseReaderHasGoneIsAFailureNotASignal) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::close(ends[0]);
+    const std::string name = "/dev/fd/" + std::to_string(ends[1]);
+    EXPECT_EQ(ReasonOfFailure(name, [&] { ReplaceFileContents(name, "nobody reads this"); }),
+              "Broken pipe");
+    ::close(ends[1]);
+    sigset_t pending;
+    sigpending(&pending);
+    EXPECT_EQ(sigismember(&pending, SIGPIPE), 0) << "a SIGPIPE was left pending";
 }
 
 #endif
