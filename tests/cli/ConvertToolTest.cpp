@@ -86,11 +86,12 @@ TEST(ConvertTool, OutputOption) {
 }
 
 // Paths that are not ASCII reach the file system intact, from the command line (UTF-16 on
-// Windows) through reading the tag to writing beside it.
+// Windows, where a letter outside the ANSI code page would not survive argv) through reading
+// the tag to writing beside it.
 TEST(ConvertTool, PathsWithLettersBeyondAscii) {
     TempFolder folder("\u00DCn\u00EFc\u00F8d\u00E9");
     const std::string tag =
-        WriteTag(folder, "h\u00E4ll.scenario_structure_bsp", fixture::SmallTriangleTag());
+        WriteTag(folder, "h\u00E4ll \u6728.scenario_structure_bsp", fixture::SmallTriangleTag());
     const auto run = RunConverter({tag}, folder.path());
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(ReadWholeFile(tag + ".obj"), kSmallTriangleObj);
