@@ -14,7 +14,7 @@ namespace quarvel {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"Quarvel.UvLayout";
-constexpr WORD kPageChoiceId = 1;
+constexpr WORD kPageChoiceId = 100;  // apart from IDOK and IDCANCEL
 constexpr int kMargin = 8;
 constexpr int kChoiceHeight = 200;  // the dropped-down list's room, not the closed box
 constexpr int kFiguresLines = 10;
@@ -134,8 +134,7 @@ void UvLayoutWindow::ShowPage(std::int32_t lightmap) {
     InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
-LRESULT CALLBACK UvLayoutWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam,
-                                            LPARAM lParam) {
+LRESULT CALLBACK UvLayoutWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         auto* window =
             static_cast<UvLayoutWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
@@ -155,46 +154,49 @@ LRESULT CALLBACK UvLayoutWindow::WindowProc(HWND hwnd, UINT message, WPARAM wPar
 
 LRESULT UvLayoutWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_CREATE:
-        pageChoice_ = CreateWindowExW(
-            0, WC_COMBOBOXW, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST,
-            0, 0, 0, 0, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPageChoiceId)),
-            instance_, nullptr);
-        figures_ = CreateWindowExW(0, WC_STATICW, L"", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
-                                   0, 0, 0, 0, hwnd_, nullptr, instance_, nullptr);
-        font_ = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-        SendMessageW(pageChoice_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-        SendMessageW(figures_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-        return 0;
-    case WM_SIZE:
-        LayOut();
-        return 0;
-    case WM_SETFOCUS:
-        SetFocus(pageChoice_);  // the arrow keys page through the lightmaps
-        return 0;
-    case WM_COMMAND:
-        // Escape, through the message loop's dialog keys, closes the window as it would a dialog.
-        if (LOWORD(wParam) == IDCANCEL) {
-            DestroyWindow(hwnd_);
+        case WM_CREATE:
+            pageChoice_ = CreateWindowExW(
+                0, WC_COMBOBOXW, L"",
+                WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, 0, 0, 0,
+                hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPageChoiceId)), instance_,
+                nullptr);
+            figures_ =
+                CreateWindowExW(0, WC_STATICW, L"", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
+                                0, 0, 0, 0, hwnd_, nullptr, instance_, nullptr);
+            font_ = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+            SendMessageW(pageChoice_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+            SendMessageW(figures_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
             return 0;
+        case WM_SIZE:
+            LayOut();
+            return 0;
+        case WM_SETFOCUS:
+            SetFocus(pageChoice_);  // the arrow keys page through the lightmaps
+            return 0;
+        case WM_COMMAND:
+            // Escape, through the message loop's dialog keys, closes the window as it would a
+            // dialog.
+            if (LOWORD(wParam) == IDCANCEL) {
+                DestroyWindow(hwnd_);
+                return 0;
+            }
+            if (LOWORD(wParam) == kPageChoiceId && HIWORD(wParam) == CBN_SELCHANGE) {
+                const LRESULT chosen = SendMessageW(pageChoice_, CB_GETCURSEL, 0, 0);
+                if (chosen != CB_ERR) ShowPage(static_cast<std::int32_t>(chosen));
+            }
+            return 0;
+        case WM_PAINT:
+            PaintPicture();
+            return 0;
+        case WM_NCDESTROY: {
+            HWND closing = hwnd_;
+            hwnd_ = nullptr;
+            pageChoice_ = nullptr;
+            figures_ = nullptr;
+            return DefWindowProcW(closing, message, wParam, lParam);
         }
-        if (LOWORD(wParam) == kPageChoiceId && HIWORD(wParam) == CBN_SELCHANGE) {
-            const LRESULT chosen = SendMessageW(pageChoice_, CB_GETCURSEL, 0, 0);
-            if (chosen != CB_ERR) ShowPage(static_cast<std::int32_t>(chosen));
-        }
-        return 0;
-    case WM_PAINT:
-        PaintPicture();
-        return 0;
-    case WM_NCDESTROY: {
-        HWND closing = hwnd_;
-        hwnd_ = nullptr;
-        pageChoice_ = nullptr;
-        figures_ = nullptr;
-        return DefWindowProcW(closing, message, wParam, lParam);
-    }
-    default:
-        return DefWindowProcW(hwnd_, message, wParam, lParam);
+        default:
+            return DefWindowProcW(hwnd_, message, wParam, lParam);
     }
 }
 
@@ -207,8 +209,7 @@ RECT UvLayoutWindow::PictureArea() const {
     GetWindowRect(pageChoice_, &choice);
     const int choiceHeight = choice.bottom - choice.top;
     const int figuresHeight = MulDiv(kFiguresLines * 14, dpi, USER_DEFAULT_SCREEN_DPI);
-    return RECT{client.left + margin, client.top + 2 * margin + choiceHeight,
-                client.right - margin,
+    return RECT{client.left + margin, client.top + 2 * margin + choiceHeight, client.right - margin,
                 std::max<LONG>(client.top + 2 * margin + choiceHeight,
                                client.bottom - 2 * margin - figuresHeight)};
 }

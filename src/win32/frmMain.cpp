@@ -26,18 +26,9 @@ constexpr int kBannerWidth = 240;
 constexpr int kBannerHeight = 380;
 // The design was drawn for a small 8-point face; every text fits its control at that size.
 constexpr int kFontPoints = 8;
+constexpr int kSmallestFontPoints = 6;
 
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
-
-enum ControlId : WORD {
-    kFrame1 = 1001,
-    kLabel1,
-    kList1,
-    kCommand1,
-    kProgressBar1,
-    kCheck2,
-    kCheck1,
-};
 
 struct Placement {
     int left, top, width, height;
@@ -53,13 +44,13 @@ constexpr Placement kCheck1Place{8, 168, 129, 17};
 
 HWND MakeChild(HWND parent, HINSTANCE instance, const wchar_t* windowClass, const wchar_t* text,
                DWORD style, WORD id, DWORD extendedStyle = 0) {
-    return CreateWindowExW(extendedStyle, windowClass, text, WS_CHILD | WS_VISIBLE | style, 0, 0,
-                           0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                           instance, nullptr);
+    return CreateWindowExW(extendedStyle, windowClass, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0,
+                           0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance,
+                           nullptr);
 }
 
-// The message font of the system at the window's DPI, at the design's point size.
-HFONT MakeWindowFont(UINT dpi) {
+// The message font of the system at the window's DPI, this many pixels high.
+HFONT MakeWindowFont(UINT dpi, int pixels) {
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof(metrics);
     LOGFONTW face{};
@@ -68,9 +59,32 @@ HFONT MakeWindowFont(UINT dpi) {
     } else {
         GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(face), &face);
     }
-    face.lfHeight = -MulDiv(kFontPoints, static_cast<int>(dpi), 72);
+    face.lfHeight = -pixels;
     face.lfWidth = 0;
     return CreateFontIndirectW(&face);
+}
+
+// Whether the control's text fits it: a button's and a check box's as the button measures
+// itself (box included), a label's as its font measures the text.
+bool TextFits(HWND control, bool button) {
+    RECT client{};
+    GetClientRect(control, &client);
+    SIZE needed{};
+    if (button) {
+        if (!SendMessageW(control, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&needed))) {
+            return true;  // a button that cannot say is taken at its word
+        }
+    } else {
+        wchar_t text[64] = {};
+        const int length = GetWindowTextW(control, text, 64);
+        HDC dc = GetDC(control);
+        const HGDIOBJ previous =
+            SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+        GetTextExtentPoint32W(dc, text, length, &needed);
+        SelectObject(dc, previous);
+        ReleaseDC(control, dc);
+    }
+    return needed.cx <= client.right && needed.cy <= client.bottom;
 }
 
 std::vector<std::string> DroppedPaths(HDROP drop) {
@@ -100,11 +114,11 @@ bool frmMain::Create(int showCommand) {
     windowClass.lpfnWndProc = &frmMain::WindowProc;
     windowClass.hInstance = instance_;
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hIcon = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(IDI_QUARVEL),
-                                                      IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
-    windowClass.hIconSm = static_cast<HICON>(
-        LoadImageW(instance_, MAKEINTRESOURCEW(IDI_QUARVEL), IMAGE_ICON,
-                   GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+    windowClass.hIcon = static_cast<HICON>(
+        LoadImageW(instance_, MAKEINTRESOURCEW(IDI_QUARVEL), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
+    windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(IDI_QUARVEL),
+                                                        IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                                        GetSystemMetrics(SM_CYSMICON), 0));
     windowClass.lpszMenuName = MAKEINTRESOURCEW(IDM_MAIN);
     windowClass.lpszClassName = kWindowClass;
     RegisterClassExW(&windowClass);
@@ -162,71 +176,71 @@ LRESULT CALLBACK frmMain::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPA
 // Frame1 only paints black; what its controls tell their parent goes on to the main window.
 LRESULT CALLBACK frmMain::PanelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_COMMAND:
-    case WM_DRAWITEM:
-    case WM_MEASUREITEM:
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORLISTBOX:
-        return SendMessageW(GetParent(hwnd), message, wParam, lParam);
-    default:
-        return DefWindowProcW(hwnd, message, wParam, lParam);
+        case WM_COMMAND:
+        case WM_DRAWITEM:
+        case WM_MEASUREITEM:
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLORLISTBOX:
+            return SendMessageW(GetParent(hwnd), message, wParam, lParam);
+        default:
+            return DefWindowProcW(hwnd, message, wParam, lParam);
     }
 }
 
 LRESULT frmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_CREATE:
-        CreateControls();
-        ApplyDpi(GetDpiForWindow(hwnd_));
-        return 0;
-    case WM_DPICHANGED: {
-        ApplyDpi(HIWORD(wParam));
-        return 0;
-    }
-    case WM_ERASEBKGND:
-        return 1;  // the banner covers the whole client area
-    case WM_PAINT:
-        PaintImage1();
-        return 0;
-    case WM_COMMAND:
-        OnCommand(LOWORD(wParam), HIWORD(wParam));
-        return 0;
-    case WM_DROPFILES:
-        OnDropFiles(reinterpret_cast<HDROP>(wParam));
-        return 0;
-    case WM_MEASUREITEM: {
-        // The rows get their real height from ApplyDpi once the font is known.
-        auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-        item->itemHeight = static_cast<UINT>(Scale(13));
-        return TRUE;
-    }
-    case WM_DRAWITEM: {
-        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        if (item->CtlID != kList1) return FALSE;
-        listView_.DrawRow(*item);
-        return TRUE;
-    }
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORBTN:
-        return OnControlColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
-    case WM_CTLCOLORLISTBOX: {
-        const auto dc = reinterpret_cast<HDC>(wParam);
-        SetTextColor(dc, kListWhite);
-        SetBkColor(dc, kListNavy);
-        return reinterpret_cast<LRESULT>(navyBrush_.get());
-    }
-    case WM_DESTROY:
-        uvWindow_.Close();
-        PostQuitMessage(0);
-        return 0;
-    case WM_NCDESTROY: {
-        HWND closing = hwnd_;
-        hwnd_ = nullptr;
-        return DefWindowProcW(closing, message, wParam, lParam);
-    }
-    default:
-        return DefWindowProcW(hwnd_, message, wParam, lParam);
+        case WM_CREATE:
+            CreateControls();
+            ApplyDpi(GetDpiForWindow(hwnd_));
+            return 0;
+        case WM_DPICHANGED: {
+            ApplyDpi(HIWORD(wParam));
+            return 0;
+        }
+        case WM_ERASEBKGND:
+            return 1;  // the banner covers the whole client area
+        case WM_PAINT:
+            PaintImage1();
+            return 0;
+        case WM_COMMAND:
+            OnCommand(LOWORD(wParam), HIWORD(wParam));
+            return 0;
+        case WM_DROPFILES:
+            OnDropFiles(reinterpret_cast<HDROP>(wParam));
+            return 0;
+        case WM_MEASUREITEM: {
+            // The rows get their real height from ApplyDpi once the font is known.
+            auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+            item->itemHeight = static_cast<UINT>(Scale(13));
+            return TRUE;
+        }
+        case WM_DRAWITEM: {
+            const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            if (item->CtlID != IDC_LIST1) return FALSE;
+            listView_.DrawRow(*item);
+            return TRUE;
+        }
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN:
+            return OnControlColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+        case WM_CTLCOLORLISTBOX: {
+            const auto dc = reinterpret_cast<HDC>(wParam);
+            SetTextColor(dc, kListWhite);
+            SetBkColor(dc, kListNavy);
+            return reinterpret_cast<LRESULT>(navyBrush_.get());
+        }
+        case WM_DESTROY:
+            uvWindow_.Close();
+            PostQuitMessage(0);
+            return 0;
+        case WM_NCDESTROY: {
+            HWND closing = hwnd_;
+            hwnd_ = nullptr;
+            return DefWindowProcW(closing, message, wParam, lParam);
+        }
+        default:
+            return DefWindowProcW(hwnd_, message, wParam, lParam);
     }
 }
 
@@ -235,23 +249,23 @@ void frmMain::CreateControls() {
     banner_.reset(static_cast<HBITMAP>(LoadImageW(instance_, MAKEINTRESOURCEW(IDB_BANNER),
                                                   IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
 
-    Frame1 = MakeChild(hwnd_, instance_, kPanelClass, L"", WS_CLIPCHILDREN, kFrame1,
+    Frame1 = MakeChild(hwnd_, instance_, kPanelClass, L"", WS_CLIPCHILDREN, IDC_FRAME1,
                        WS_EX_CONTROLPARENT);
     // The panel's controls are made in the order of keyboard focus, which is the order in
     // which Tab visits them: Check2, Check1, ProgressBar1, List1, Command1, Label1.
     Check2 = MakeChild(Frame1, instance_, WC_BUTTONW, L"Export Texture Coords",
-                       BS_AUTOCHECKBOX | WS_TABSTOP, kCheck2);
+                       BS_AUTOCHECKBOX | WS_TABSTOP, IDC_CHECK2);
     Check1 = MakeChild(Frame1, instance_, WC_BUTTONW, L"Export Normals",
-                       BS_AUTOCHECKBOX | WS_TABSTOP, kCheck1);
-    ProgressBar1 = MakeChild(Frame1, instance_, PROGRESS_CLASSW, L"", 0, kProgressBar1);
+                       BS_AUTOCHECKBOX | WS_TABSTOP, IDC_CHECK1);
+    ProgressBar1 = MakeChild(Frame1, instance_, PROGRESS_CLASSW, L"", 0, IDC_PROGRESSBAR1);
     List1 = MakeChild(Frame1, instance_, WC_LISTBOXW, L"",
                       LBS_NODATA | LBS_OWNERDRAWFIXED | LBS_NOINTEGRALHEIGHT | WS_VSCROLL |
                           WS_BORDER | WS_TABSTOP,
-                      kList1);
+                      IDC_LIST1);
     Command1 = MakeChild(Frame1, instance_, WC_BUTTONW, L"Convert!", BS_PUSHBUTTON | WS_TABSTOP,
-                         kCommand1);
+                         IDC_COMMAND1);
     Label1 = MakeChild(Frame1, instance_, WC_STATICW, L"Material List", SS_LEFT | SS_NOPREFIX,
-                       kLabel1);
+                       IDC_LABEL1);
 
     // Themed check boxes paint their text in the theme's colour; unthemed ones take the light
     // blue that the panel hands them.
@@ -277,9 +291,21 @@ int frmMain::Scale(int designPixels) const {
 
 void frmMain::ApplyDpi(UINT dpi) {
     dpi_ = dpi == 0 ? USER_DEFAULT_SCREEN_DPI : dpi;
-    font_.reset(MakeWindowFont(dpi_));
-    for (HWND control : {Label1, List1, Command1, Check2, Check1}) {
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), TRUE);
+    LayOutControls();
+
+    // The design's 8-point size, or the largest below it at which every text fits its control
+    // (the system's face may run wider than the one the design was drawn for).
+    const int largest = MulDiv(kFontPoints, static_cast<int>(dpi_), 72);
+    const int smallest = MulDiv(kSmallestFontPoints, static_cast<int>(dpi_), 72);
+    for (int pixels = largest; pixels >= smallest; --pixels) {
+        font_.reset(MakeWindowFont(dpi_, pixels));
+        for (HWND control : {Label1, List1, Command1, Check2, Check1}) {
+            SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), TRUE);
+        }
+        if (TextFits(Label1, false) && TextFits(Command1, true) && TextFits(Check2, true) &&
+            TextFits(Check1, true)) {
+            break;
+        }
     }
 
     // One row of List1 is one line of the font.
@@ -291,15 +317,13 @@ void frmMain::ApplyDpi(UINT dpi) {
     ReleaseDC(List1, dc);
     SendMessageW(List1, LB_SETITEMHEIGHT, 0, metrics.tmHeight + Scale(1));
 
-    LayOutControls();
     FixWindowSize();
     InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
 void frmMain::LayOutControls() {
     const auto place = [this](HWND control, const Placement& at) {
-        MoveWindow(control, Scale(at.left), Scale(at.top), Scale(at.width), Scale(at.height),
-                   TRUE);
+        MoveWindow(control, Scale(at.left), Scale(at.top), Scale(at.width), Scale(at.height), TRUE);
     };
     place(Frame1, kFrame1Place);
     place(Label1, kLabel1Place);
@@ -340,20 +364,20 @@ void frmMain::PaintImage1() {
 
 void frmMain::OnCommand(WORD id, WORD notification) {
     switch (id) {
-    case IDM_FILE_OPEN:
-        OpenWith([this] { commands_->Open(); });
-        break;
-    case IDM_FILE_EXIT:
-        DestroyWindow(hwnd_);
-        break;
-    case IDM_VIEW_UV_LAYOUT:
-        commands_->ViewUvLayout(uvWindow_);
-        break;
-    case kCommand1:
-        if (notification == BN_CLICKED) commands_->Convert();
-        break;
-    default:
-        break;
+        case IDM_FILE_OPEN:
+            OpenWith([this] { commands_->Open(); });
+            break;
+        case IDM_FILE_EXIT:
+            DestroyWindow(hwnd_);
+            break;
+        case IDM_VIEW_UV_LAYOUT:
+            commands_->ViewUvLayout(uvWindow_);
+            break;
+        case IDC_COMMAND1:
+            if (notification == BN_CLICKED) commands_->Convert();
+            break;
+        default:
+            break;
     }
 }
 

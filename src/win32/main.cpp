@@ -1,6 +1,10 @@
 // quarvel.exe: the native Windows window. A path on the command line opens as a dropped file
 // would, so a tag can be opened from Explorer's "Open with" or a shortcut.
+
+// The other Windows headers need windows.h before them.
+// clang-format off
 #include <windows.h>
+// clang-format on
 
 #include <commctrl.h>
 #include <shellapi.h>

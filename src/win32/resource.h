@@ -8,3 +8,12 @@
 #define IDM_FILE_OPEN 101
 #define IDM_FILE_EXIT 102
 #define IDM_VIEW_UV_LAYOUT 103
+
+// The controls: Frame1 is a child of the main window, the others children of Frame1.
+#define IDC_FRAME1 1001
+#define IDC_LABEL1 1002
+#define IDC_LIST1 1003
+#define IDC_COMMAND1 1004
+#define IDC_PROGRESSBAR1 1005
+#define IDC_CHECK2 1006
+#define IDC_CHECK1 1007

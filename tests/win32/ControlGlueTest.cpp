@@ -1,6 +1,9 @@
 // quarvel.exe's own controls, made for real under Wine on a virtual display: the virtual
 // material list and the progress bar.
+// The other Windows headers need windows.h before them.
+// clang-format off
 #include <windows.h>
+// clang-format on
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -47,10 +50,9 @@ protected:
         parent_ = CreateWindowExW(0, WC_STATICW, L"", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr,
                                   GetModuleHandleW(nullptr), nullptr);
         ASSERT_NE(parent_, nullptr);
-        list_ = CreateWindowExW(0, WC_LISTBOXW, L"",
-                                WS_CHILD | LBS_NODATA | LBS_OWNERDRAWFIXED | LBS_NOINTEGRALHEIGHT,
-                                0, 0, 225, 108, parent_, nullptr, GetModuleHandleW(nullptr),
-                                nullptr);
+        list_ = CreateWindowExW(
+            0, WC_LISTBOXW, L"", WS_CHILD | LBS_NODATA | LBS_OWNERDRAWFIXED | LBS_NOINTEGRALHEIGHT,
+            0, 0, 225, 108, parent_, nullptr, GetModuleHandleW(nullptr), nullptr);
         ASSERT_NE(list_, nullptr);
         view_.Attach(list_);
     }
@@ -158,8 +160,8 @@ TEST_F(VirtualList, DrawsWhiteNamesOnNavy) {
 
     // An empty box still asks for its focus row; it gets navy and no text.
     view_.Clear();
-    const DrawnRow empty = DrawRowIntoBitmap(view_, static_cast<UINT>(-1), 0, kListNavy,
-                                             kListWhite);
+    const DrawnRow empty =
+        DrawRowIntoBitmap(view_, static_cast<UINT>(-1), 0, kListNavy, kListWhite);
     EXPECT_EQ(empty.background, 120 * 16);
 }
 
@@ -172,8 +174,9 @@ TEST(BarProgress, HandsMaximumAndValueToTheBar) {
     progress.Attach(bar);
     progress.SetMaximum(3);
     progress.SetValue(2);
-    EXPECT_EQ(SendMessageW(bar, PBM_GETRANGE, FALSE, 0), 0);
-    EXPECT_EQ(SendMessageW(bar, PBM_GETRANGE, TRUE, 0), 3);
+    // PBM_GETRANGE gives the low limit for TRUE, the high one for FALSE.
+    EXPECT_EQ(SendMessageW(bar, PBM_GETRANGE, TRUE, 0), 0);
+    EXPECT_EQ(SendMessageW(bar, PBM_GETRANGE, FALSE, 0), 3);
     EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), 2);
     DestroyWindow(bar);
 }

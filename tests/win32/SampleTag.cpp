@@ -23,8 +23,7 @@ Material GridMaterial(const std::string& path, float left, float bottom, float s
         for (int column = 0; column < perRow; ++column) {
             const float u = left + side * static_cast<float>(column) / static_cast<float>(cells);
             const float v = bottom + side * static_cast<float>(row) / static_cast<float>(cells);
-            material.vertices.push_back(
-                Vertex{{u * 20.0f, v * 20.0f, height}, {0.0f, 0.0f, 1.0f}});
+            material.vertices.push_back(Vertex{{u * 20.0f, v * 20.0f, height}, {0.0f, 0.0f, 1.0f}});
             material.lightmapVertices.push_back(LightmapVertex{u, v});
         }
     }
@@ -33,7 +32,8 @@ Material GridMaterial(const std::string& path, float left, float bottom, float s
             const auto at = [perRow](int r, int c) {
                 return static_cast<std::uint16_t>(r * perRow + c);
             };
-            material.triangles.push_back({at(row, column), at(row, column + 1), at(row + 1, column)});
+            material.triangles.push_back(
+                {at(row, column), at(row, column + 1), at(row + 1, column)});
             material.triangles.push_back(
                 {at(row, column + 1), at(row + 1, column + 1), at(row + 1, column)});
         }

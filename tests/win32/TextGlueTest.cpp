@@ -1,6 +1,9 @@
 // The Win32-only glue of quarvel.exe that needs no display, run under Wine: texts across the
 // UTF-16 boundary, the dialogs' filter strings and the UV picture's pixels.
+// The other Windows headers need windows.h before them.
+// clang-format off
 #include <windows.h>
+// clang-format on
 
 #include <gtest/gtest.h>
 
@@ -21,7 +24,7 @@ TEST(WideText, RoundTripsEveryKindOfLetter) {
         "",
         "levels\\hall\\hall.scenario_structure_bsp",
         "C:\\Users\\\xC3\x9Cn\xC3\xAF\x63\xC3\xB8\x64\xC3\xA9\\hall.obj",  // Ünïcødé
-        "\xE5\x9C\xB0\xE5\x9B\xB3",                                         // two CJK letters
+        "\xE5\x9C\xB0\xE5\x9B\xB3",                                        // two CJK letters
         "\xF0\x9F\x97\xBA map",  // a letter outside the BMP: a surrogate pair in UTF-16
     };
     for (const std::string& text : texts) {
@@ -36,8 +39,13 @@ TEST(WideText, GivesTheUtf16CodeUnits) {
 }
 
 TEST(WideText, ReplacesBrokenSequencesAndKeepsTheRest) {
-    EXPECT_EQ(Widen("a\xFF" "b"), L"a\uFFFDb");
-    EXPECT_EQ(Narrow(L"a\xD800" L"b"), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(Widen("a\xFF"
+                    "b"),
+              L"a\uFFFDb");
+    EXPECT_EQ(Narrow(L"a\xD800"
+                     L"b"),
+              "a\xEF\xBF\xBD"
+              "b");
 }
 
 TEST(FilterText, PairsEndInNulAndTheListInTwo) {
@@ -77,7 +85,7 @@ TEST(FitInside, KeepsTheProportionsAndCentres) {
         RECT expected;
     };
     const Case cases[] = {
-        {{0, 0, 300, 100}, 1024, 1024, {100, 0, 200, 100}},   // wide area: full height
+        {{0, 0, 300, 100}, 1024, 1024, {100, 0, 200, 100}},     // wide area: full height
         {{10, 20, 110, 420}, 1024, 1024, {10, 170, 110, 270}},  // tall area: full width
         {{0, 0, 64, 64}, 16, 16, {0, 0, 64, 64}},               // scaled up
         {{0, 0, 200, 200}, 200, 100, {0, 50, 200, 150}},        // a wide picture

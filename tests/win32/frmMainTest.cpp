@@ -1,0 +1,282 @@
+// quarvel.exe's main window, made for real under Wine on a virtual display (hidden): the
+// design's size, places, texts, colours, focus order, menus and first state, and a file
+// dropped on it or named on the command line.
+// The other Windows headers need windows.h before them.
+// clang-format off
+#include <windows.h>
+// clang-format on
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+#include <shlobj.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fixture/TagBuilder.h"
+#include "resource.h"
+#include "win32/Colours.h"
+#include "win32/WideText.h"
+#include "win32/frmMain.h"
+
+namespace quarvel {
+namespace {
+
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
+        InitCommonControlsEx(&controls);
+        ASSERT_TRUE(window_.Create(SW_HIDE));
+        main_ = window_.Handle();
+        frame_ = GetDlgItem(main_, IDC_FRAME1);
+        ASSERT_NE(frame_, nullptr);
+        dpi_ = static_cast<int>(GetDpiForWindow(main_));
+    }
+    HWND Control(int id) const { return GetDlgItem(frame_, id); }
+    int Scaled(int designPixels) const { return MulDiv(designPixels, dpi_, 96); }
+    LRESULT ListCount() const { return SendMessageW(Control(IDC_LIST1), LB_GETCOUNT, 0, 0); }
+
+    frmMain window_{GetModuleHandleW(nullptr)};
+    HWND main_ = nullptr;
+    HWND frame_ = nullptr;
+    int dpi_ = 96;
+};
+
+TEST_F(MainWindow, HasTheDesignedClientAreaAndCannotBeResized) {
+    RECT client{};
+    GetClientRect(main_, &client);
+    EXPECT_EQ(client.right - client.left, Scaled(239));
+    EXPECT_EQ(client.bottom - client.top, Scaled(377));
+
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(main_, GWL_STYLE));
+    EXPECT_EQ(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX), 0u);
+    EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU), static_cast<DWORD>(WS_CAPTION | WS_SYSMENU));
+    wchar_t caption[32] = {};
+    GetWindowTextW(main_, caption, 32);
+    EXPECT_STREQ(caption, L"Quarvel");
+}
+
+TEST_F(MainWindow, PutsEveryControlWhereTheDesignDoes) {
+    struct Place {
+        int id;
+        const wchar_t* text;
+        int left, top, width, height;
+    };
+    const Place places[] = {
+        {IDC_LABEL1, L"Material List", 8, 0, 105, 17},
+        {IDC_LIST1, L"", 8, 16, 225, 108},
+        {IDC_COMMAND1, L"Convert!", 8, 128, 73, 17},
+        {IDC_PROGRESSBAR1, L"", 88, 128, 145, 17},
+        {IDC_CHECK2, L"Export Texture Coords", 8, 152, 145, 17},
+        {IDC_CHECK1, L"Export Normals", 8, 168, 129, 17},
+    };
+    const auto placed = [](HWND control, HWND parent) {
+        RECT at{};
+        GetWindowRect(control, &at);
+        MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&at), 2);
+        return at;
+    };
+    const RECT panel = placed(frame_, main_);
+    EXPECT_EQ(panel.left, 0);
+    EXPECT_EQ(panel.top, Scaled(160));
+    EXPECT_EQ(panel.right - panel.left, Scaled(241));
+    EXPECT_EQ(panel.bottom - panel.top, Scaled(193));
+    for (const Place& place : places) {
+        HWND control = Control(place.id);
+        ASSERT_NE(control, nullptr) << place.id;
+        const RECT at = placed(control, frame_);
+        EXPECT_EQ(at.left, Scaled(place.left)) << place.id;
+        EXPECT_EQ(at.top, Scaled(place.top)) << place.id;
+        EXPECT_EQ(at.right - at.left, Scaled(place.width)) << place.id;
+        EXPECT_EQ(at.bottom - at.top, Scaled(place.height)) << place.id;
+        wchar_t text[64] = {};
+        GetWindowTextW(control, text, 64);
+        EXPECT_STREQ(text, place.text) << place.id;
+    }
+}
+
+// Every text fits the width and height it is given: the label's as the font measures it, a
+// button's and a check box's (with its box) as the button itself says it needs.
+TEST_F(MainWindow, EveryTextFitsItsControl) {
+    struct Case {
+        int id;
+        bool button;
+    };
+    const Case cases[] = {
+        {IDC_LABEL1, false}, {IDC_COMMAND1, true}, {IDC_CHECK2, true}, {IDC_CHECK1, true}};
+    for (const Case& c : cases) {
+        HWND control = Control(c.id);
+        wchar_t text[64] = {};
+        const int length = GetWindowTextW(control, text, 64);
+        SIZE needed{};
+        if (c.button) {
+            ASSERT_TRUE(
+                SendMessageW(control, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&needed)));
+        } else {
+            HDC dc = GetDC(control);
+            const HGDIOBJ previous =
+                SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+            GetTextExtentPoint32W(dc, text, length, &needed);
+            SelectObject(dc, previous);
+            ReleaseDC(control, dc);
+        }
+        RECT client{};
+        GetClientRect(control, &client);
+        EXPECT_LE(needed.cx, client.right) << Narrow(text);
+        EXPECT_LE(needed.cy, client.bottom) << Narrow(text);
+    }
+}
+
+TEST_F(MainWindow, VisitsThePanelsControlsInTheDesignedFocusOrder) {
+    std::vector<int> order;
+    for (HWND child = GetWindow(frame_, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        order.push_back(GetDlgCtrlID(child));
+    }
+    EXPECT_EQ(order, (std::vector<int>{IDC_CHECK2, IDC_CHECK1, IDC_PROGRESSBAR1, IDC_LIST1,
+                                       IDC_COMMAND1, IDC_LABEL1}));
+
+    // Tab stops, as Tab walks them from the first.
+    std::vector<int> tabs;
+    HWND first = GetNextDlgTabItem(main_, nullptr, FALSE);
+    for (HWND at = first; at != nullptr;) {
+        tabs.push_back(GetDlgCtrlID(at));
+        at = GetNextDlgTabItem(main_, at, FALSE);
+        if (at == first) break;
+    }
+    EXPECT_EQ(tabs, (std::vector<int>{IDC_CHECK2, IDC_CHECK1, IDC_LIST1, IDC_COMMAND1}));
+}
+
+TEST_F(MainWindow, StartsWithBothBoxesCheckedAnEmptyBarAndAnEmptyVirtualList) {
+    EXPECT_EQ(SendMessageW(Control(IDC_CHECK2), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(SendMessageW(Control(IDC_CHECK1), BM_GETCHECK, 0, 0), BST_CHECKED);
+    HWND bar = Control(IDC_PROGRESSBAR1);
+    EXPECT_EQ(SendMessageW(bar, PBM_GETRANGE, TRUE, 0), 0);
+    EXPECT_EQ(SendMessageW(bar, PBM_GETRANGE, FALSE, 0), 100);
+    EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), 0);
+    EXPECT_EQ(ListCount(), 0);
+
+    const auto listStyle = static_cast<DWORD>(GetWindowLongPtrW(Control(IDC_LIST1), GWL_STYLE));
+    EXPECT_EQ(listStyle & (LBS_NODATA | LBS_OWNERDRAWFIXED),
+              static_cast<DWORD>(LBS_NODATA | LBS_OWNERDRAWFIXED));
+    EXPECT_EQ(listStyle & (LBS_SORT | LBS_MULTIPLESEL | LBS_EXTENDEDSEL | LBS_HASSTRINGS), 0u);
+}
+
+TEST_F(MainWindow, PaintsThePanelsTextsLightBlueOnBlackAndTheListNavy) {
+    HDC dc = GetDC(main_);
+    struct Case {
+        UINT message;
+        int id;
+        COLORREF text;
+        COLORREF back;
+    };
+    const Case cases[] = {
+        {WM_CTLCOLORSTATIC, IDC_LABEL1, kLightBlue, kPanelBlack},
+        {WM_CTLCOLORSTATIC, IDC_CHECK2, kLightBlue, kPanelBlack},
+        {WM_CTLCOLORSTATIC, IDC_CHECK1, kLightBlue, kPanelBlack},
+        {WM_CTLCOLORLISTBOX, IDC_LIST1, kListWhite, kListNavy},
+    };
+    for (const Case& c : cases) {
+        SetTextColor(dc, RGB(1, 2, 3));
+        SetBkColor(dc, RGB(4, 5, 6));
+        // The controls tell Frame1, which hands the question on to the main window.
+        const auto brush =
+            reinterpret_cast<HBRUSH>(SendMessageW(frame_, c.message, reinterpret_cast<WPARAM>(dc),
+                                                  reinterpret_cast<LPARAM>(Control(c.id))));
+        ASSERT_NE(brush, nullptr) << c.id;
+        LOGBRUSH fill{};
+        GetObjectW(brush, sizeof(fill), &fill);
+        EXPECT_EQ(fill.lbColor, c.back) << c.id;
+        EXPECT_EQ(GetTextColor(dc), c.text) << c.id;
+        EXPECT_EQ(GetBkColor(dc), c.back) << c.id;
+    }
+    ReleaseDC(main_, dc);
+}
+
+TEST_F(MainWindow, HasTheFileAndViewMenus) {
+    HMENU bar = GetMenu(main_);
+    ASSERT_NE(bar, nullptr);
+    const auto text = [](HMENU menu, UINT position) {
+        wchar_t buffer[64] = {};
+        GetMenuStringW(menu, position, buffer, 64, MF_BYPOSITION);
+        return std::wstring(buffer);
+    };
+    ASSERT_EQ(GetMenuItemCount(bar), 2);
+    EXPECT_EQ(text(bar, 0), L"&File");
+    EXPECT_EQ(text(bar, 1), L"&View");
+    HMENU file = GetSubMenu(bar, 0);
+    ASSERT_EQ(GetMenuItemCount(file), 2);
+    EXPECT_EQ(text(file, 0), L"&Open...");
+    EXPECT_EQ(GetMenuItemID(file, 0), static_cast<UINT>(IDM_FILE_OPEN));
+    EXPECT_EQ(text(file, 1), L"E&xit");
+    EXPECT_EQ(GetMenuItemID(file, 1), static_cast<UINT>(IDM_FILE_EXIT));
+    HMENU view = GetSubMenu(bar, 1);
+    ASSERT_EQ(GetMenuItemCount(view), 1);
+    EXPECT_EQ(text(view, 0), L"&UV Layout...");
+    EXPECT_EQ(GetMenuItemID(view, 0), static_cast<UINT>(IDM_VIEW_UV_LAYOUT));
+}
+
+// A folder of its own under the temporary folder, with letters outside ASCII in its name.
+class DroppedTag : public MainWindow {
+protected:
+    void SetUp() override {
+        MainWindow::SetUp();
+        wchar_t temp[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, temp);
+        folder_ = std::wstring(temp) + L"quarvel-\u00DCn\u00EFc\u00F8d\u00E9-" +
+                  std::to_wstring(GetCurrentProcessId());
+        CreateDirectoryW(folder_.c_str(), nullptr);
+        tag_ = Narrow(folder_) + "\\hall.scenario_structure_bsp";
+        const std::vector<std::uint8_t> bytes = fixture::BuildTagBytes(fixture::FourMaterialTag());
+        HANDLE file = CreateFileW(Widen(tag_).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+        CloseHandle(file);
+        ASSERT_EQ(written, bytes.size());
+    }
+    void TearDown() override {
+        DeleteFileW(Widen(tag_).c_str());
+        RemoveDirectoryW(folder_.c_str());
+    }
+    // What Explorer hands a window when files are dropped on it.
+    void Drop(const std::vector<std::string>& paths) {
+        std::wstring list;
+        for (const std::string& path : paths) list += Widen(path) + L'\0';
+        list += L'\0';
+        const SIZE_T bytes = sizeof(DROPFILES) + list.size() * sizeof(wchar_t);
+        HGLOBAL memory = GlobalAlloc(GHND, bytes);
+        auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+        drop->pFiles = sizeof(DROPFILES);
+        drop->fWide = TRUE;
+        std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), list.data(),
+                    list.size() * sizeof(wchar_t));
+        GlobalUnlock(memory);
+        SendMessageW(main_, WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
+    }
+
+    std::wstring folder_;
+    std::string tag_;
+};
+
+TEST_F(DroppedTag, ADroppedTagListsItsNames) {
+    Drop({tag_});
+    EXPECT_EQ(ListCount(), 4);
+}
+
+TEST_F(DroppedTag, SeveralFilesAtOnceAreIgnored) {
+    Drop({tag_});
+    Drop({tag_, tag_});
+    EXPECT_EQ(ListCount(), 4);  // the list of the one tag stays
+}
+
+TEST_F(DroppedTag, APathOnTheCommandLineOpensAsADrop) {
+    window_.OpenPath(tag_);
+    EXPECT_EQ(ListCount(), 4);
+}
+
+}  // namespace
+}  // namespace quarvel
