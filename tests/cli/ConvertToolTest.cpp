@@ -283,10 +283,8 @@ TEST(ConvertToolUvLayout, StatsOfABatchNameTheTagAndReportFailures) {
     EXPECT_EQ(run.out, "tag\t" + kStatsHeader +                                   //
                            square + "\t0\t1\t4\t2\t256\t0\t0.00\t0\t0\t0\t0\n" +  //
                            doubled + "\t0\t1\t3\t2\t120\t120\t100.00\t2\t0\t0\t0\n");
-    EXPECT_EQ(run.err, "quarvel-convert: " + missing +
-                           ": No such file or directory\n"
-                           "quarvel-convert: " +
-                           empty +
+    EXPECT_EQ(run.err, "quarvel-convert: " + missing + ": " + kMissingFileReason +
+                           "\nquarvel-convert: " + empty +
                            ": the tag has no lightmaps, so there is no UV layout to check\n");
 }
 
@@ -336,8 +334,8 @@ TEST(ConvertToolUvLayout, AFolderThatCannotBeWrittenFailsTheTag) {
     const auto run = RunConverter({"--stats", "--uv-layout", missingFolder, tag}, folder.path());
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, kStatsHeader);  // the failed tag's figures are not printed
-    EXPECT_EQ(run.err, "quarvel-convert: " + missingFolder +
-                           "/hall.lightmap_0.png: No such file or directory\n");
+    const std::string picture = (fs::path(missingFolder) / "hall.lightmap_0.png").string();
+    EXPECT_EQ(run.err, "quarvel-convert: " + picture + ": " + kMissingFolderReason + "\n");
 }
 
 TEST(ConvertToolUvLayout, UsageErrors) {
