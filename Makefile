@@ -48,6 +48,7 @@ bench: deps
 	@$(BUILD_DIR)/bin/quarvel_bench $(BENCH_ARGS)
 	@$(BUILD_DIR)/bin/quarvel_peak_memory
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target quarvel_end_to_end
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target quarvel_window_open
 
 # A Debian package of the window, the converter, their manual pages, the desktop file, the
 # metainfo and the icons. cpack runs lintian on it and fails on lintian's errors; an old
@@ -67,15 +68,18 @@ WINDOWS_WINE = WINEPREFIX=$(abspath $(WINDOWS_DIR))/wine WINEDEBUG=-all \
 # quarvel-convert.exe (and quarvel.exe once src/win32 exists) in build-windows/bin/.
 windows: deps
 	@cmake -S . -B $(WINDOWS_DIR) -DCMAKE_BUILD_TYPE=Release \
-	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake >/dev/null
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
+	  -DQUARVEL_LINUX_BUILD=$(abspath $(BUILD_DIR)) >/dev/null
 	@cmake --build $(WINDOWS_DIR) -j $(JOBS)
 
 # The Windows build's tests under Wine, with one Wine server kept for the whole run.
 test-windows: windows build
 	@mkdir -p $(WINDOWS_DIR)/wine
 	@$(WINDOWS_WINE) wineserver -p
-	@$(WINDOWS_WINE) QUARVEL_LINUX_CONVERT=$(abspath $(BUILD_DIR))/bin/quarvel-convert \
-	  sh -c 'cd $(WINDOWS_DIR) && ctest --output-on-failure -j $(JOBS)'; \
+	@# Makes the prefix when it is new and starts Wine's services here, so that no test's
+	@# output pipe is inherited by a service that outlives the test (ctest would wait on it).
+	@$(WINDOWS_WINE) /usr/lib/wine/wine64 wineboot >/dev/null 2>&1
+	@cd $(WINDOWS_DIR) && $(WINDOWS_WINE) ctest --output-on-failure -j $(JOBS); \
 	  status=$$?; $(WINDOWS_WINE) wineserver -k; exit $$status
 
 # The Windows zip and NSIS installer, named with the project's version:

@@ -88,6 +88,8 @@ struct Figures {
 
 // In a child process: the window, File > Open..., then every pending event and a full paint.
 Figures OpenInWindow(const std::string& tagPath) {
+    // The offscreen platform's notes (no window system to size the window) are not results.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     int argc = 1;
     char name[] = "quarvel_window_open_bench";
     char* argv[] = {name, nullptr};

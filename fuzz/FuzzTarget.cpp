@@ -4,6 +4,6 @@
 #include "PipelineCheck.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    quarvel::fuzz::CheckPipeline(data, size);
+    quarvel::fuzz::CheckPipeline(data, size, quarvel::fuzz::ThreadedBuild::sample);
     return 0;
 }

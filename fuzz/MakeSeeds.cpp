@@ -48,9 +48,9 @@ int main(int argc, char** argv) {
         WriteFile(folder + "/every-block.tag", BuildTagBytes(SeedWithEveryBlock()));
         WriteFile(folder + "/odd-counts.tag", BuildTagBytes(SeedWithOddCounts()));
         WriteFile(folder + "/three-lightmaps.tag", BuildTagBytes(LargeTag(40, 3)));
-        // Levels of about 4 KB and 48 KB: every skipped block, many materials and lightmaps.
+        // Levels of about 4 KB and 48 KB: every skipped block, many materials in several lightmaps.
         WriteFile(folder + "/small-level.tag", BuildTagBytes(quarvel::bench::LevelTag(9, 2)));
-        WriteFile(folder + "/level.tag", BuildTagBytes(quarvel::bench::LevelTag(190)));
+        WriteFile(folder + "/level.tag", BuildTagBytes(quarvel::bench::LevelTag(210)));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

@@ -22,9 +22,10 @@ namespace {
 // instrumentation a text of tens of megabytes takes half a second, which the fuzzer would
 // spend on the same loops over and over; the large-tag tests build such texts.
 constexpr std::uint64_t kFuzzTextBudget = std::uint64_t{8} << 20;
-// Texts up to this size are built a second time on three threads for every input; larger ones
-// for a sample, since the second build doubles the time of the inputs that cost the most.
-constexpr std::size_t kAlwaysComparedText = std::size_t{64} << 10;
+// Under ThreadedBuild::sample, one input in this many builds its text again on three threads: a
+// second build of every input doubled the fuzzer's time on those that cost the most, and the work
+// of a build follows its counts of vertices and triangles, not the size of its text.
+constexpr std::uint32_t kThreadedSampleEvery = 8;
 
 [[noreturn]] void Fail(const char* what) {
     std::fprintf(stderr, "pipeline check failed: %s\n", what);
@@ -145,12 +146,12 @@ void CheckObjLines(std::string_view text) {
 
 namespace {
 
-// Whether this input is one of the eighth of larger texts whose threaded build is compared;
-// chosen by the bytes, so that a rerun of a finding checks the same.
+// Whether this input's threaded build is compared: chosen by its bytes, so that a rerun of a
+// finding checks the same.
 bool InThreadedSample(const std::uint8_t* data, std::size_t size) {
     std::uint32_t hash = 2166136261u;  // FNV-1a
     for (std::size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
-    return hash % 8 == 0;
+    return hash % kThreadedSampleEvery == 0;
 }
 
 // Tags that claim millions of lightmaps, elements or materials beyond their end load
@@ -170,7 +171,7 @@ bool ClaimsHugeCounts(const TagImage& image) {
 
 }  // namespace
 
-void CheckPipeline(const std::uint8_t* data, std::size_t size) {
+void CheckPipeline(const std::uint8_t* data, std::size_t size, ThreadedBuild compared) {
     std::vector<std::uint8_t> bytes;
     bytes.reserve(size + 1);  // and the image's closing zero, without a second copy
     bytes.assign(data, data + size);
@@ -205,7 +206,7 @@ void CheckPipeline(const std::uint8_t* data, std::size_t size) {
 
     // The threaded build must give the same text (it takes over from 16,384 vertices and
     // triangles on).
-    if (obj.text.size() > kAlwaysComparedText && !InThreadedSample(data, size)) return;
+    if (compared == ThreadedBuild::sample && !InThreadedSample(data, size)) return;
     NoProgress quiet;
     if (BuildObjText(tag.image, tag.set, quiet, 3).text != obj.text) Fail("the threaded build differs");
 }

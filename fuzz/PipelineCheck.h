@@ -6,10 +6,17 @@
 
 namespace quarvel::fuzz {
 
+// Which inputs build their text a second time on three threads, which must give the same text.
+enum class ThreadedBuild {
+    everyInput,
+    sample,  // one input in eight, chosen by its bytes: the fuzzer's choice, for speed
+};
+
 // Runs bytes through everything a user's file meets: load, walk, table, OBJ text. A refusal
 // is a fine outcome; a crash, a hang, an unexpected exception or a text that breaks the OBJ
 // line rules aborts, so the fuzzer and the regression tests see it.
-void CheckPipeline(const std::uint8_t* data, std::size_t size);
+void CheckPipeline(const std::uint8_t* data, std::size_t size,
+                   ThreadedBuild compared = ThreadedBuild::everyInput);
 
 // Aborts unless every line of the OBJ text ends in "\r\n", is printable ASCII and of a known
 // kind (g, v, vn, vt, f), the first being group 0's.

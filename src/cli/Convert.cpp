@@ -5,9 +5,10 @@
 #include <cerrno>
 #include <cinttypes>
 #include <cstring>
+#include <exception>
 #include <filesystem>
-#include <fstream>
 #include <future>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -18,7 +19,7 @@
 #include "export/ObjText.h"
 #include "frontend/FailureText.h"
 #include "loader/LoadedTag.h"
-#include "readers/Errors.h"
+#include "platform/FileSystem.h"
 #include "uvlayout/UvLayout.h"
 
 namespace quarvel::cli {
@@ -52,29 +53,6 @@ std::string Diagnostic(const std::string& text) {
     return std::string(kProgramName) + ": " + text + "\n";
 }
 
-// Replaces the file at path with the bytes: they go to a temporary file beside it that is
-// renamed over it, so an existing file is replaced whole or left as it was.
-void ReplaceFile(const std::string& path, std::string_view bytes) {
-    const std::string temporary = path + ".quarvel-part";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (!file) throw FileError(path, std::strerror(errno));
-        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        file.close();
-        if (!file) {
-            const std::string reason = std::strerror(errno);
-            std::filesystem::remove(temporary);
-            throw FileError(path, reason);
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::filesystem::remove(temporary);
-        throw FileError(path, error.message());
-    }
-}
-
 // ---------------------------------------------------------------------------------------------
 // The UV layout check.
 
@@ -98,7 +76,59 @@ std::string StatsLine(const UvLayoutStats& stats) {
     return line;
 }
 
-void CheckOne(const std::string& tagPath, const ConvertSettings& settings, TagOutcome& outcome) {
+// A picture needs about 12 bytes a texel while it is drawn and encoded (the coverage, the
+// edges, the pixels and the encoder's copies): 800 MB at the largest size. Pages drawn at
+// once stay within this.
+constexpr std::uint64_t kPictureMemoryBudget = std::uint64_t{2} << 30;
+
+int PageThreads(int jobs, int size, std::int32_t lightmaps) {
+    const std::uint64_t perPage =
+        static_cast<std::uint64_t>(size) * static_cast<std::uint64_t>(size) * 12;
+    const auto byMemory =
+        static_cast<std::int64_t>(std::max<std::uint64_t>(1, kPictureMemoryBudget / perPage));
+    return static_cast<int>(std::min<std::int64_t>({jobs, lightmaps, byMemory}));
+}
+
+// Draws, encodes and writes every page's picture, on up to `threads` threads, and returns the
+// pages' figures in order. The first failure in lightmap order is thrown once all are done.
+std::vector<UvLayoutStats> WritePictures(const LoadedTag& tag, const std::string& folder,
+                                         const std::string& stem, int size, int threads) {
+    const auto count = static_cast<std::size_t>(tag.set.lightmapCount);
+    std::vector<UvLayoutStats> pages(count);
+    std::vector<std::exception_ptr> failures(count);
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t n; (n = next.fetch_add(1)) < count;) {
+            try {
+                const UvLayoutPage page =
+                    DrawUvLayout(tag.image, tag.set, static_cast<std::int32_t>(n), size);
+                const std::filesystem::path picture =
+                    PathFromUtf8(folder) /
+                    PathFromUtf8(stem + ".lightmap_" + std::to_string(n) + ".png");
+                ReplaceFileContents(Utf8FromPath(picture), EncodePng(page.picture));
+                pages[n] = page.stats;
+            } catch (...) {
+                failures[n] = std::current_exception();
+            }
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        try {
+            for (int t = 1; t < threads; ++t) helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            // Fewer helpers: this thread works too.
+        }
+        work();
+    }
+    for (const std::exception_ptr& failure : failures) {
+        if (failure) std::rethrow_exception(failure);
+    }
+    return pages;
+}
+
+void CheckOne(const std::string& tagPath, const ConvertSettings& settings, int threads,
+              TagOutcome& outcome) {
     try {
         IgnoreNames names;
         const LoadedTag tag = LoadTag(tagPath, names);
@@ -107,20 +137,12 @@ void CheckOne(const std::string& tagPath, const ConvertSettings& settings, TagOu
                 tagPath + ": the tag has no lightmaps, so there is no UV layout to check");
             return;
         }
-        std::vector<UvLayoutStats> pages;
-        if (settings.uvLayoutFolder) {
-            const std::string stem = UvLayoutFileStem(tagPath);
-            for (std::int32_t n = 0; n < tag.set.lightmapCount; ++n) {
-                const UvLayoutPage page = DrawUvLayout(tag.image, tag.set, n, settings.uvSize);
-                const std::filesystem::path picture =
-                    std::filesystem::path(*settings.uvLayoutFolder) /
-                    (stem + ".lightmap_" + std::to_string(n) + ".png");
-                ReplaceFile(picture.string(), EncodePng(page.picture));
-                pages.push_back(page.stats);
-            }
-        } else {
-            pages = CheckUvLayouts(tag.image, tag.set, settings.uvSize);
-        }
+        const std::vector<UvLayoutStats> pages =
+            settings.uvLayoutFolder
+                ? WritePictures(tag, *settings.uvLayoutFolder, UvLayoutFileStem(tagPath),
+                                settings.uvSize,
+                                PageThreads(threads, settings.uvSize, tag.set.lightmapCount))
+                : CheckUvLayouts(tag.image, tag.set, settings.uvSize, threads);
         if (settings.uvStats) {
             const bool tagColumn = settings.tags.size() > 1;
             for (const UvLayoutStats& stats : pages) {
@@ -169,11 +191,12 @@ void ConvertOne(const std::string& tagPath, const ConvertSettings& settings, int
     }
 }
 
+// `buildThreads`: the threads one tag may use for itself.
 TagOutcome HandleTag(const std::string& tagPath, const ConvertSettings& settings,
                      int buildThreads) {
     TagOutcome outcome;
     if (ChecksUvLayouts(settings)) {
-        CheckOne(tagPath, settings, outcome);
+        CheckOne(tagPath, settings, buildThreads, outcome);
     } else {
         ConvertOne(tagPath, settings, buildThreads, outcome);
     }
@@ -205,7 +228,7 @@ bool Report(TagOutcome outcome, std::size_t index, std::size_t count, const Stre
 }  // namespace
 
 std::string UvLayoutFileStem(const std::string& tagPath) {
-    std::string name = std::filesystem::path(tagPath).filename().string();
+    std::string name = Utf8FromPath(PathFromUtf8(tagPath).filename());
     if (name.size() > kTagSuffix.size() &&
         std::string_view(name).substr(name.size() - kTagSuffix.size()) == kTagSuffix) {
         name.resize(name.size() - kTagSuffix.size());
@@ -226,7 +249,13 @@ int ConvertTags(const ConvertSettings& settings, const Streams& streams) {
 
     // Listing only reads, and a single tag has nothing to overlap with: both run here. A lone
     // tag's build gets every core; it starts threads only when its text is large.
-    const std::size_t workers = settings.listNames ? 0 : std::min(jobs, count);
+    // A batch of pictures draws one page per tag at a time, as many tags as memory allows.
+    const std::size_t pictureTags =
+        settings.uvLayoutFolder
+            ? static_cast<std::size_t>(PageThreads(static_cast<int>(jobs), settings.uvSize,
+                                                   std::numeric_limits<std::int32_t>::max()))
+            : jobs;
+    const std::size_t workers = settings.listNames ? 0 : std::min({jobs, count, pictureTags});
     if (workers <= 1) {
         bool allSucceeded = true;
         for (std::size_t i = 0; i < count; ++i) {

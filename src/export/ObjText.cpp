@@ -23,12 +23,14 @@ using namespace objtext;
 
 // ---------------------------------------------------------------------------------------------
 // How many worker threads pay. Each worker costs about as much as formatting this many
-// vertices and triangles (starting it, faulting in its piece buffer, handing pieces over), so
-// for u units of work the time u / n + n * cost is least near n = sqrt(u / cost). Measured end
-// to end with quarvel-convert on the fixture's tags on 15 cores: 20,000 vertices ran fastest on
-// 3 to 4 workers, 100,000 on 6 to 8, and only from about 400,000 on every core.
-constexpr double kWorkerCostUnits = 4096;
-// One worker beside the planning thread gains next to nothing.
+// vertices and triangles (starting it, faulting in its piece buffer, handing pieces over, and
+// on a shared machine waiting for a core), so for u units of work the time u / n + n * cost is
+// least near n = sqrt(u / cost). Measured end to end with quarvel-convert on the fixture's tags
+// on 15 cores: when the machine was quiet, 20,000 vertices ran fastest on 3 to 4 workers and
+// 100,000 on 6 to 8; when it was busy, below 100,000 vertices workers gained nothing.
+constexpr double kWorkerCostUnits = 8192;
+// Fewer workers than this build on the calling thread alone: then small texts, where one
+// worker would gain next to nothing, start no thread at all.
 constexpr int kFewestWorkers = 2;
 constexpr int kMaxWorkers = 256;
 

@@ -45,8 +45,8 @@ ObjText BuildObjText(const TagImage& image, const LightmapSet& set, ProgressSink
                      int threads = 1);
 
 // The worker threads BuildObjText starts for `set` when it may use `threads`: none when the
-// set is too small for them to pay for their start (about 16,000 vertices and triangles on the
-// machine measured), and beyond that about the square root of the work, at most `threads`.
+// set is too small for them to pay for their start (below 32,768 vertices and triangles
+// together), and beyond that about the square root of the work, at most `threads`.
 int ObjTextWorkers(const LightmapSet& set, int threads);
 
 // "12 lines left out: the tag's data ends at byte 40960", or empty when none was left out.

@@ -109,6 +109,7 @@ public:
     void Open();                                // mnuFileOpen
     void OpenDropped(const std::string& path);  // a file dropped on the window
     void Convert();                             // Command1
+    // Says so when no tag is loaded; a presenter that fails gets a warning naming the tag.
     void ViewUvLayout(UvLayoutPresenter& presenter);
 
     // The tag of the last successful open and the path it was chosen as; nullptr before.

@@ -8,6 +8,8 @@
 
 class QProgressBar;
 
+// The Qt side of what the window's commands talk to: file dialogs, message boxes and the bar.
+
 namespace quarvel {
 
 // The core takes paths in the file system's own encoding; Qt shows them as QString.

@@ -223,9 +223,15 @@ void frmMain::ShowUvLayout(const LoadedTag& tag, const std::string& path) {
 }
 
 void frmMain::FollowOpenedTag() {
-    if (!uvLayout_ || !uvLayout_->isVisible()) return;
     const LoadedTag* tag = commands_->Loaded();
-    if (tag && tag != uvLayout_->Tag()) ShowUvLayout(*tag, commands_->LoadedPath());
+    if (!uvLayout_ || !tag || tag == uvLayout_->Tag()) return;
+    if (uvLayout_->isVisible()) {
+        ShowUvLayout(*tag, commands_->LoadedPath());
+    } else {
+        // A closed UV window keeps nothing of a tag that is gone; the next one is made afresh.
+        delete uvLayout_;
+        uvLayout_ = nullptr;
+    }
 }
 
 void frmMain::dragEnterEvent(QDragEnterEvent* event) {

@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "readers/Readers.h"
 
@@ -157,7 +161,9 @@ struct PageTriangle {
 Point Snap(const TexCoord& coord, int size) {
     const auto snap = [size](float value) {
         const double scaled = static_cast<double>(value) * size * kSubTexel;
-        return static_cast<std::int64_t>(std::llround(std::clamp(scaled, -kSnapLimit, kSnapLimit)));
+        const double clamped = std::clamp(scaled, -kSnapLimit, kSnapLimit);
+        // Half away from zero; any rounding serves as long as equal values snap alike.
+        return static_cast<std::int64_t>(clamped + (clamped < 0 ? -0.5 : 0.5));
     };
     return {snap(coord.u), snap(coord.w)};
 }
@@ -174,7 +180,7 @@ bool ZeroArea(const PageTriangle& triangle) {
     return cross == 0.0;
 }
 
-std::int64_t FloorDiv(std::int64_t value, std::int64_t divisor) {  // divisor > 0
+constexpr std::int64_t FloorDiv(std::int64_t value, std::int64_t divisor) {  // divisor > 0
     const std::int64_t quotient = value / divisor;
     return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
 }
@@ -197,86 +203,106 @@ struct SteppedQuotient {
     std::int64_t quotientStep = 0;
     std::int64_t remainderStep = 0;
 
-    SteppedQuotient(std::int64_t value, std::int64_t step, std::int64_t by)
+    constexpr SteppedQuotient(std::int64_t value, std::int64_t step, std::int64_t by)
         : quotient(FloorDiv(value, by)),
           remainder(value - quotient * by),
           divisor(by),
           quotientStep(FloorDiv(step, by)),
           remainderStep(step - quotientStep * by) {}
     void Step() {
-        quotient += quotientStep;
+        // Without a branch: the carry comes about as often as not.
         remainder += remainderStep;
-        if (remainder >= divisor) {
-            ++quotient;
-            remainder -= divisor;
-        }
+        const std::int64_t carry = remainder >= divisor;
+        quotient += quotientStep + carry;
+        remainder -= carry * divisor;
     }
 };
 
-// One edge from a to b of a counter-clockwise triangle. Its value at the centre (cx, cy),
-// dx (cy - a.y) - dy (cx - a.x), is positive inside. A centre on the edge belongs to the
-// triangle only for a left edge (going down) or a top edge (horizontal, going left), so two
-// triangles sharing an edge never both take it. Per row the edge bounds the columns from one
-// side: from above when it goes up, from below when it goes down; a horizontal edge keeps or
-// drops the whole row.
-struct EdgeBound {
-    enum class Kind { kUpper, kLower, kRow } kind;
-    SteppedQuotient columns{0, 0, 1};
-    std::int64_t rowValue = 0;  // for a horizontal edge
-    std::int64_t rowStep = 0;
+// An edge from a to b of a counter-clockwise triangle has the value dx (cy - a.y) - dy (cx - a.x)
+// at the centre (cx, cy), positive inside. A centre on the edge belongs to the triangle only for
+// a left edge (going down) or a top edge (horizontal, going left), so two triangles sharing an
+// edge never both take it. Per row a sloped edge bounds the columns from one side: from above
+// when it goes up, from below when it goes down. A horizontal edge bounds the rows instead.
+struct EdgeBounds {
+    // Column bounds: the last column is the least of the upper quotients, the first the
+    // greatest of the negated lower ones. A slot no edge uses never bounds.
+    std::array<SteppedQuotient, 2> upper{kUnbounded, kUnbounded};
+    std::array<SteppedQuotient, 2> lower{kUnbounded, kUnbounded};
+    std::size_t uppers = 0;
+    std::size_t lowers = 0;
+    std::int64_t firstRow = 0;
 
-    EdgeBound(Point a, Point b, std::int64_t firstRow) {
-        const std::int64_t dx = b.x - a.x;
-        const std::int64_t dy = b.y - a.y;
-        const std::int64_t bias = (dy < 0 || (dy == 0 && dx < 0)) ? 0 : 1;
-        // The value at column 0 of the first row; the value is this - kSubTexel dy column.
-        const std::int64_t value =
-            dx * (firstRow * kSubTexel + kSubTexel / 2 - a.y) - dy * (kSubTexel / 2 - a.x) - bias;
-        const std::int64_t step = dx * kSubTexel;
-        if (dy == 0) {
-            kind = Kind::kRow;
-            rowValue = value;
-            rowStep = step;
-        } else {
-            kind = dy > 0 ? Kind::kUpper : Kind::kLower;
-            columns = SteppedQuotient(value, step, (dy > 0 ? dy : -dy) * kSubTexel);
+    static constexpr SteppedQuotient kUnbounded{std::int64_t{1} << 40, 0, 1};
+
+    // The bounds from row `from` on, for a triangle whose texel rows begin at `bottom`.
+    EdgeBounds(const std::array<Point, 3>& corners, std::int64_t bottom, std::int64_t from) {
+        firstRow = std::max(from, bottom);
+        for (std::size_t k = 0; k < 3; ++k) {
+            const Point a = corners[k];
+            const Point b = corners[(k + 1) % 3];
+            // A horizontal edge going right is the bottom edge, and a row of centres lying on
+            // it is left out; one going left is the top edge and keeps its row.
+            if (b.y == a.y && b.x > a.x && LastTexelAtOrBelow(a.y) == bottom &&
+                FirstTexelAtOrAbove(a.y) == bottom) {
+                firstRow = std::max(firstRow, bottom + 1);
+            }
+        }
+        for (std::size_t k = 0; k < 3; ++k) {
+            const Point a = corners[k];
+            const Point b = corners[(k + 1) % 3];
+            const std::int64_t dx = b.x - a.x;
+            const std::int64_t dy = b.y - a.y;
+            if (dy == 0) continue;
+            const std::int64_t bias = dy < 0 ? 0 : 1;
+            // The value at column 0 of the first row; one column on it falls by kSubTexel dy.
+            const std::int64_t value = dx * (firstRow * kSubTexel + kSubTexel / 2 - a.y) -
+                                       dy * (kSubTexel / 2 - a.x) - bias;
+            const SteppedQuotient columns(value, dx * kSubTexel, (dy > 0 ? dy : -dy) * kSubTexel);
+            // A triangle has at most two edges going up and two going down.
+            if (dy > 0) {
+                upper[uppers++] = columns;
+            } else {
+                lower[lowers++] = columns;
+            }
         }
     }
+    // With the number of edges on each side fixed, a row costs only their steps.
+    template <std::size_t kUppers, std::size_t kLowers>
+    std::int64_t Last(std::int64_t right) const {
+        if constexpr (kUppers == 2) return std::min({right, upper[0].quotient, upper[1].quotient});
+        return std::min(right, upper[0].quotient);
+    }
+    template <std::size_t kUppers, std::size_t kLowers>
+    std::int64_t First(std::int64_t left) const {
+        if constexpr (kLowers == 2) return std::max({left, -lower[0].quotient, -lower[1].quotient});
+        return std::max(left, -lower[0].quotient);
+    }
+    template <std::size_t kUppers, std::size_t kLowers>
     void Step() {
-        if (kind == Kind::kRow) {
-            rowValue += rowStep;
-        } else {
-            columns.Step();
-        }
-    }
-    void Narrow(std::int64_t& low, std::int64_t& high) const {
-        switch (kind) {
-            case Kind::kUpper:
-                high = std::min(high, columns.quotient);
-                break;
-            case Kind::kLower:
-                low = std::max(low, -columns.quotient);
-                break;
-            case Kind::kRow:
-                if (rowValue < 0) high = low - 1;
-                break;
-        }
+        upper[0].Step();
+        if constexpr (kUppers == 2) upper[1].Step();
+        lower[0].Step();
+        if constexpr (kLowers == 2) lower[1].Step();
     }
 };
 
-// Calls visit(row, first column, last column) for every row of texels whose centres the
-// triangle covers, row 0 at the bottom; visit returns false to stop early. The cost is per
-// row, not per texel.
-template <typename Visit>
-void ForEachSpan(const PageTriangle& triangle, int size, Visit&& visit) {
-    if (!triangle.hasLines || !Finite(triangle)) return;
+// A triangle ready for the grid: snapped, counter-clockwise, with the texel rows and columns
+// its centres can lie in.
+struct GridTriangle {
+    std::array<Point, 3> corners;
+    std::int32_t left, right, bottom, top;
+};
+
+// The triangle on the grid, or none when it covers no texel centre: it has no coordinates,
+// no area once snapped, or lies off the page.
+std::optional<GridTriangle> OnGrid(const PageTriangle& triangle, int size) {
+    if (!triangle.hasLines || !Finite(triangle)) return std::nullopt;
     Point p0 = Snap(triangle.corners[0], size);
     Point p1 = Snap(triangle.corners[1], size);
     Point p2 = Snap(triangle.corners[2], size);
     const std::int64_t area = (p1.x - p0.x) * (p2.y - p0.y) - (p1.y - p0.y) * (p2.x - p0.x);
-    if (area == 0) return;
+    if (area == 0) return std::nullopt;
     if (area < 0) std::swap(p1, p2);
-
     const std::int64_t last = size - 1;
     const std::int64_t left =
         std::max<std::int64_t>(0, FirstTexelAtOrAbove(std::min({p0.x, p1.x, p2.x})));
@@ -284,16 +310,41 @@ void ForEachSpan(const PageTriangle& triangle, int size, Visit&& visit) {
     const std::int64_t bottom =
         std::max<std::int64_t>(0, FirstTexelAtOrAbove(std::min({p0.y, p1.y, p2.y})));
     const std::int64_t top = std::min(last, LastTexelAtOrBelow(std::max({p0.y, p1.y, p2.y})));
-    if (left > right || bottom > top) return;
+    if (left > right || bottom > top) return std::nullopt;
+    // Within the page, so each fits 32 bits.
+    return GridTriangle{{p0, p1, p2},
+                        static_cast<std::int32_t>(left),
+                        static_cast<std::int32_t>(right),
+                        static_cast<std::int32_t>(bottom),
+                        static_cast<std::int32_t>(top)};
+}
 
-    std::array<EdgeBound, 3> edges{EdgeBound(p0, p1, bottom), EdgeBound(p1, p2, bottom),
-                                   EdgeBound(p2, p0, bottom)};
-    for (std::int64_t row = bottom; row <= top; ++row) {
-        std::int64_t low = left;
-        std::int64_t high = right;
-        for (const EdgeBound& edge : edges) edge.Narrow(low, high);
+template <std::size_t kUppers, std::size_t kLowers, typename Visit>
+void WalkRows(EdgeBounds& edges, const GridTriangle& triangle, std::int64_t last, Visit& visit) {
+    for (std::int64_t row = edges.firstRow; row <= last; ++row) {
+        const std::int64_t low = edges.First<kUppers, kLowers>(triangle.left);
+        const std::int64_t high = edges.Last<kUppers, kLowers>(triangle.right);
         if (low <= high && !visit(row, low, high)) return;
-        for (EdgeBound& edge : edges) edge.Step();
+        edges.Step<kUppers, kLowers>();
+    }
+}
+
+// Calls visit(row, first column, last column) for every row from `from` to `to` (both
+// included) whose centres the triangle covers, row 0 at the bottom; visit returns false to
+// stop early. The cost is per row, not per texel.
+template <typename Visit>
+void ForEachSpan(const GridTriangle& triangle, std::int64_t from, std::int64_t to, Visit&& visit) {
+    const std::int64_t last = std::min<std::int64_t>(to, triangle.top);
+    if (std::max<std::int64_t>(from, triangle.bottom) > last) return;
+    EdgeBounds edges(triangle.corners, triangle.bottom, from);
+    // A triangle with area has an edge going up and one going down; the third goes either way
+    // or is horizontal.
+    if (edges.uppers == 2) {
+        WalkRows<2, 1>(edges, triangle, last, visit);
+    } else if (edges.lowers == 2) {
+        WalkRows<1, 2>(edges, triangle, last, visit);
+    } else {
+        WalkRows<1, 1>(edges, triangle, last, visit);
     }
 }
 
@@ -303,18 +354,34 @@ void ForEachSpan(const PageTriangle& triangle, int size, Visit&& visit) {
 struct Page {
     UvLayoutStats stats;
     std::vector<PageTriangle> triangles;
-    // Per row of texels, size + 1 values: twice the overlapped texels before the column, plus 1
-    // when the column's texel is covered. Empty when no triangle lies on the page.
-    std::vector<std::int32_t> texels;
+    // Per texel, row 0 at the bottom: 0 uncovered, 1 covered once, 2 overlapped. Only made for
+    // a picture, and empty when no triangle lies on the page.
+    std::vector<std::uint8_t> coverage;
 };
 
+// A material's texture lines read from records, read once for its faces.
+struct RunLines {
+    std::vector<TexCoord> recordLines;
+};
+
+void ReadRunLines(const TagImage& image, const TextureRun& run, RunLines& lines) {
+    lines.recordLines.resize(static_cast<std::size_t>(run.recordLines));
+    for (std::int64_t line = 0; line < run.recordLines; ++line) {
+        lines.recordLines[static_cast<std::size_t>(line)] = RecordLine(image, run, line);
+    }
+}
+
 PageTriangle FaceOf(const TagImage& image, const std::vector<TextureRun>& runs, std::size_t run,
-                    std::array<std::int64_t, 3> corners) {
+                    const RunLines& lines, std::array<std::int64_t, 3> corners) {
     PageTriangle triangle;
+    const TextureRun& own = runs[run];
     for (std::size_t k = 0; k < 3; ++k) {
-        const auto line = TextureLine(image, runs, run, runs[run].vertexBase + corners[k]);
-        if (line) {
-            triangle.corners[k] = *line;
+        const std::int64_t line = own.vertexBase + corners[k];
+        const std::int64_t within = line - own.lineStart;
+        if (within >= 0 && within < own.recordLines) {
+            triangle.corners[k] = lines.recordLines[static_cast<std::size_t>(within)];
+        } else if (const auto found = TextureLine(image, runs, run, line)) {
+            triangle.corners[k] = *found;
         } else {
             triangle.hasLines = false;
         }
@@ -327,107 +394,210 @@ bool WithoutUv(const PageTriangle& triangle) {
                                              [](const TexCoord& c) { return !c.fromRecord; });
 }
 
-// The group's face lines, as the OBJ writes them: corners in the order of record offsets 4,
-// 2, 0. A record whose first byte lies at or past the end reads 0 in every corner; such
-// records are counted together, as one triangle stands for all of them.
-void CollectTriangles(const TagImage& image, const std::vector<TextureRun>& runs, std::size_t run,
-                      Page& page) {
-    const LightmapMaterial& material = *runs[run].material;
-    const std::int64_t count = TriangleCount(material);
+// The face lines a material's triangle records give: records first..live - 1 are read, and the
+// live..count - 1 that start at or past the end all read 0 in every corner.
+struct FaceRange {
+    std::int64_t first = 0;
+    std::int64_t live = 0;
+    std::int64_t count = 0;
+};
+
+FaceRange FacesOf(const TagImage& image, const LightmapMaterial& material) {
+    FaceRange range;
+    range.count = TriangleCount(material);
+    if (range.count == 0 || !IsLoaded(image)) return range;  // the OBJ gets no face line
     const double f = material.triangleByteOffset;
-    if (count == 0 || !IsLoaded(image)) return;  // the OBJ gets no face line
     // A record that would start before the tag's first byte gets no face line either; only a
     // hand-made set has one.
-    const auto first = static_cast<std::int64_t>(
-        std::min(static_cast<double>(count), std::max(0.0, std::ceil(-f / kTriangleRecordBytes))));
+    range.first = static_cast<std::int64_t>(std::min(
+        static_cast<double>(range.count), std::max(0.0, std::ceil(-f / kTriangleRecordBytes))));
     const double liveFit = std::floor((TagLength(image) - 1 - f) / kTriangleRecordBytes) + 1;
-    const std::int64_t live =
-        liveFit <= 0 ? 0 : std::min(count, static_cast<std::int64_t>(liveFit));
-    for (std::int64_t j = first; j < live; ++j) {
+    range.live = std::max(
+        range.first,
+        liveFit <= 0 ? std::int64_t{0} : std::min(range.count, static_cast<std::int64_t>(liveFit)));
+    return range;
+}
+
+// The material's face lines, as the OBJ writes them: corners in the order of record offsets 4,
+// 2, 0. The records past the end are counted together, as one triangle stands for all of them.
+void CollectTriangles(const TagImage& image, const std::vector<TextureRun>& runs, std::size_t run,
+                      const RunLines& lines, Page& page) {
+    const LightmapMaterial& material = *runs[run].material;
+    const FaceRange range = FacesOf(image, material);
+    if (range.count == 0 || !IsLoaded(image)) return;
+    const double f = material.triangleByteOffset;
+    for (std::int64_t j = range.first; j < range.live; ++j) {
         const double t = f + static_cast<double>(kTriangleRecordBytes * j);
         page.triangles.push_back(FaceOf(
-            image, runs, run,
+            image, runs, run, lines,
             {ReadUInt16BE(image, t + 4), ReadUInt16BE(image, t + 2), ReadUInt16BE(image, t)}));
     }
-    if (live < count) {
-        const PageTriangle zeros = FaceOf(image, runs, run, {0, 0, 0});
-        const std::int64_t past = count - std::max(live, first);
+    if (range.live < range.count) {
+        const PageTriangle zeros = FaceOf(image, runs, run, lines, {0, 0, 0});
+        const std::int64_t past = range.count - range.live;
         page.stats.triangles += past;
         if (zeros.hasLines) page.stats.degenerate += past;
         if (WithoutUv(zeros)) page.stats.noUvTriangles += past;
     }
 }
 
-void CountOutside(const TagImage& image, const TextureRun& run, UvLayoutStats& stats) {
-    for (std::int64_t line = 0; line < run.recordLines; ++line) {
-        const TexCoord coord = RecordLine(image, run, line);
+void CountOutside(const RunLines& lines, UvLayoutStats& stats) {
+    for (const TexCoord& coord : lines.recordLines) {
         if (Outside(coord.u) || Outside(coord.w)) ++stats.outsideUv;
     }
 }
 
-// The page of one lightmap, whose first material is runs[firstRun]. `storage` is memory to
-// reuse.
+// The page is swept in bands of rows, small enough to stay in the cache: per band, the
+// triangles reaching into it mark where each of their row spans begins and ends, one sweep
+// per row turns the marks into covering counts and the running number of overlapped texels,
+// and that number tells each triangle whether one of its spans holds an overlapped texel.
+constexpr std::int64_t kBandRows = 64;
+
+// Turns a row's marks into the overlapped texels before each column and adds the row's
+// figures; with `cover`, also writes each texel as 0 uncovered, 1 covered once, 2 overlapped.
+template <bool kWithCoverage>
+void SweepRow(std::int32_t* line, std::size_t stride, std::uint8_t* cover, UvLayoutStats& stats) {
+    std::int32_t covering = 0;
+    std::int32_t overlappedBefore = 0;
+    std::int32_t covered = 0;
+    std::size_t column = 0;
+#if defined(__GNUC__)
+    if constexpr (!kWithCoverage) {
+        // Four columns at a time: the running sums within a group by two shifted additions,
+        // the carry from the groups before added to all four.
+        using Lanes = std::int32_t __attribute__((vector_size(16)));
+        const Lanes zero{};
+        Lanes coveringCarry{};
+        Lanes overlappedCarry{};
+        Lanes coveredLanes{};
+        const auto runningSum = [&zero](Lanes x) {
+            x += __builtin_shufflevector(zero, x, 0, 4, 5, 6);
+            return x + __builtin_shufflevector(zero, x, 0, 1, 4, 5);
+        };
+        for (; column + 4 <= stride; column += 4) {
+            Lanes marks;
+            std::memcpy(&marks, line + column, sizeof marks);
+            const Lanes counts = runningSum(marks) + coveringCarry;
+            coveringCarry = __builtin_shufflevector(counts, counts, 3, 3, 3, 3);
+            coveredLanes -= counts >= 1;  // a comparison gives -1 where it holds
+            const Lanes overlapped = -(counts >= 2);
+            const Lanes through = runningSum(overlapped) + overlappedCarry;
+            overlappedCarry = __builtin_shufflevector(through, through, 3, 3, 3, 3);
+            const Lanes before = through - overlapped;
+            std::memcpy(line + column, &before, sizeof before);
+        }
+        covering = coveringCarry[0];
+        overlappedBefore = overlappedCarry[0];
+        covered = coveredLanes[0] + coveredLanes[1] + coveredLanes[2] + coveredLanes[3];
+    }
+#endif
+    for (; column < stride; ++column) {
+        covering += line[column];
+        covered += covering >= 1;
+        if constexpr (kWithCoverage) {
+            if (column + 1 < stride)
+                cover[column] = static_cast<std::uint8_t>(std::min(covering, 2));
+        }
+        line[column] = overlappedBefore;
+        overlappedBefore += covering >= 2;
+    }
+    stats.coveredTexels += covered;
+    stats.overlapTexels += overlappedBefore;
+}
+
+void CountTexels(Page& page, int size, bool withCoverage) {
+    std::vector<GridTriangle> onGrid;
+    onGrid.reserve(page.triangles.size());
+    for (const PageTriangle& triangle : page.triangles) {
+        if (auto grid = OnGrid(triangle, size)) onGrid.push_back(*grid);
+    }
+    const std::int64_t bands = (size + kBandRows - 1) / kBandRows;
+    std::vector<std::vector<std::uint32_t>> startingIn(static_cast<std::size_t>(bands));
+    for (std::size_t t = 0; t < onGrid.size(); ++t) {
+        startingIn[static_cast<std::size_t>(onGrid[t].bottom / kBandRows)].push_back(
+            static_cast<std::uint32_t>(t));
+    }
+    if (withCoverage) page.coverage.assign(static_cast<std::size_t>(size) * size, 0);
+
+    const auto stride = static_cast<std::size_t>(size) + 1;
+    std::vector<std::int32_t> band(stride * kBandRows);
+    std::vector<std::uint32_t> active;
+    std::vector<char> overlapping(onGrid.size(), 0);
+    for (std::int64_t b = 0; b < bands; ++b) {
+        const std::int64_t from = b * kBandRows;
+        const std::int64_t to = std::min<std::int64_t>(size, from + kBandRows) - 1;
+        std::erase_if(active, [&](std::uint32_t t) { return onGrid[t].top < from; });
+        const auto& starting = startingIn[static_cast<std::size_t>(b)];
+        active.insert(active.end(), starting.begin(), starting.end());
+        if (active.empty()) continue;
+
+        std::fill(band.begin(), band.end(), 0);
+        const auto lineOf = [&](std::int64_t row) {
+            return band.data() + static_cast<std::size_t>(row - from) * stride;
+        };
+        for (const std::uint32_t t : active) {
+            ForEachSpan(onGrid[t], from, to,
+                        [&](std::int64_t row, std::int64_t low, std::int64_t high) {
+                            std::int32_t* const line = lineOf(row);
+                            ++line[low];
+                            --line[high + 1];
+                            return true;
+                        });
+        }
+        // Each value becomes the overlapped texels before its column.
+        for (std::int64_t row = from; row <= to; ++row) {
+            if (withCoverage) {
+                SweepRow<true>(lineOf(row), stride,
+                               page.coverage.data() + static_cast<std::size_t>(row) * size,
+                               page.stats);
+            } else {
+                SweepRow<false>(lineOf(row), stride, nullptr, page.stats);
+            }
+        }
+        for (const std::uint32_t t : active) {
+            if (overlapping[t]) continue;
+            ForEachSpan(onGrid[t], from, to,
+                        [&](std::int64_t row, std::int64_t low, std::int64_t high) {
+                            const std::int32_t* const line = lineOf(row);
+                            overlapping[t] = line[high + 1] > line[low];
+                            return !overlapping[t];
+                        });
+        }
+    }
+    for (const char flag : overlapping) page.stats.overlappingTriangles += flag;
+}
+
+// The page of one lightmap, whose first material is runs[firstRun]; its coverage too when
+// asked for.
 Page CheckPage(const TagImage& image, const LightmapSet& set, const std::vector<TextureRun>& runs,
-               std::size_t lightmap, std::size_t firstRun, int size,
-               std::vector<std::int32_t> storage) {
+               std::size_t lightmap, std::size_t firstRun, int size, bool withCoverage) {
     const Lightmap& group = set.lightmaps[lightmap];
 
     Page page;
     page.stats.lightmap = static_cast<std::int32_t>(lightmap);
     page.stats.materials = static_cast<std::int64_t>(group.materials.size());
+    std::size_t faces = 0;
+    for (const LightmapMaterial& material : group.materials) {
+        const FaceRange range = FacesOf(image, material);
+        faces += static_cast<std::size_t>(range.live - range.first);  // at most the tag's size / 6
+    }
+    page.triangles.reserve(faces);
+    RunLines lines;
     for (std::size_t k = 0; k < group.materials.size(); ++k) {
         const std::size_t run = firstRun + k;
         page.stats.vertices += VertexCount(*runs[run].material);
-        CountOutside(image, runs[run], page.stats);
-        CollectTriangles(image, runs, run, page);
+        ReadRunLines(image, runs[run], lines);
+        CountOutside(lines, page.stats);
+        CollectTriangles(image, runs, run, lines, page);
     }
 
-    page.texels = std::move(storage);
-    // Many lightmaps of a damaged tag can be empty; they cost no pass over the grid.
-    if (page.triangles.empty()) {
-        page.texels.clear();
-        return page;
-    }
+    if (page.triangles.empty()) return page;
     for (const PageTriangle& triangle : page.triangles) {
         ++page.stats.triangles;
         if (WithoutUv(triangle)) ++page.stats.noUvTriangles;
         if (triangle.hasLines && ZeroArea(triangle)) ++page.stats.degenerate;
     }
-
-    // Each row first holds the change of the covering count at each column; one sweep turns
-    // that into the page's form.
-    const auto stride = static_cast<std::size_t>(size) + 1;
-    std::vector<std::int32_t>& counts = page.texels;
-    counts.assign(stride * static_cast<std::size_t>(size), 0);
-    for (const PageTriangle& triangle : page.triangles) {
-        ForEachSpan(triangle, size, [&](std::int64_t row, std::int64_t low, std::int64_t high) {
-            std::int32_t* const line = counts.data() + static_cast<std::size_t>(row) * stride;
-            ++line[low];
-            --line[high + 1];
-            return true;
-        });
-    }
-    for (std::size_t row = 0; row < static_cast<std::size_t>(size); ++row) {
-        std::int32_t* const line = counts.data() + row * stride;
-        std::int32_t covering = 0;
-        std::int32_t overlappedBefore = 0;
-        for (std::size_t column = 0; column < stride; ++column) {
-            covering += line[column];
-            page.stats.coveredTexels += covering >= 1;
-            page.stats.overlapTexels += covering >= 2;
-            line[column] = 2 * overlappedBefore + (covering >= 1);
-            overlappedBefore += covering >= 2;
-        }
-    }
-    for (const PageTriangle& triangle : page.triangles) {
-        bool overlapping = false;
-        ForEachSpan(triangle, size, [&](std::int64_t row, std::int64_t low, std::int64_t high) {
-            const std::int32_t* const line = counts.data() + static_cast<std::size_t>(row) * stride;
-            overlapping = line[high + 1] / 2 > line[low] / 2;
-            return !overlapping;
-        });
-        page.stats.overlappingTriangles += overlapping;
-    }
+    CountTexels(page, size, withCoverage);
     page.stats.overlapPercent = page.stats.coveredTexels == 0
                                     ? 0.0
                                     : 100.0 * static_cast<double>(page.stats.overlapTexels) /
@@ -504,9 +674,7 @@ RgbaImage Picture(const Page& page, int size) {
         std::uint8_t* out = picture.pixels.data() + static_cast<std::size_t>(row) * width * 4;
         for (int column = 0; column < size; ++column, out += 4) {
             const std::size_t texel = pageRow * width + static_cast<std::size_t>(column);
-            const std::int32_t* const at =
-                page.texels.data() + pageRow * (width + 1) + static_cast<std::size_t>(column);
-            const int covering = page.texels.empty() ? 0 : at[1] / 2 > at[0] / 2 ? 2 : at[0] & 1;
+            const int covering = page.coverage.empty() ? 0 : page.coverage[texel];
             const bool edge = edges[texel] != 0;
             const bool border = row == 0 || column == 0 || row == size - 1 || column == size - 1;
             const Rgba& colour = border          ? kFrame
@@ -522,18 +690,51 @@ RgbaImage Picture(const Page& page, int size) {
 
 }  // namespace
 
-std::vector<UvLayoutStats> CheckUvLayouts(const TagImage& image, const LightmapSet& set, int size) {
+std::vector<UvLayoutStats> CheckUvLayouts(const TagImage& image, const LightmapSet& set, int size,
+                                          int threads) {
     CheckSize(size);
     const std::vector<TextureRun> runs = TextureRuns(image, set);
-    std::vector<UvLayoutStats> all;
-    all.reserve(set.lightmaps.size());
-    std::vector<std::int32_t> storage;
-    std::size_t firstRun = 0;
-    for (std::size_t n = 0; n < set.lightmaps.size(); ++n) {
-        Page page = CheckPage(image, set, runs, n, firstRun, size, std::move(storage));
-        all.push_back(page.stats);
-        storage = std::move(page.texels);
-        firstRun += set.lightmaps[n].materials.size();
+    const std::size_t pages = set.lightmaps.size();
+    std::vector<std::size_t> firstRuns(pages);
+    std::size_t pagesWithFaces = 0;
+    for (std::size_t n = 0, first = 0; n < pages; ++n) {
+        firstRuns[n] = first;
+        first += set.lightmaps[n].materials.size();
+        const auto& materials = set.lightmaps[n].materials;
+        pagesWithFaces +=
+            std::any_of(materials.begin(), materials.end(), [&](const auto& material) {
+                const FaceRange range = FacesOf(image, material);
+                return range.live > range.first;
+            });
+    }
+
+    std::vector<UvLayoutStats> all(pages);
+    std::vector<std::exception_ptr> failures(pages);
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t n; (n = next.fetch_add(1)) < pages;) {
+            try {
+                all[n] = CheckPage(image, set, runs, n, firstRuns[n], size, false).stats;
+            } catch (...) {
+                failures[n] = std::current_exception();
+            }
+        }
+    };
+    // Every page with faces costs a sweep of the whole grid, so a second one pays for a thread.
+    const auto helpers = static_cast<int>(std::min<std::size_t>(
+                             pagesWithFaces, static_cast<std::size_t>(std::max(threads, 1)))) -
+                         1;
+    {
+        std::vector<std::jthread> pool;
+        try {
+            for (int t = 0; t < helpers; ++t) pool.emplace_back(work);
+        } catch (const std::system_error&) {
+            // Fewer helpers; this thread works too.
+        }
+        work();
+    }
+    for (const std::exception_ptr& failure : failures) {
+        if (failure) std::rethrow_exception(failure);
     }
     return all;
 }
@@ -548,7 +749,7 @@ UvLayoutPage DrawUvLayout(const TagImage& image, const LightmapSet& set, std::in
     std::size_t firstRun = 0;
     for (std::int32_t n = 0; n < lightmap; ++n) firstRun += set.lightmaps[n].materials.size();
     const Page page =
-        CheckPage(image, set, runs, static_cast<std::size_t>(lightmap), firstRun, size, {});
+        CheckPage(image, set, runs, static_cast<std::size_t>(lightmap), firstRun, size, true);
     return {page.stats, Picture(page, size)};
 }
 

@@ -42,8 +42,11 @@ struct UvLayoutPage {
 };
 
 // The figures of every lightmap of the set, in lightmap order, on a size x size grid.
-// size must lie in kMinUvSize..kMaxUvSize (std::invalid_argument otherwise).
-std::vector<UvLayoutStats> CheckUvLayouts(const TagImage& image, const LightmapSet& set, int size);
+// size must lie in kMinUvSize..kMaxUvSize (std::invalid_argument otherwise). `threads` above 1
+// checks pages side by side on up to that many threads when more than one page has
+// triangles; the figures are the same.
+std::vector<UvLayoutStats> CheckUvLayouts(const TagImage& image, const LightmapSet& set, int size,
+                                          int threads = 1);
 
 // One lightmap's figures and picture. std::out_of_range for a lightmap the set does not have,
 // std::invalid_argument for a size outside kMinUvSize..kMaxUvSize.

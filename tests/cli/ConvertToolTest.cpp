@@ -13,6 +13,8 @@
 namespace quarvel {
 namespace {
 
+using testing::kMissingFileReason;
+using testing::kMissingFolderReason;
 using testing::ReadWholeFile;
 using testing::RunConverter;
 using testing::TempFolder;
@@ -40,7 +42,8 @@ std::string WriteTag(const TempFolder& folder, const std::string& name, const fi
 
 TEST(ConvertTool, WritesTheObjBesideTheTag) {
     TempFolder folder;
-    const std::string tag = WriteTag(folder, "hall.scenario_structure_bsp", fixture::SmallTriangleTag());
+    const std::string tag =
+        WriteTag(folder, "hall.scenario_structure_bsp", fixture::SmallTriangleTag());
     const auto run = RunConverter({tag}, folder.path());
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
@@ -50,19 +53,22 @@ TEST(ConvertTool, WritesTheObjBesideTheTag) {
 // The file is the one the window's Convert! writes: the same builder over the same load.
 TEST(ConvertTool, OutputMatchesTheBuilder) {
     TempFolder folder;
-    const std::string tag = WriteTag(folder, "big.scenario_structure_bsp", fixture::LargeTag(70000, 3));
+    const std::string tag =
+        WriteTag(folder, "big.scenario_structure_bsp", fixture::LargeTag(70000, 3));
     ASSERT_EQ(RunConverter({"-q", tag}, folder.path()).status, 0);
     struct : NameSink {
         void AddName(const std::string&) override {}
     } ignore;
     const LoadedTag loaded = LoadTag(tag, ignore);
     NoProgress progress;
-    EXPECT_TRUE(ReadWholeFile(tag + ".obj") == BuildObjText(loaded.image, loaded.set, progress).text);
+    EXPECT_TRUE(ReadWholeFile(tag + ".obj") ==
+                BuildObjText(loaded.image, loaded.set, progress).text);
 }
 
 TEST(ConvertTool, OutputOption) {
     TempFolder folder;
-    const std::string tag = WriteTag(folder, "a.scenario_structure_bsp", fixture::SmallTriangleTag());
+    const std::string tag =
+        WriteTag(folder, "a.scenario_structure_bsp", fixture::SmallTriangleTag());
     const struct {
         std::string option;
         std::string written;
@@ -79,22 +85,43 @@ TEST(ConvertTool, OutputOption) {
     EXPECT_EQ(toStandardOutput.out, kSmallTriangleObj);
 }
 
+// Paths that are not ASCII reach the file system intact, from the command line (UTF-16 on
+// Windows) through reading the tag to writing beside it.
+TEST(ConvertTool, PathsWithLettersBeyondAscii) {
+    TempFolder folder("\u00DCn\u00EFc\u00F8d\u00E9");
+    const std::string tag =
+        WriteTag(folder, "h\u00E4ll.scenario_structure_bsp", fixture::SmallTriangleTag());
+    const auto run = RunConverter({tag}, folder.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadWholeFile(tag + ".obj"), kSmallTriangleObj);
+    EXPECT_EQ(RunConverter({"-o", "-", tag}, folder.path()).out, kSmallTriangleObj);
+
+    const std::string missing = folder / "f\u00E9hlt.scenario_structure_bsp";
+    const auto failed = RunConverter({missing}, folder.path());
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.err, "quarvel-convert: " + missing + ": " + kMissingFileReason + "\n");
+}
+
+#ifndef _WIN32  // Windows names no stream "/dev/stdout"; "-o -" is its way there
 // "/dev/stdout" is written through the standard output the tool was given, here a file that
 // the runner reads back, and keeps its name.
 TEST(ConvertTool, OutputToStandardOutputByName) {
     TempFolder folder;
-    const std::string tag = WriteTag(folder, "a.scenario_structure_bsp", fixture::SmallTriangleTag());
+    const std::string tag =
+        WriteTag(folder, "a.scenario_structure_bsp", fixture::SmallTriangleTag());
     const auto run = RunConverter({"-o", "/dev/stdout", tag}, folder.path());
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out, kSmallTriangleObj);
     EXPECT_FALSE(fs::exists("/dev/stdout.obj"));
 }
+#endif
 
 TEST(ConvertTool, ListsNamesAsUtf8Lines) {
     TempFolder folder;
     const std::string first = WriteTag(folder, "one.scenario_structure_bsp", TwoLightmapTag());
-    const std::string second = WriteTag(folder, "two.scenario_structure_bsp", fixture::SmallTriangleTag());
+    const std::string second =
+        WriteTag(folder, "two.scenario_structure_bsp", fixture::SmallTriangleTag());
     const auto run = RunConverter({"--list", first, second}, folder.path());
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "0_stone_floor\n1_caf\u00E9_wall\n0_stone_floor\n");
@@ -104,7 +131,8 @@ TEST(ConvertTool, ListsNamesAsUtf8Lines) {
 // A batch goes on past a bad tag, reports it in the tool's form, and exits with 1.
 TEST(ConvertTool, BatchReportsEachFailureAndConvertsTheRest) {
     TempFolder folder;
-    const std::string good1 = WriteTag(folder, "good1.scenario_structure_bsp", fixture::SmallTriangleTag());
+    const std::string good1 =
+        WriteTag(folder, "good1.scenario_structure_bsp", fixture::SmallTriangleTag());
     const std::string good2 = WriteTag(folder, "good2.scenario_structure_bsp", TwoLightmapTag());
     const std::string missing = folder / "missing.scenario_structure_bsp";
     std::vector<std::uint8_t> refusedBytes = fixture::BuildTagBytes(fixture::SmallTriangleTag());
@@ -114,12 +142,16 @@ TEST(ConvertTool, BatchReportsEachFailureAndConvertsTheRest) {
     const std::string empty = folder / "empty.scenario_structure_bsp";
     fixture::WriteFile(empty, std::vector<std::uint8_t>(400, 0));
 
-    const auto run = RunConverter({"-j", "3", good1, missing, refused, empty, good2}, folder.path());
+    const auto run =
+        RunConverter({"-j", "3", good1, missing, refused, empty, good2}, folder.path());
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err,
-              "quarvel-convert: " + missing + ": No such file or directory\n"
-              "quarvel-convert: " + refused + ": the lightmap count (offset 324) is 4294967295, above 2147483647\n"
-              "quarvel-convert: " + empty + ": the tag has no lightmaps, so there is nothing to convert\n");
+    EXPECT_EQ(run.err, "quarvel-convert: " + missing + ": " + kMissingFileReason +
+                           "\n"
+                           "quarvel-convert: " +
+                           refused +
+                           ": the lightmap count (offset 324) is 4294967295, above 2147483647\n"
+                           "quarvel-convert: " +
+                           empty + ": the tag has no lightmaps, so there is nothing to convert\n");
     EXPECT_EQ(ReadWholeFile(good1 + ".obj"), kSmallTriangleObj);
     EXPECT_TRUE(fs::exists(good2 + ".obj"));
     for (const auto& bad : {missing, refused, empty}) EXPECT_FALSE(fs::exists(bad + ".obj")) << bad;
@@ -133,14 +165,16 @@ TEST(ConvertTool, WarnsAboutLinesLeftOut) {
     fixture::WriteFile(tag, bytes);
     const auto run = RunConverter({tag}, folder.path());
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "quarvel-convert: warning: " + tag + ": 4 lines left out: the tag's data ends at byte " +
+    EXPECT_EQ(run.err, "quarvel-convert: warning: " + tag +
+                           ": 4 lines left out: the tag's data ends at byte " +
                            std::to_string(bytes.size()) + "\n");
     EXPECT_TRUE(fs::exists(tag + ".obj"));
 }
 
 TEST(ConvertTool, UsageErrorsExitWithTwo) {
     TempFolder folder;
-    const std::string tag = WriteTag(folder, "a.scenario_structure_bsp", fixture::SmallTriangleTag());
+    const std::string tag =
+        WriteTag(folder, "a.scenario_structure_bsp", fixture::SmallTriangleTag());
     const std::vector<std::vector<std::string>> cases = {
         {},
         {"-o", "x.obj", tag, tag},
@@ -174,18 +208,20 @@ TEST(ConvertTool, HelpAndVersion) {
 
 TEST(ConvertTool, FailedSaveIsAnErrorAndKeepsTheOldFile) {
     TempFolder folder;
-    const std::string tag = WriteTag(folder, "a.scenario_structure_bsp", fixture::SmallTriangleTag());
+    const std::string tag =
+        WriteTag(folder, "a.scenario_structure_bsp", fixture::SmallTriangleTag());
     const auto run = RunConverter({"-o", folder / "no-such-folder/mesh.obj", tag}, folder.path());
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "quarvel-convert: " + (folder / "no-such-folder/mesh.obj") +
-                           ": No such file or directory\n");
+    EXPECT_EQ(run.err, "quarvel-convert: " + (folder / "no-such-folder/mesh.obj") + ": " +
+                           kMissingFolderReason + "\n");
 }
 
 // ---------------------------------------------------------------------------------------------
 // The UV layout check: --stats and --uv-layout.
 
 // One lightmap of one material whose vertices have these coordinates (u, v as stored).
-fixture::Tag UvTag(std::vector<fixture::LightmapVertex> uvs, std::vector<fixture::Triangle> triangles) {
+fixture::Tag UvTag(std::vector<fixture::LightmapVertex> uvs,
+                   std::vector<fixture::Triangle> triangles) {
     fixture::Material material;
     material.path = "shaders\\page";
     material.vertices.resize(uvs.size());
@@ -235,33 +271,39 @@ TEST(ConvertToolUvLayout, StatsPrintsOneLinePerLightmapInsteadOfConverting) {
 TEST(ConvertToolUvLayout, StatsOfABatchNameTheTagAndReportFailures) {
     TempFolder folder;
     const std::string square = WriteTag(folder, "square.scenario_structure_bsp", SquareTag());
-    const std::string doubled = WriteTag(folder, "doubled.scenario_structure_bsp", DoubledTriangleTag());
+    const std::string doubled =
+        WriteTag(folder, "doubled.scenario_structure_bsp", DoubledTriangleTag());
     const std::string missing = folder / "missing.scenario_structure_bsp";
     const std::string empty = folder / "empty.scenario_structure_bsp";
     fixture::WriteFile(empty, std::vector<std::uint8_t>(400, 0));
 
-    const auto run = RunConverter({"-j", "3", "--stats", "--uv-size", "20", square, missing, doubled, empty},
-                                  folder.path());
+    const auto run = RunConverter(
+        {"-j", "3", "--stats", "--uv-size", "20", square, missing, doubled, empty}, folder.path());
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, "tag\t" + kStatsHeader +                                         //
-                           square + "\t0\t1\t4\t2\t256\t0\t0.00\t0\t0\t0\t0\n" +   //
+    EXPECT_EQ(run.out, "tag\t" + kStatsHeader +                                   //
+                           square + "\t0\t1\t4\t2\t256\t0\t0.00\t0\t0\t0\t0\n" +  //
                            doubled + "\t0\t1\t3\t2\t120\t120\t100.00\t2\t0\t0\t0\n");
-    EXPECT_EQ(run.err, "quarvel-convert: " + missing + ": No such file or directory\n"
-                       "quarvel-convert: " + empty +
+    EXPECT_EQ(run.err, "quarvel-convert: " + missing +
+                           ": No such file or directory\n"
+                           "quarvel-convert: " +
+                           empty +
                            ": the tag has no lightmaps, so there is no UV layout to check\n");
 }
 
 TEST(ConvertToolUvLayout, WritesAPicturePerLightmap) {
     TempFolder folder;
     const std::string tag = WriteTag(folder, "hall.scenario_structure_bsp", TwoLightmapTag());
-    const std::string other = WriteTag(folder, "doubled.scenario_structure_bsp", DoubledTriangleTag());
+    const std::string other =
+        WriteTag(folder, "doubled.scenario_structure_bsp", DoubledTriangleTag());
     fs::create_directory(folder.path() / "pictures");
     const std::string pictures = folder / "pictures";
-    const auto run = RunConverter({"--uv-layout", pictures, "--uv-size", "48", tag, other}, folder.path());
+    const auto run =
+        RunConverter({"--uv-layout", pictures, "--uv-size", "48", tag, other}, folder.path());
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "");  // no table without --stats
     std::vector<std::string> written;
-    for (const auto& entry : fs::directory_iterator(pictures)) written.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(pictures))
+        written.push_back(entry.path().filename().string());
     std::sort(written.begin(), written.end());
     EXPECT_EQ(written, (std::vector<std::string>{"doubled.lightmap_0.png", "hall.lightmap_0.png",
                                                  "hall.lightmap_1.png"}));
@@ -272,14 +314,16 @@ TEST(ConvertToolUvLayout, WritesAPicturePerLightmap) {
     }
     // The doubled triangle's inside is red: u = v = 0.25 lies at column 12, row 12 from the top
     // (the picture shows 1 - v upwards).
-    const RgbaImage doubled = testing::DecodePng(ReadWholeFile(pictures + "/doubled.lightmap_0.png"));
+    const RgbaImage doubled =
+        testing::DecodePng(ReadWholeFile(pictures + "/doubled.lightmap_0.png"));
     const std::uint8_t* pixel = doubled.pixels.data() + (12 * 48 + 12) * 4;
     EXPECT_GT(pixel[0], 200);
     EXPECT_LT(pixel[1], 60);
     EXPECT_FALSE(fs::exists(tag + ".obj"));
 
     // With --stats too, the table comes as well and the pictures are replaced.
-    const auto both = RunConverter({"--stats", "--uv-layout", pictures, "--uv-size", "20", other}, folder.path());
+    const auto both =
+        RunConverter({"--stats", "--uv-layout", pictures, "--uv-size", "20", other}, folder.path());
     EXPECT_EQ(both.status, 0) << both.err;
     EXPECT_EQ(both.out, kStatsHeader + "0\t1\t3\t2\t120\t120\t100.00\t2\t0\t0\t0\n");
     EXPECT_EQ(testing::DecodePng(ReadWholeFile(pictures + "/doubled.lightmap_0.png")).width, 20);
@@ -292,14 +336,16 @@ TEST(ConvertToolUvLayout, AFolderThatCannotBeWrittenFailsTheTag) {
     const auto run = RunConverter({"--stats", "--uv-layout", missingFolder, tag}, folder.path());
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, kStatsHeader);  // the failed tag's figures are not printed
-    EXPECT_EQ(run.err, "quarvel-convert: " + missingFolder + "/hall.lightmap_0.png: No such file or directory\n");
+    EXPECT_EQ(run.err, "quarvel-convert: " + missingFolder +
+                           "/hall.lightmap_0.png: No such file or directory\n");
 }
 
 TEST(ConvertToolUvLayout, UsageErrors) {
     TempFolder folder;
     const std::string tag = WriteTag(folder, "a.scenario_structure_bsp", SquareTag());
     fs::create_directory(folder.path() / "elsewhere");
-    const std::string sameName = WriteTag(folder, "elsewhere/a.scenario_structure_bsp", SquareTag());
+    const std::string sameName =
+        WriteTag(folder, "elsewhere/a.scenario_structure_bsp", SquareTag());
     const std::vector<std::vector<std::string>> cases = {
         {"--stats", "--uv-size", "15", tag},
         {"--stats", "--uv-size", "8193", tag},
@@ -308,7 +354,8 @@ TEST(ConvertToolUvLayout, UsageErrors) {
         {"--uv-layout", folder / "p", "--list", tag},
         {"--stats", "-o", "x.obj", tag},
         {"--uv-layout", "", tag},
-        {"--uv-layout", folder.path().string(), tag, sameName},  // both would write a.lightmap_0.png
+        {"--uv-layout", folder.path().string(), tag,
+         sameName},  // both would write a.lightmap_0.png
     };
     for (const auto& arguments : cases) {
         const auto run = RunConverter(arguments, folder.path());

@@ -1,14 +1,24 @@
 #pragma once
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "platform/FileSystem.h"
 
 namespace quarvel::testing {
 
@@ -24,6 +34,100 @@ inline std::string ReadWholeFile(const std::filesystem::path& path) {
     text << file.rdbuf();
     return text.str();
 }
+
+// The file a UTF-8 path names, read whole.
+inline std::string ReadWholeFile(const std::string& utf8Path) {
+    return ReadWholeFile(PathFromUtf8(utf8Path));
+}
+
+#ifdef _WIN32
+
+// The system's message for an error, as the converter reports it.
+inline std::string SystemReason(DWORD error) {
+    char* buffer = nullptr;
+    const DWORD length = ::FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
+    std::string message(buffer, length);
+    ::LocalFree(buffer);
+    while (!message.empty() &&
+           (message.back() == '\n' || message.back() == '\r' || message.back() == ' ')) {
+        message.pop_back();
+    }
+    return message;
+}
+inline const std::string kMissingFileReason = SystemReason(ERROR_FILE_NOT_FOUND);
+inline const std::string kMissingFolderReason = SystemReason(ERROR_PATH_NOT_FOUND);
+
+// One argument quoted so that the child's CommandLineToArgvW gives it back unchanged.
+inline std::wstring QuotedArgument(const std::wstring& argument) {
+    if (!argument.empty() && argument.find_first_of(L" \t\"") == std::wstring::npos)
+        return argument;
+    std::wstring quoted = L"\"";
+    std::size_t backslashes = 0;
+    for (const wchar_t c : argument) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        // Backslashes before a quote are doubled, and the quote is escaped.
+        quoted.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(2 * backslashes, L'\\');
+    quoted += L'"';
+    return quoted;
+}
+
+// Runs the converter with these arguments (UTF-8, handed over as a UTF-16 command line),
+// standard output and error captured in files of `folder`, no standard input.
+inline ToolRun RunConverter(const std::vector<std::string>& arguments,
+                            const std::filesystem::path& folder) {
+    const auto outPath = folder / "stdout.txt";
+    const auto errPath = folder / "stderr.txt";
+    std::wstring commandLine = QuotedArgument(PathFromUtf8(QUARVEL_CONVERT).wstring());
+    for (const auto& argument : arguments) {
+        commandLine += L' ';
+        commandLine += QuotedArgument(PathFromUtf8(argument).wstring());
+    }
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    const auto create = [&](const std::filesystem::path& path) {
+        return ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    };
+    HANDLE out = create(outPath);
+    HANDLE err = create(errPath);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = nullptr;
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    PROCESS_INFORMATION process{};
+    ToolRun run;
+    if (::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                         &startup, &process)) {
+        ::WaitForSingleObject(process.hProcess, INFINITE);
+        DWORD status = 0;
+        ::GetExitCodeProcess(process.hProcess, &status);
+        run.status = static_cast<int>(status);
+        ::CloseHandle(process.hThread);
+        ::CloseHandle(process.hProcess);
+    }
+    ::CloseHandle(out);
+    ::CloseHandle(err);
+    run.out = ReadWholeFile(outPath);
+    run.err = ReadWholeFile(errPath);
+    std::filesystem::remove(outPath);
+    std::filesystem::remove(errPath);
+    return run;
+}
+
+#else
+
+inline const std::string kMissingFileReason = "No such file or directory";
+inline const std::string kMissingFolderReason = "No such file or directory";
 
 // Runs the converter with these arguments, standard output and error captured in files of
 // `folder`, standard input closed.
@@ -56,19 +160,33 @@ inline ToolRun RunConverter(const std::vector<std::string>& arguments,
     return run;
 }
 
-// A fresh folder for one test, removed afterwards.
+#endif
+
+// A fresh folder for one test, removed afterwards. Its path is UTF-8 text; `subfolder`, when
+// given, is made inside the fresh folder and stands for it (to test paths that are not ASCII).
 class TempFolder {
 public:
-    TempFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "quarvel-cli-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
+    explicit TempFolder(const std::string& subfolder = "") {
+        std::random_device seed;
+        std::mt19937 random(seed());
+        const std::filesystem::path base = std::filesystem::temp_directory_path();
+        for (;;) {
+            root_ = base / ("quarvel-cli-" + std::to_string(random() % 1'000'000'000u));
+            if (std::filesystem::create_directory(root_)) break;
+        }
+        path_ = subfolder.empty() ? root_ : root_ / PathFromUtf8(subfolder);
+        std::filesystem::create_directories(path_);
     }
-    ~TempFolder() { std::filesystem::remove_all(path_); }
+    ~TempFolder() { std::filesystem::remove_all(root_); }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
     const std::filesystem::path& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+    std::string operator/(const std::string& name) const {
+        return Utf8FromPath(path_ / PathFromUtf8(name));
+    }
 
 private:
+    std::filesystem::path root_;
     std::filesystem::path path_;
 };
 

@@ -251,8 +251,8 @@ LightmapSet ClaimedCounts(std::int32_t vertices, std::int32_t triangles) {
     return set;
 }
 
-// Workers start from 16,384 vertices and triangles together, then grow with the square root
-// of their number: floor(sqrt(units / 4096)), at most the threads allowed.
+// Workers start from 32,768 vertices and triangles together, then grow with the square root
+// of their number: floor(sqrt(units / 8192)), at most the threads allowed.
 TEST(ObjTextWorkers, StartOnlyWhereTheyPay) {
     const struct {
         const char* name;
@@ -262,10 +262,12 @@ TEST(ObjTextWorkers, StartOnlyWhereTheyPay) {
         int workers;
     } cases[] = {
         {"a small tag", 1'000, 2'000, 15, 0},
-        {"just below where they start", 5'000, 11'383, 15, 0},
-        {"where they start", 5'000, 11'384, 15, 2},
-        {"a tag of 20,000 vertices", 20'000, 40'000, 15, 3},
-        {"a tag of 100,000 vertices", 100'000, 200'000, 15, 8},
+        {"a tag of 6,000 vertices", 6'000, 12'000, 15, 0},
+        {"just below where they start", 10'000, 22'767, 15, 0},
+        {"where they start", 10'000, 22'768, 15, 2},
+        {"a tag of 20,000 vertices", 20'000, 40'000, 15, 2},
+        {"a tag of 100,000 vertices", 100'000, 200'000, 15, 6},
+        {"a tag of 400,000 vertices", 400'000, 800'000, 15, 12},
         {"a million vertices on every core", 1'000'000, 2'000'000, 15, 15},
         {"a million vertices, four threads allowed", 1'000'000, 2'000'000, 4, 4},
         {"one thread allowed", 1'000'000, 2'000'000, 1, 0},

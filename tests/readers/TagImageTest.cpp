@@ -1,13 +1,18 @@
 #include "readers/TagImage.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
+#include <random>
 
 #include "fixture/TagBuilder.h"
+#ifndef _WIN32
 #include "fixture/WithoutRootPowers.h"
+#endif
 #include "readers/Errors.h"
 #include "readers/Readers.h"
 
@@ -22,7 +27,7 @@ class TagImageFiles : public ::testing::Test {
 protected:
     void SetUp() override {
         folder_ = std::filesystem::temp_directory_path() /
-                  ("quarvel-image-" + std::to_string(::getpid()) + "-" +
+                  ("quarvel-image-" + std::to_string(std::random_device()()) + "-" +
                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(folder_);
     }
@@ -56,6 +61,9 @@ TEST_F(TagImageFiles, ShorterFileReplacesLongerWhole) {
     EXPECT_THROW(ReadFloatLE(image, 10), ReadError);
 }
 
+#ifndef _WIN32
+// FIFOs, /dev/zero, POSIX permissions and their messages; tests/platform holds the Windows
+// counterparts (devices, folders, files held open by another program).
 TEST_F(TagImageFiles, MissingFileIsAnErrorAndIsNotCreated) {
     const std::string path = PathOf("missing.scenario_structure_bsp");
     try {
@@ -100,6 +108,8 @@ TEST_F(TagImageFiles, UnreadableFileGivesTheSystemsReason) {
         }
     });
 }
+
+#endif
 
 }  // namespace
 }  // namespace quarvel

@@ -2,6 +2,10 @@
 // each one hands its command to the window's commands. What the commands do is tested once,
 // without a toolkit, in tests/frontend.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QCheckBox>
@@ -26,8 +30,11 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 
 #include "export/ObjText.h"
 #include "fixture/TagBuilder.h"
@@ -151,6 +158,7 @@ private slots:
     void progressFollowsLightmaps_data();
     void progressFollowsLightmaps();
     void convertSavesWhatTheCoreMakes();
+    void saveToAPipeNobodyReadsWarnsAtOnce();
     void checkBoxesChangeNoByte_data();
     void checkBoxesChangeNoByte();
     void selectingAnItemDoesNothing();
@@ -561,6 +569,53 @@ void frmMainTest::exitAndCloseEndWithoutQuestion() {
     QCOMPARE(DirEntries(), QStringList{"hall.scenario_structure_bsp"});
 }
 
+// Saving onto a named pipe without a reader neither blocks the window nor writes anything:
+// the warning names the pipe, and the window goes on working.
+void frmMainTest::saveToAPipeNobodyReadsWarnsAtOnce() {
+    const QString pipe = InDir("mesh.obj");
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    Harness ui;
+    const QString tag = WriteTag("hall.scenario_structure_bsp", fixture::FourMaterialTag());
+    ui.Open(tag);
+
+    // Should the save wait for a reader, this becomes one after a minute, so that the test
+    // fails instead of hanging.
+    std::atomic<bool> returned = false;
+    std::atomic<bool> rescued = false;
+    std::thread watchdog([&] {
+        for (int tenth = 0; tenth < 600 && !returned; ++tenth) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (returned) return;
+        rescued = true;
+        const int reader = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK);
+        char buffer[65536];
+        while (!returned) {
+            if (::read(reader, buffer, sizeof buffer) <= 0) std::this_thread::yield();
+        }
+        ::close(reader);
+    });
+    ui.Convert(InDir("mesh"));
+    returned = true;
+    watchdog.join();
+    QVERIFY2(!rescued, "the save waited for a reader of the pipe");
+
+    QCOMPARE(ui.messages.warnings.size(), std::size_t{1});
+    const Warning& warning = ui.messages.warnings[0];
+    QCOMPARE(warning.text, std::string("Cannot save the mesh."));
+    QCOMPARE(DisplayPath(warning.path), pipe);
+    QVERIFY2(QString::fromStdString(warning.reason).contains(QStringLiteral("reading")),
+             warning.reason.c_str());
+
+    // Still responsive: a queued event runs, and the next save to a file works.
+    bool ran = false;
+    QTimer::singleShot(0, &ui.window, [&] { ran = true; });
+    QTRY_VERIFY(ran);
+    ui.Convert(InDir("mesh2"));
+    QVERIFY(QFile::exists(InDir("mesh2.obj")));
+    QCOMPARE(ui.messages.warnings.size(), std::size_t{1});
+}
+
 void frmMainTest::droppedLocalFileOpensAndOtherDropsAreIgnored_data() {
     QTest::addColumn<QString>("carried");  // "tag", "two tags", "web address" or "text"
     QTest::addColumn<bool>("opens");
@@ -637,11 +692,10 @@ void frmMainTest::uvLayoutShowsThePagesOfTheLoadedTag() {
     QVERIFY(uv.isWindow());
     QVERIFY(QTest::qWaitForWindowExposed(&uv));
     QCOMPARE(ui.window.size(), size);
-    auto& selector = ui.Get<QComboBox>("cboLightmap");
-    auto& picture = ui.Get<PagePicture>("picPage");
-    auto& figures = ui.Get<QLabel>("lblFigures");
-
     const auto expectPages = [&](const QString& tag) {
+        auto& selector = ui.Get<QComboBox>("cboLightmap");
+        auto& picture = ui.Get<PagePicture>("picPage");
+        auto& figures = ui.Get<QLabel>("lblFigures");
         const std::vector<UvLayoutStats> stats = CoreUvStats(tag);
         QCOMPARE(selector.count(), static_cast<int>(stats.size()));
         for (int n = 0; n < selector.count(); ++n) {
@@ -661,6 +715,7 @@ void frmMainTest::uvLayoutShowsThePagesOfTheLoadedTag() {
     expectPages(hall);
 
     // Scaled to fit: the square picture as large as its place allows.
+    const auto& picture = ui.Get<PagePicture>("picPage");
     const QRect shown = picture.PictureRect();
     QCOMPARE(shown.width(), shown.height());
     QCOMPARE(shown.width(), std::min(picture.width(), picture.height()));
@@ -670,6 +725,14 @@ void frmMainTest::uvLayoutShowsThePagesOfTheLoadedTag() {
     QVERIFY(uv.isVisible());
     expectPages(three);
     QVERIFY(uv.windowTitle().contains(QStringLiteral("three.scenario_structure_bsp")));
+
+    // Closed, it does not follow; opened again, it shows the tag loaded then.
+    uv.close();
+    const QString five = WriteTag("five.scenario_structure_bsp", TagWithLightmaps(5));
+    ui.Open(five);
+    ui.Get<QAction>("mnuViewUvLayout").trigger();
+    QVERIFY(ui.Get<UvLayoutWindow>("UvLayoutWindow").isVisible());
+    expectPages(five);
     QVERIFY(ui.messages.warnings.empty());
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -12,6 +13,7 @@
 #include "export/ObjText.h"
 #include "fixture/TagBuilder.h"
 #include "loader/LoadedTag.h"
+#include "readers/Errors.h"
 #include "uvlayout/UvLayout.h"
 
 namespace quarvel {
@@ -123,6 +125,64 @@ TEST(CheckUvLayouts, TrianglesSharingEdgesClaimEachTexelOnce) {
         EXPECT_EQ(stats.degenerate, 0);
         EXPECT_EQ(stats.outsideUv, 0);
         EXPECT_EQ(stats.noUvTriangles, 0);
+    }
+}
+
+// A grid of quads over [0.1, 0.9]^2 whose inner corners are moved at random and whose quads
+// are split along a random diagonal tiles the square: on grids large enough to be swept in
+// several bands, every centre inside is covered exactly once. Along u and along 1 - v the
+// square's sides lie between centres: at 25.6 and 230.4 texels of 256, 204 centres between;
+// at 100 and 900 of 1000 (just above and below as binary32), 800.
+TEST(CheckUvLayouts, AJitteredMeshTilesItsSquareExactly) {
+    constexpr int kCells = 12;
+    std::mt19937 random(20261230);
+    // Under a quarter cell, so that every quad stays convex and both diagonals lie inside it.
+    std::uniform_real_distribution<float> jitter(-0.2f, 0.2f);
+    const struct {
+        int size;
+        std::int64_t side;
+    } grids[] = {{256, 204}, {1000, 800}};
+    for (int round = 0; round < 20; ++round) {
+        const auto& grid = grids[round % 2];
+        SCOPED_TRACE("round " + std::to_string(round) + ", size " + std::to_string(grid.size));
+        std::vector<LightmapVertex> uvs;
+        for (int row = 0; row <= kCells; ++row) {
+            for (int column = 0; column <= kCells; ++column) {
+                const bool inner = row > 0 && row < kCells && column > 0 && column < kCells;
+                const float du = inner ? jitter(random) : 0.0f;
+                const float dv = inner ? jitter(random) : 0.0f;
+                uvs.push_back({0.1f + 0.8f * (static_cast<float>(column) + du) / kCells,
+                               0.1f + 0.8f * (static_cast<float>(row) + dv) / kCells});
+            }
+        }
+        // The sides: exactly 0.1 and 0.9 as binary32, as the corners above give them.
+        for (LightmapVertex& uv : uvs) {
+            if (std::abs(uv.u - 0.9f) < 1e-6f) uv.u = 0.9f;
+            if (std::abs(uv.v - 0.9f) < 1e-6f) uv.v = 0.9f;
+        }
+        std::vector<Triangle> triangles;
+        for (int row = 0; row < kCells; ++row) {
+            for (int column = 0; column < kCells; ++column) {
+                const auto at = [](int r, int c) {
+                    return static_cast<std::uint16_t>(r * (kCells + 1) + c);
+                };
+                const std::uint16_t a = at(row, column), b = at(row, column + 1),
+                                    c = at(row + 1, column + 1), d = at(row + 1, column);
+                if (random() % 2 == 0) {
+                    triangles.push_back({a, b, c});
+                    triangles.push_back({a, c, d});
+                } else {
+                    triangles.push_back({a, b, d});
+                    triangles.push_back({d, b, c});  // the other winding
+                }
+            }
+        }
+        const UvLayoutStats stats =
+            OnlyPage(Load(OneMaterialTag(UvMaterial(uvs, triangles))), grid.size);
+        EXPECT_EQ(stats.coveredTexels, grid.side * grid.side);
+        EXPECT_EQ(stats.overlapTexels, 0);
+        EXPECT_EQ(stats.overlappingTriangles, 0);
+        EXPECT_EQ(stats.triangles, 2 * kCells * kCells);
     }
 }
 
@@ -392,6 +452,62 @@ TEST(CheckUvLayouts, AgreesWithTheObjOfATagCutAnywhere) {
         for (const UvLayoutStats& page : pages) noUv += page.noUvTriangles;
         EXPECT_EQ(noUv > 0, length < whole.size());
     }
+}
+
+// Every prefix of a tag that loads gets the figures its OBJ holds, and a picture of each page.
+TEST(CheckUvLayouts, EveryPrefixOfATagAgreesWithItsObj) {
+    Tag tag = fixture::FourMaterialTag();
+    tag.lightmaps[1].materials[0].lightmapVertices.pop_back();  // a vertex without a record
+    for (fixture::Lightmap& lightmap : tag.lightmaps) {
+        for (Material& material : lightmap.materials) material.path.clear();
+    }
+    const std::vector<std::uint8_t> whole = fixture::BuildTagBytes(tag);
+    std::size_t checked = 0;
+    for (std::size_t length = 0; length <= whole.size(); ++length) {
+        const std::vector<std::uint8_t> prefix(whole.begin(),
+                                               whole.begin() + static_cast<std::ptrdiff_t>(length));
+        LoadedTag loaded;
+        try {
+            loaded = Load(prefix);
+        } catch (const TagRefused&) {
+            continue;  // the loader's business, tested with the loader
+        }
+        if (loaded.set.lightmaps.empty()) continue;
+        SCOPED_TRACE("prefix of " + std::to_string(length) + " bytes");
+        NoProgress progress;
+        const std::vector<ObjGroupFigures> groups =
+            ReadObjGroups(BuildObjText(loaded.image, loaded.set, progress).text);
+        const std::vector<UvLayoutStats> pages = CheckUvLayouts(loaded.image, loaded.set, 16);
+        ASSERT_EQ(pages.size(), groups.size());
+        for (std::size_t n = 0; n < pages.size(); ++n) {
+            EXPECT_EQ(pages[n].triangles, groups[n].faces);
+            EXPECT_EQ(pages[n].noUvTriangles, groups[n].noUv);
+            // A cut inside a v can also make three distinct corners fall on one line.
+            EXPECT_GE(pages[n].degenerate, groups[n].sameCorner);
+            const UvLayoutPage page =
+                DrawUvLayout(loaded.image, loaded.set, static_cast<std::int32_t>(n), 16);
+            EXPECT_EQ(page.stats.coveredTexels, pages[n].coveredTexels);
+            EXPECT_EQ(page.picture.pixels.size(), 16u * 16u * 4u);
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, whole.size() / 4);  // most prefixes load: the test saw them
+}
+
+// A material that claims a hundred million triangles past the end of a small tag: the OBJ
+// repeats one face line for all of them, and the check counts them without visiting each.
+TEST(CheckUvLayouts, TrianglesClaimedPastTheEndAreCountedTogether) {
+    Tag tag = fixture::SmallTriangleTag();
+    tag.lightmaps[0].materials[0].triangleCount = 100'000'000;
+    const LoadedTag loaded = Load(tag);
+    const UvLayoutStats stats = OnlyPage(loaded, 1024);
+    EXPECT_EQ(stats.triangles, 100'000'000);
+    // The records within the file read its other bytes as corners, mostly vertices it does not
+    // have; all the others read vertex 0 three times.
+    const auto recordsInFile = static_cast<std::int64_t>(loaded.image.bytes.size() / 6);
+    EXPECT_GE(stats.degenerate, 100'000'000 - recordsInFile);
+    EXPECT_LT(stats.noUvTriangles, recordsInFile);
+    EXPECT_GT(stats.noUvTriangles, 0);
 }
 
 // ---------------------------------------------------------------------------------------------

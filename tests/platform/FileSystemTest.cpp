@@ -1,0 +1,294 @@
+// The operating-system seam, exercised for real on the system it is built for: under Wine for
+// the Windows build, where the save faults (a file held open by another program, the read-only
+// attribute, a missing folder, a folder in the way) are Windows' own.
+#include <gtest/gtest.h>
+
+#include "platform/FileSystem.h"
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "readers/Errors.h"
+
+namespace quarvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+#ifdef _WIN32
+std::string SystemReason(DWORD error) {
+    char* buffer = nullptr;
+    const DWORD length = ::FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
+    std::string message(buffer, length);
+    ::LocalFree(buffer);
+    while (!message.empty() &&
+           (message.back() == '\n' || message.back() == '\r' || message.back() == ' ')) {
+        message.pop_back();
+    }
+    return message;
+}
+const std::string kMissingFolderReason = SystemReason(ERROR_PATH_NOT_FOUND);
+#else
+const std::string kMissingFolderReason = "No such file or directory";
+#endif
+
+std::string ReadBack(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+void WriteBytes(const fs::path& path, std::string_view bytes) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The reason of the FileError that `action` throws, which must name `path`.
+std::string ReasonOfFailure(const std::string& path, const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.path(), path);
+        return error.what();
+    }
+    ADD_FAILURE() << "no FileError for " << path;
+    return {};
+}
+
+class PlatformFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::random_device seed;
+        for (;;) {
+            folder_ = fs::temp_directory_path() / ("quarvel-platform-" + std::to_string(seed()));
+            if (fs::create_directory(folder_)) break;
+        }
+    }
+    void TearDown() override {
+        // Read-only files cannot be removed on Windows.
+        for (const auto& entry : fs::recursive_directory_iterator(folder_)) {
+            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
+        }
+        fs::remove_all(folder_);
+    }
+    fs::path Local(const std::string& utf8Name) const { return folder_ / PathFromUtf8(utf8Name); }
+    std::string PathOf(const std::string& utf8Name) const { return Utf8FromPath(Local(utf8Name)); }
+    static std::vector<std::string> NamesIn(const fs::path& folder) {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            names.push_back(Utf8FromPath(entry.path().filename()));
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path folder_;
+};
+
+TEST_F(PlatformFiles, ReadsTheWholeFileIntoABufferOfExactlyItsSize) {
+    // Around the huge-page size as well, where the buffer is allocated differently.
+    const std::size_t sizes[] = {
+        0, 1, 4097, (std::size_t{2} << 20) - 1, (std::size_t{2} << 20) + 3, 5'000'011};
+    for (const std::size_t size : sizes) {
+        std::string bytes(size, '\0');
+        for (std::size_t i = 0; i < size; ++i)
+            bytes[i] = static_cast<char>((i * 7 + i / 4096) & 0xFF);
+        WriteBytes(Local("tag"), bytes);
+        for (const std::size_t zeros : {std::size_t{0}, std::size_t{1}, std::size_t{8}}) {
+            SCOPED_TRACE(std::to_string(size) + " bytes, " + std::to_string(zeros) +
+                         " zeros after");
+            const FileBuffer read = ReadWholeFile(PathOf("tag"), zeros);
+            ASSERT_EQ(read.size(), size + zeros);
+            EXPECT_EQ(read.capacity(), read.size());  // one allocation, nothing grown
+            EXPECT_TRUE(std::equal(
+                bytes.begin(), bytes.end(), read.begin(),
+                [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; }));
+            EXPECT_TRUE(std::all_of(read.begin() + static_cast<std::ptrdiff_t>(size), read.end(),
+                                    [](std::uint8_t b) { return b == 0; }));
+        }
+    }
+}
+
+TEST_F(PlatformFiles, ReadingRefusesFoldersAndMissingFiles) {
+    fs::create_directory(Local("folder"));
+    EXPECT_EQ(ReasonOfFailure(PathOf("folder"), [&] { ReadWholeFile(PathOf("folder")); }),
+              "Is a directory");
+    EXPECT_EQ(ReasonOfFailure(PathOf("gone/tag"), [&] { ReadWholeFile(PathOf("gone/tag")); }),
+              kMissingFolderReason);
+    EXPECT_EQ(NamesIn(folder_), std::vector<std::string>{"folder"});  // nothing was created
+}
+
+// The names must reach the file system as the letters they are, not as code-page bytes.
+TEST_F(PlatformFiles, PathsWithLettersBeyondAsciiAreReadAndSaved) {
+    const std::string folder = "\u00DCn\u00EFc\u00F8d\u00E9";
+    const std::string name = folder + "/m\u00EBsh \u6728.obj";
+    fs::create_directory(Local(folder));
+    ReplaceFileContents(PathOf(name), "first");
+    ReplaceFileContents(PathOf(name), "second, longer");
+    const FileBuffer read = ReadWholeFile(PathOf(name));
+    EXPECT_EQ(std::string(read.begin(), read.end()), "second, longer");
+    EXPECT_EQ(NamesIn(Local(folder)), std::vector<std::string>{"m\u00EBsh \u6728.obj"});
+    EXPECT_EQ(NamesIn(folder_), std::vector<std::string>{folder});
+}
+
+// Every refused save names the path, keeps an existing file byte for byte and leaves no
+// temporary file beside it.
+TEST_F(PlatformFiles, RefusedReplacementKeepsTheOldFile) {
+    using Holder = std::shared_ptr<void>;  // whatever must stay alive during the save
+    const struct {
+        const char* name;
+        const char* target;  // within the case's folder, which holds "mesh.obj"
+        std::function<Holder(const fs::path& target)> prepare;
+        std::vector<std::string> reasons;  // any one of them
+    } cases[] = {
+        {"missing folder",
+         "missing/mesh.obj",
+         [](const fs::path&) { return Holder(); },
+         {kMissingFolderReason}},
+        {"folder in the way",
+         "mesh.obj",
+         [](const fs::path& target) {
+             fs::remove(target);
+             fs::create_directory(target);
+             return Holder();
+         },
+         {"Is a directory"}},
+#ifdef _WIN32
+        {"read-only attribute",
+         "mesh.obj",
+         [](const fs::path& target) {
+             ::SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_READONLY);
+             return Holder();
+         },
+         {SystemReason(ERROR_ACCESS_DENIED)}},
+        {"held open without share-delete",
+         "mesh.obj",
+         [](const fs::path& target) {
+             HANDLE held =
+                 ::CreateFileW(target.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+             EXPECT_NE(held, INVALID_HANDLE_VALUE);
+             return Holder(held, [](void* handle) { ::CloseHandle(handle); });
+         },
+         {SystemReason(ERROR_SHARING_VIOLATION), SystemReason(ERROR_ACCESS_DENIED)}},
+#endif
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path caseFolder = folder_ / std::to_string(n++);
+        fs::create_directory(caseFolder);
+        WriteBytes(caseFolder / "mesh.obj", "old bytes");
+        const fs::path target = caseFolder / c.target;
+        const Holder holder = c.prepare(target);
+        const auto before = NamesIn(caseFolder);
+
+        const std::string reason = ReasonOfFailure(
+            Utf8FromPath(target), [&] { ReplaceFileContents(Utf8FromPath(target), "new bytes"); });
+        EXPECT_NE(std::find(c.reasons.begin(), c.reasons.end(), reason), c.reasons.end()) << reason;
+        EXPECT_EQ(NamesIn(caseFolder), before);
+        if (fs::is_regular_file(caseFolder / "mesh.obj")) {
+            EXPECT_EQ(ReadBack(caseFolder / "mesh.obj"), "old bytes");
+        }
+    }
+}
+
+// Replacing gives the path a new file: another name linked to the old one keeps the old bytes.
+TEST_F(PlatformFiles, ReplacingBreaksAHardLink) {
+    WriteBytes(Local("mesh.obj"), "old bytes");
+    fs::create_hard_link(Local("mesh.obj"), Local("link.obj"));
+    ReplaceFileContents(PathOf("mesh.obj"), "new bytes");
+    EXPECT_EQ(ReadBack(Local("mesh.obj")), "new bytes");
+    EXPECT_EQ(ReadBack(Local("link.obj")), "old bytes");
+    EXPECT_EQ(fs::hard_link_count(Local("mesh.obj")), 1u);
+    EXPECT_EQ(NamesIn(folder_), (std::vector<std::string>{"link.obj", "mesh.obj"}));
+}
+
+#ifdef _WIN32
+
+// A virus scanner or an indexer that holds the file for a moment only delays the save.
+TEST_F(PlatformFiles, ReplacementWaitsForAProgramThatHoldsTheFileBriefly) {
+    WriteBytes(Local("mesh.obj"), "old bytes");
+    HANDLE held = ::CreateFileW(Local("mesh.obj").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    std::thread release([held] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ::CloseHandle(held);
+    });
+    ReplaceFileContents(PathOf("mesh.obj"), "new bytes");
+    release.join();
+    EXPECT_EQ(ReadBack(Local("mesh.obj")), "new bytes");
+    EXPECT_EQ(NamesIn(folder_), std::vector<std::string>{"mesh.obj"});
+}
+
+TEST_F(PlatformFiles, DevicesAreWrittenInPlaceAndNotRead) {
+    EXPECT_TRUE(WritesInPlace("NUL"));
+    EXPECT_FALSE(WritesInPlace(PathOf("mesh.obj")));
+    ReplaceFileContents("NUL", "bytes");
+    EXPECT_EQ(ReasonOfFailure("NUL", [] { ReadWholeFile("NUL"); }), "not a regular file");
+}
+
+TEST_F(PlatformFiles, ReadingAFileThatAnotherProgramLocksGivesTheSystemsReason) {
+    WriteBytes(Local("tag"), "bytes");
+    HANDLE locked = ::CreateFileW(Local("tag").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(locked, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(ReasonOfFailure(PathOf("tag"), [&] { ReadWholeFile(PathOf("tag")); }),
+              SystemReason(ERROR_SHARING_VIOLATION));
+    ::CloseHandle(locked);
+}
+
+#else
+
+TEST_F(PlatformFiles, ReplacingKeepsThePermissionBits) {
+    WriteBytes(Local("mesh.obj"), "old bytes");
+    fs::permissions(Local("mesh.obj"),
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ReplaceFileContents(PathOf("mesh.obj"), "new bytes");
+    EXPECT_EQ(fs::status(Local("mesh.obj")).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+// "/dev/fd/N" reaches the descriptor itself, here the writing end of a pipe.
+TEST_F(PlatformFiles, DescriptorNamesWriteThroughTheDescriptor) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const std::string name = "/dev/fd/" + std::to_string(ends[1]);
+    EXPECT_TRUE(WritesInPlace(name));
+    ReplaceFileContents(name, "through the pipe");
+    ::close(ends[1]);
+    std::string received(64, '\0');
+    const ssize_t length = ::read(ends[0], received.data(), received.size());
+    ::close(ends[0]);
+    ASSERT_GE(length, 0);
+    received.resize(static_cast<std::size_t>(length));
+    EXPECT_EQ(received, "through the pipe");
+
+    EXPECT_EQ(ReasonOfFailure(name, [&] { ReplaceFileContents(name, "x"); }),
+              "Bad file descriptor");
+}
+
+#endif
+
+}  // namespace
+}  // namespace quarvel
