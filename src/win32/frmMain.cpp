@@ -24,7 +24,8 @@ constexpr int kClientWidth = 239;
 constexpr int kClientHeight = 377;
 constexpr int kBannerWidth = 240;
 constexpr int kBannerHeight = 380;
-// The design was drawn for a small 8-point face; every text fits its control at that size.
+// The design was drawn for a small 8-point face; a wider face is set smaller until every text
+// fits its control, down to 6 points.
 constexpr int kFontPoints = 8;
 constexpr int kSmallestFontPoints = 6;
 
