@@ -129,6 +129,40 @@ TEST_F(MainWindow, EveryTextFitsItsControl) {
     }
 }
 
+// Moved to a monitor of 150 % scaling, the window scales the design: its client area, every
+// control, and a font at which the texts still fit.
+TEST_F(MainWindow, ScalesTheDesignOnAMonitorOfAnotherDpi) {
+    constexpr int kDpi = 144;
+    RECT proposed{40, 30, 400, 620};
+    SendMessageW(main_, WM_DPICHANGED, MAKEWPARAM(kDpi, kDpi), reinterpret_cast<LPARAM>(&proposed));
+    const auto scaled = [](int designPixels) { return MulDiv(designPixels, kDpi, 96); };
+
+    RECT client{};
+    GetClientRect(main_, &client);
+    EXPECT_EQ(client.right, scaled(239));
+    EXPECT_EQ(client.bottom, scaled(377));
+    RECT frame{};
+    GetWindowRect(main_, &frame);
+    EXPECT_EQ(frame.left, proposed.left);
+    EXPECT_EQ(frame.top, proposed.top);
+
+    RECT list{};
+    GetWindowRect(Control(IDC_LIST1), &list);
+    MapWindowPoints(nullptr, frame_, reinterpret_cast<POINT*>(&list), 2);
+    EXPECT_EQ(list.left, scaled(8));
+    EXPECT_EQ(list.top, scaled(16));
+    EXPECT_EQ(list.right - list.left, scaled(225));
+    EXPECT_EQ(list.bottom - list.top, scaled(108));
+
+    SIZE needed{};
+    HWND check2 = Control(IDC_CHECK2);
+    ASSERT_TRUE(SendMessageW(check2, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&needed)));
+    RECT box{};
+    GetClientRect(check2, &box);
+    EXPECT_LE(needed.cx, box.right);
+    EXPECT_GT(needed.cx, scaled(100));  // the text grew with the DPI too
+}
+
 TEST_F(MainWindow, VisitsThePanelsControlsInTheDesignedFocusOrder) {
     std::vector<int> order;
     for (HWND child = GetWindow(frame_, GW_CHILD); child != nullptr;
