@@ -81,6 +81,10 @@ std::string StatsLine(const UvLayoutStats& stats) {
 // once stay within this.
 constexpr std::uint64_t kPictureMemoryBudget = std::uint64_t{2} << 30;
 
+// Real levels have a few dozen lightmaps; a damaged tag can claim millions, and a picture
+// each would fill the disk.
+constexpr std::int32_t kMaxPicturesPerTag = 4096;
+
 int PageThreads(int jobs, int size, std::int32_t lightmaps) {
     const std::uint64_t perPage =
         static_cast<std::uint64_t>(size) * static_cast<std::uint64_t>(size) * 12;
@@ -135,6 +139,13 @@ void CheckOne(const std::string& tagPath, const ConvertSettings& settings, int t
         if (tag.set.lightmapCount == 0) {
             outcome.diagnostics += Diagnostic(
                 tagPath + ": the tag has no lightmaps, so there is no UV layout to check");
+            return;
+        }
+        if (settings.uvLayoutFolder && tag.set.lightmapCount > kMaxPicturesPerTag) {
+            outcome.diagnostics +=
+                Diagnostic(tagPath + ": the tag claims " + std::to_string(tag.set.lightmapCount) +
+                           " lightmaps, more than the " + std::to_string(kMaxPicturesPerTag) +
+                           " pictures --uv-layout writes for one tag");
             return;
         }
         const std::vector<UvLayoutStats> pages =

@@ -1,5 +1,7 @@
+#include <cstring>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "uvlayout/UvLayout.h"
 
@@ -30,6 +32,13 @@ void AppendBytes(void* context, void* data, int size) {
                                                static_cast<std::size_t>(size));
 }
 
+bool Opaque(const RgbaImage& picture) {
+    for (std::size_t k = 3; k < picture.pixels.size(); k += 4) {
+        if (picture.pixels[k] != 255) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string EncodePng(const RgbaImage& picture) {
@@ -39,8 +48,21 @@ std::string EncodePng(const RgbaImage& picture) {
         throw std::invalid_argument("the picture's size does not match its pixels");
     }
     std::string bytes;
-    if (stbi_write_png_to_func(AppendBytes, &bytes, picture.width, picture.height, 4,
-                               picture.pixels.data(), picture.width * 4) == 0) {
+    int written = 0;
+    if (Opaque(picture)) {
+        // Without the alpha channel: a quarter less to filter and compress.
+        const std::size_t texels = expected / 4;
+        std::vector<std::uint8_t> rgb(texels * 3);
+        for (std::size_t k = 0; k < texels; ++k) {
+            std::memcpy(rgb.data() + 3 * k, picture.pixels.data() + 4 * k, 3);
+        }
+        written = stbi_write_png_to_func(AppendBytes, &bytes, picture.width, picture.height, 3,
+                                         rgb.data(), picture.width * 3);
+    } else {
+        written = stbi_write_png_to_func(AppendBytes, &bytes, picture.width, picture.height, 4,
+                                         picture.pixels.data(), picture.width * 4);
+    }
+    if (written == 0) {
         throw std::runtime_error("the PNG encoder failed");
     }
     return bytes;

@@ -283,10 +283,8 @@ TEST(ConvertToolUvLayout, StatsOfABatchNameTheTagAndReportFailures) {
     EXPECT_EQ(run.out, "tag\t" + kStatsHeader +                                   //
                            square + "\t0\t1\t4\t2\t256\t0\t0.00\t0\t0\t0\t0\n" +  //
                            doubled + "\t0\t1\t3\t2\t120\t120\t100.00\t2\t0\t0\t0\n");
-    EXPECT_EQ(run.err, "quarvel-convert: " + missing +
-                           ": No such file or directory\n"
-                           "quarvel-convert: " +
-                           empty +
+    EXPECT_EQ(run.err, "quarvel-convert: " + missing + ": " + kMissingFileReason +
+                           "\nquarvel-convert: " + empty +
                            ": the tag has no lightmaps, so there is no UV layout to check\n");
 }
 
@@ -336,8 +334,8 @@ TEST(ConvertToolUvLayout, AFolderThatCannotBeWrittenFailsTheTag) {
     const auto run = RunConverter({"--stats", "--uv-layout", missingFolder, tag}, folder.path());
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, kStatsHeader);  // the failed tag's figures are not printed
-    EXPECT_EQ(run.err, "quarvel-convert: " + missingFolder +
-                           "/hall.lightmap_0.png: No such file or directory\n");
+    const std::string picture = (fs::path(missingFolder) / "hall.lightmap_0.png").string();
+    EXPECT_EQ(run.err, "quarvel-convert: " + picture + ": " + kMissingFolderReason + "\n");
 }
 
 TEST(ConvertToolUvLayout, UsageErrors) {
@@ -375,6 +373,25 @@ TEST(ConvertToolUvLayout, HelpTellsTheOptions) {
     for (const char* option : {"--stats", "--uv-layout", "--uv-size", "lightmap_N.png", "1024"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
+}
+
+// A damaged tag that claims thousands of lightmaps gets its figures but no thousands of files.
+TEST(ConvertToolUvLayout, PicturesOfATagClaimingTooManyLightmapsAreRefused) {
+    TempFolder folder;
+    fixture::Tag tag = SquareTag();
+    tag.lightmaps.resize(5000);  // all but the first without materials
+    const std::string path = WriteTag(folder, "many.scenario_structure_bsp", tag);
+    fs::create_directory(folder.path() / "pictures");
+    const auto run = RunConverter({"--uv-layout", folder / "pictures", path}, folder.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "quarvel-convert: " + path +
+                           ": the tag claims 5000 lightmaps, more than the 4096 pictures "
+                           "--uv-layout writes for one tag\n");
+    EXPECT_TRUE(fs::is_empty(folder.path() / "pictures"));
+
+    const auto stats = RunConverter({"--stats", "--uv-size", "20", path}, folder.path());
+    EXPECT_EQ(stats.status, 0) << stats.err;
+    EXPECT_EQ(std::count(stats.out.begin(), stats.out.end(), '\n'), 1 + 5000);
 }
 
 }  // namespace

@@ -319,6 +319,40 @@ TEST(CheckUvLayouts, ReportsEveryLightmapWithItsOwnMaterials) {
     EXPECT_GT(pages[1].coveredTexels, 0);
 }
 
+// Pages checked side by side give the figures of pages checked one after another.
+TEST(CheckUvLayouts, ThreadsGiveTheSameFigures) {
+    Material sample = fixture::LargeTag(2000, 1).lightmaps[0].materials[0];
+    Tag tag;
+    tag.lightmaps.assign(5, fixture::Lightmap{{sample}, {}});
+    tag.lightmaps[2].materials.clear();  // a page without triangles among them
+    tag.lightmaps[3].materials[0].lightmapVertices.resize(1500);
+    const LoadedTag loaded = Load(tag);
+    const auto key = [](const UvLayoutStats& s) {
+        return std::array<std::int64_t, 11>{s.lightmap,
+                                            s.materials,
+                                            s.vertices,
+                                            s.triangles,
+                                            s.coveredTexels,
+                                            s.overlapTexels,
+                                            s.overlappingTriangles,
+                                            s.outsideUv,
+                                            s.noUvTriangles,
+                                            s.degenerate,
+                                            static_cast<std::int64_t>(s.overlapPercent * 1e6)};
+    };
+    const std::vector<UvLayoutStats> one = CheckUvLayouts(loaded.image, loaded.set, 128, 1);
+    ASSERT_EQ(one.size(), 5u);
+    EXPECT_GT(one[3].noUvTriangles, 0);
+    for (const int threads : {2, 3, 16}) {
+        const std::vector<UvLayoutStats> many =
+            CheckUvLayouts(loaded.image, loaded.set, 128, threads);
+        ASSERT_EQ(many.size(), one.size());
+        for (std::size_t n = 0; n < one.size(); ++n) {
+            EXPECT_EQ(key(many[n]), key(one[n])) << threads << " threads, lightmap " << n;
+        }
+    }
+}
+
 TEST(CheckUvLayouts, RefusesSizesOutsideTheRange) {
     const LoadedTag loaded = Load(fixture::SmallTriangleTag());
     for (const int size : {kMinUvSize - 1, 0, -5, kMaxUvSize + 1}) {
