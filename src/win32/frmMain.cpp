@@ -24,7 +24,8 @@ constexpr int kClientWidth = 239;
 constexpr int kClientHeight = 377;
 constexpr int kBannerWidth = 240;
 constexpr int kBannerHeight = 380;
-// The design was drawn for a small 8-point face; every text fits its control at that size.
+// The design was drawn for a small 8-point face; a wider face is set smaller until every text
+// fits its control, down to 6 points.
 constexpr int kFontPoints = 8;
 constexpr int kSmallestFontPoints = 6;
 
@@ -195,7 +196,14 @@ LRESULT frmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             ApplyDpi(GetDpiForWindow(hwnd_));
             return 0;
         case WM_DPICHANGED: {
+            // The size follows from the design at the new DPI; the place is the one Windows
+            // proposes on the new monitor.
             ApplyDpi(HIWORD(wParam));
+            const auto* proposed = reinterpret_cast<const RECT*>(lParam);
+            if (proposed != nullptr) {
+                SetWindowPos(hwnd_, nullptr, proposed->left, proposed->top, 0, 0,
+                             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            }
             return 0;
         }
         case WM_ERASEBKGND:
@@ -334,12 +342,28 @@ void frmMain::LayOutControls() {
     place(Check1, kCheck1Place);
 }
 
-// The window is exactly the frame and menu bar around the designed client area.
+// The window is exactly the frame and menu bar around the designed client area. The frame is
+// computed for the DPI, then corrected by what the client area really came out as, since the
+// menu bar's height is the system's to choose.
 void frmMain::FixWindowSize() {
-    RECT frame{0, 0, Scale(kClientWidth), Scale(kClientHeight)};
+    const int width = Scale(kClientWidth);
+    const int height = Scale(kClientHeight);
+    RECT frame{0, 0, width, height};
     AdjustWindowRectExForDpi(&frame, kWindowStyle, TRUE, 0, dpi_);
-    SetWindowPos(hwnd_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const auto resize = [this](int frameWidth, int frameHeight) {
+        SetWindowPos(hwnd_, nullptr, 0, 0, frameWidth, frameHeight,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    resize(frame.right - frame.left, frame.bottom - frame.top);
+
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    if (client.right != width || client.bottom != height) {
+        RECT outer{};
+        GetWindowRect(hwnd_, &outer);
+        resize(outer.right - outer.left + width - client.right,
+               outer.bottom - outer.top + height - client.bottom);
+    }
 }
 
 // Image1: the banner from the top-left corner at its natural size (scaled with the DPI).

@@ -129,6 +129,40 @@ TEST_F(MainWindow, EveryTextFitsItsControl) {
     }
 }
 
+// Moved to a monitor of 150 % scaling, the window scales the design: its client area, every
+// control, and a font at which the texts still fit.
+TEST_F(MainWindow, ScalesTheDesignOnAMonitorOfAnotherDpi) {
+    constexpr int kDpi = 144;
+    RECT proposed{40, 30, 400, 620};
+    SendMessageW(main_, WM_DPICHANGED, MAKEWPARAM(kDpi, kDpi), reinterpret_cast<LPARAM>(&proposed));
+    const auto scaled = [](int designPixels) { return MulDiv(designPixels, kDpi, 96); };
+
+    RECT client{};
+    GetClientRect(main_, &client);
+    EXPECT_EQ(client.right, scaled(239));
+    EXPECT_EQ(client.bottom, scaled(377));
+    RECT frame{};
+    GetWindowRect(main_, &frame);
+    EXPECT_EQ(frame.left, proposed.left);
+    EXPECT_EQ(frame.top, proposed.top);
+
+    RECT list{};
+    GetWindowRect(Control(IDC_LIST1), &list);
+    MapWindowPoints(nullptr, frame_, reinterpret_cast<POINT*>(&list), 2);
+    EXPECT_EQ(list.left, scaled(8));
+    EXPECT_EQ(list.top, scaled(16));
+    EXPECT_EQ(list.right - list.left, scaled(225));
+    EXPECT_EQ(list.bottom - list.top, scaled(108));
+
+    SIZE needed{};
+    HWND check2 = Control(IDC_CHECK2);
+    ASSERT_TRUE(SendMessageW(check2, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&needed)));
+    RECT box{};
+    GetClientRect(check2, &box);
+    EXPECT_LE(needed.cx, box.right);
+    EXPECT_GT(needed.cx, scaled(100));  // the text grew with the DPI too
+}
+
 TEST_F(MainWindow, VisitsThePanelsControlsInTheDesignedFocusOrder) {
     std::vector<int> order;
     for (HWND child = GetWindow(frame_, GW_CHILD); child != nullptr;
@@ -275,6 +309,57 @@ TEST_F(DroppedTag, SeveralFilesAtOnceAreIgnored) {
 
 TEST_F(DroppedTag, APathOnTheCommandLineOpensAsADrop) {
     window_.OpenPath(tag_);
+    EXPECT_EQ(ListCount(), 4);
+}
+
+// View > UV Layout... for the dropped tag: a page per lightmap, the figures of the chosen one.
+TEST_F(DroppedTag, TheUvLayoutWindowShowsEveryPageAndItsFigures) {
+    Drop({tag_});
+    SendMessageW(main_, WM_COMMAND, MAKEWPARAM(IDM_VIEW_UV_LAYOUT, 0), 0);
+    HWND uv = window_.UvWindow().Handle();
+    ASSERT_NE(uv, nullptr);
+    EXPECT_EQ(GetWindow(uv, GW_OWNER), main_);
+
+    HWND pages = FindWindowExW(uv, nullptr, WC_COMBOBOXW, nullptr);
+    HWND figures = FindWindowExW(uv, nullptr, WC_STATICW, nullptr);
+    ASSERT_NE(pages, nullptr);
+    ASSERT_NE(figures, nullptr);
+    const auto text = [](HWND control) {
+        wchar_t buffer[1024] = {};
+        GetWindowTextW(control, buffer, 1024);
+        return std::wstring(buffer);
+    };
+    const auto pageName = [pages](int index) {
+        wchar_t buffer[64] = {};
+        SendMessageW(pages, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(buffer));
+        return std::wstring(buffer);
+    };
+
+    // The four-material tag's materials lie in two lightmaps.
+    ASSERT_EQ(SendMessageW(pages, CB_GETCOUNT, 0, 0), 2);
+    EXPECT_EQ(pageName(0), L"Lightmap_0");
+    EXPECT_EQ(pageName(1), L"Lightmap_1");
+    EXPECT_EQ(SendMessageW(pages, CB_GETCURSEL, 0, 0), 0);
+    const std::wstring first = text(figures);
+    EXPECT_NE(first.find(L"Materials: "), std::wstring::npos) << Narrow(first);
+
+    SendMessageW(pages, CB_SETCURSEL, 1, 0);
+    SendMessageW(uv, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(pages), CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(pages));
+    const std::wstring second = text(figures);
+    EXPECT_NE(second.find(L"Materials: "), std::wstring::npos) << Narrow(second);
+    EXPECT_NE(second, first);
+}
+
+// Another tag replaces the one the UV layout window shows: the window goes with it.
+TEST_F(DroppedTag, OpeningAnotherTagClosesTheUvLayoutWindow) {
+    Drop({tag_});
+    SendMessageW(main_, WM_COMMAND, MAKEWPARAM(IDM_VIEW_UV_LAYOUT, 0), 0);
+    ASSERT_NE(window_.UvWindow().Handle(), nullptr);
+    Drop({tag_, tag_});  // ignored: the same tag stays, and so does its window
+    EXPECT_NE(window_.UvWindow().Handle(), nullptr);
+    Drop({tag_});
+    EXPECT_EQ(window_.UvWindow().Handle(), nullptr);
     EXPECT_EQ(ListCount(), 4);
 }
 
