@@ -1,9 +1,8 @@
 // What reading a whole file into memory costs on this machine, by where the bytes go: the
 // floor that loading a tag can reach.
 //
-//   quarvel_read_floor chunks|plain|populate|huge FILE
+//   quarvel_read_floor plain|populate|huge FILE
 //
-//   chunks    one 128 KiB buffer, read over and over (as cat does): no new memory at all
 //   plain     a malloc'd buffer of the file's size: every 4 KiB page faulted in on first write
 //   populate  the same, pre-faulted in one call (MADV_POPULATE_WRITE)
 //   huge      a buffer aligned to 2 MiB and advised onto transparent huge pages
@@ -17,7 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
-#include <vector>
 
 namespace {
 
@@ -46,8 +44,8 @@ std::uint8_t* Buffer(std::string_view mode, std::size_t size) {
 
 int main(int argc, char** argv) {
     const std::string_view mode = argc == 3 ? argv[1] : "";
-    if (mode != "chunks" && mode != "plain" && mode != "populate" && mode != "huge") {
-        std::fprintf(stderr, "usage: quarvel_read_floor chunks|plain|populate|huge FILE\n");
+    if (mode != "plain" && mode != "populate" && mode != "huge") {
+        std::fprintf(stderr, "usage: quarvel_read_floor plain|populate|huge FILE\n");
         return 2;
     }
     const int fd = ::open(argv[2], O_RDONLY | O_CLOEXEC);
@@ -56,21 +54,14 @@ int main(int argc, char** argv) {
         std::perror(argv[2]);
         return 1;
     }
+    const std::size_t size = static_cast<std::size_t>(status.st_size) + 1;
+    std::uint8_t* const buffer = Buffer(mode, size);
+    if (buffer == nullptr) return 1;
     std::size_t total = 0;
-    if (mode == "chunks") {
-        std::vector<std::uint8_t> chunk(std::size_t{128} << 10);
-        for (ssize_t got; (got = ::read(fd, chunk.data(), chunk.size())) > 0;) {
-            total += static_cast<std::size_t>(got);
-        }
-    } else {
-        const std::size_t size = static_cast<std::size_t>(status.st_size) + 1;
-        std::uint8_t* const buffer = Buffer(mode, size);
-        if (buffer == nullptr) return 1;
-        for (ssize_t got; total < size && (got = ::read(fd, buffer + total, size - total)) > 0;) {
-            total += static_cast<std::size_t>(got);
-        }
-        std::free(buffer);
+    for (ssize_t got; total < size && (got = ::read(fd, buffer + total, size - total)) > 0;) {
+        total += static_cast<std::size_t>(got);
     }
+    std::free(buffer);
     ::close(fd);
     return total == static_cast<std::size_t>(status.st_size) ? 0 : 1;
 }
