@@ -79,7 +79,7 @@ test-windows: windows build
 	@# Makes the prefix when it is new and starts Wine's services here, so that no test's
 	@# output pipe is inherited by a service that outlives the test (ctest would wait on it).
 	@$(WINDOWS_WINE) /usr/lib/wine/wine64 wineboot >/dev/null 2>&1
-	@cd $(WINDOWS_DIR) && $(WINDOWS_WINE) ctest --output-on-failure -j $(JOBS); \
+	@cd $(WINDOWS_DIR) && $(WINDOWS_WINE) ctest --output-on-failure --timeout 300 -j $(JOBS); \
 	  status=$$?; $(WINDOWS_WINE) wineserver -k; exit $$status
 
 # The Windows zip and NSIS installer, named with the project's version:
