@@ -26,7 +26,7 @@ using namespace objtext;
 // vertices and triangles (starting it, faulting in its piece buffer, handing pieces over, and
 // on a shared machine waiting for a core), so for u units of work the time u / n + n * cost is
 // least near n = sqrt(u / cost). Measured end to end with quarvel-convert on the fixture's tags
-// on 15 cores: when the machine was quiet, 20,000 vertices ran fastest on 3 to 4 workers and
+// on 15 cores: when the machine was quiet, 20,000 vertices ran fastest on 2 to 4 workers and
 // 100,000 on 6 to 8; when it was busy, below 100,000 vertices workers gained nothing.
 constexpr double kWorkerCostUnits = 8192;
 // Fewer workers than this build on the calling thread alone: then small texts, where one
