@@ -8,14 +8,15 @@
 
 namespace quarvel {
 
-// A whole tag file in memory. bytes holds the file's L bytes followed by one 0, so indexes
-// 0..L are valid and T[L] = 0; an image with no bytes at all stands for "no tag loaded".
+// A whole tag file in memory. bytes holds the file's bytes followed by one 0, so every index
+// from 0 to the file's length is valid and the byte one past the file's end reads 0; an image
+// with no bytes at all stands for "no tag loaded".
 // The owner keeps it beside the LightmapSet made from it and passes it to the readers.
 struct TagImage {
     FileBuffer bytes;
 };
 
-// L, the file's length; only meaningful for a loaded image.
+// The file's length in bytes; only meaningful for a loaded image.
 inline double TagLength(const TagImage& image) {
     return image.bytes.empty() ? 0.0 : static_cast<double>(image.bytes.size() - 1);
 }
