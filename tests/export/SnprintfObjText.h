@@ -57,13 +57,16 @@ inline ObjText BuildObjTextWithSnprintf(const TagImage& image, const LightmapSet
     long long vertexBase = 0;
     for (std::size_t n = 0; n < set.lightmaps.size(); ++n) {
         char group[32];
-        obj.text.append(group, static_cast<std::size_t>(std::snprintf(group, sizeof group, "g Lightmap_%zu\r\n", n)));
+        obj.text.append(group, static_cast<std::size_t>(
+                                   std::snprintf(group, sizeof group, "g Lightmap_%zu\r\n", n)));
         for (const LightmapMaterial& m : set.lightmaps[n].materials) {
             const double d = m.vertexDataOffset;
             const std::int32_t count = m.vertexCount;
             for (std::int32_t i = 0; i < count; ++i) {
                 const double p = d + 56.0 * i;
-                addLine([&] { numbers("v", {f(p) * 100.0f, f(p + 4) * 100.0f, f(p + 8) * 100.0f}); });
+                addLine([&] {
+                    numbers("v", {f(p) * 100.0f, f(p + 4) * 100.0f, f(p + 8) * 100.0f});
+                });
                 addLine([&] { numbers("vn", {f(p + 12), f(p + 16), f(p + 20)}); });
                 if (i < m.lightmapVertexCount) {
                     const double q = d + 56.0 * count + 20.0 * i;
@@ -80,8 +83,9 @@ inline ObjText BuildObjTextWithSnprintf(const TagImage& image, const LightmapSet
                     const long long c = ReadUInt16BE(image, t) + 1 + vertexBase;
                     char face[128];
                     line.append(face, static_cast<std::size_t>(std::snprintf(
-                                          face, sizeof face, "f %lld/%lld/%lld %lld/%lld/%lld %lld/%lld/%lld\r\n",
-                                          a, a, a, e, e, e, c, c, c)));
+                                          face, sizeof face,
+                                          "f %lld/%lld/%lld %lld/%lld/%lld %lld/%lld/%lld\r\n", a,
+                                          a, a, e, e, e, c, c, c)));
                 });
             }
             vertexBase += count;

@@ -75,7 +75,8 @@ ChildResult RunInChild(const std::vector<std::uint8_t>& bytes) {
     ::close(pipe[1]);
     ChildResult result;
     char buffer[512];
-    for (ssize_t got; (got = ::read(pipe[0], buffer, sizeof buffer)) > 0;) result.message.append(buffer, static_cast<std::size_t>(got));
+    for (ssize_t got; (got = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+        result.message.append(buffer, static_cast<std::size_t>(got));
     ::close(pipe[0]);
     int status = 0;
     rusage usage{};
@@ -106,10 +107,12 @@ TEST(HostileCounts, AreRefusedWithinTheBudgets) {
         {"lightmaps above the range", 324, 0xFFFFFFFF, kRefusedByLoader, "4294967295"},
         {"20-byte elements", 228, 0x7FFFFFFF, kRefusedByLoader, "20-byte elements"},
         {"leading item length", 72, 0xFFFFFFFF, kRefusedByLoader, "leading item"},
-        {"sub-block count", laid.triangleBlockOffset - 96, 0x7FFFFFFF, kRefusedByLoader, "sub-block 0"},
+        {"sub-block count", laid.triangleBlockOffset - 96, 0x7FFFFFFF, kRefusedByLoader,
+         "sub-block 0"},
         {"materials", lightmap + 20, 0x7FFFFFFF, kRefusedByLoader, "2147483647 materials"},
         {"vertices", material + 180, 0x7FFFFFFF, kRefusedByLoader, "vertex count"},
-        {"lightmap vertices", material + 200, 0x7FFFFFFF, kRefusedByLoader, "lightmap vertex count"},
+        {"lightmap vertices", material + 200, 0x7FFFFFFF, kRefusedByLoader,
+         "lightmap vertex count"},
         {"vertices within the range", material + 180, 30000000, kRefusedByBuilder, "30000000"},
         {"triangles", material + 24, 0x7FFFFFFF, kRefusedByLoader, "triangle count"},
         {"triangles within the range", material + 24, 300000000, kRefusedByBuilder, "300000000"},

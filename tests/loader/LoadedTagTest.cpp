@@ -1,11 +1,10 @@
-#include "loader/LoadedTag.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 
 #include "fixture/TagBuilder.h"
+#include "loader/LoadedTag.h"
 #include "loader/LoaderTestSupport.h"
 #include "readers/Errors.h"
 
@@ -53,39 +52,57 @@ TEST(LoadTag, RefusesValuesOutsideTheLimits) {
         std::vector<std::pair<std::size_t, std::uint32_t>> fields;
         std::string message;
     } cases[] = {
-        {"leading item length + 1", {{72, 0x7FFFFFFF}},
-         "the size of the leading item (its length + 1) (offset 72) is 2147483648, above 2147483647"},
-        {"count above the range", {{228, 0xFFFFFFFF}},
+        {"leading item length + 1",
+         {{72, 0x7FFFFFFF}},
+         "the size of the leading item (its length + 1) (offset 72) is 2147483648, above "
+         "2147483647"},
+        {"count above the range",
+         {{228, 0xFFFFFFFF}},
          "the count of 20-byte elements (offset 228) is 4294967295, above 2147483647"},
-        {"element block product", {{228, 200000000}},
+        {"element block product",
+         {{228, 200000000}},
          "the size of the block of 20-byte elements (count at 228) is 4000000000"},
-        {"sub-block product", {{laid.triangleBlockOffset - 96 + 48, 0x10000000}},
+        {"sub-block product",
+         {{laid.triangleBlockOffset - 96 + 48, 0x10000000}},
          "the size of sub-block 4 is 5368709120"},
-        {"sub-block sum", {{laid.triangleBlockOffset - 96, 100000000}, {laid.triangleBlockOffset - 84, 100000000}},
+        {"sub-block sum",
+         {{laid.triangleBlockOffset - 96, 100000000}, {laid.triangleBlockOffset - 84, 100000000}},
          "the size of the sub-blocks is 2800000096"},
-        {"triangle block product", {{312, 400000000}}, "the size of the triangle block is 2400000000"},
-        {"lightmap count above the range", {{324, 0xFFFFFFFF}},
+        {"triangle block product",
+         {{312, 400000000}},
+         "the size of the triangle block is 2400000000"},
+        {"lightmap count above the range",
+         {{324, 0xFFFFFFFF}},
          "the lightmap count (offset 324) is 4294967295, above 2147483647"},
-        {"material count above the range", {{lightmapRecords + 32 + 20, 0xFFFFFFFF}},
+        {"material count above the range",
+         {{lightmapRecords + 32 + 20, 0xFFFFFFFF}},
          "the material count of lightmap 1 (offset " + std::to_string(lightmapRecords + 52) +
              ") is 4294967295, above 2147483647"},
-        {"total material count", {{lightmapRecords + 20, 0x7FFFFFFF}},
+        {"total material count",
+         {{lightmapRecords + 20, 0x7FFFFFFF}},
          "the total material count is 2147483648"},
-        {"path length + 1", {{material + 8, 0x7FFFFFFF}},
+        {"path length + 1",
+         {{material + 8, 0x7FFFFFFF}},
          "the path length + 1 of material 0 (offset " + std::to_string(material + 8) +
              ") is 2147483648, above 2147483647"},
-        {"first triangle product", {{material2 + 20, 400000000}},
+        {"first triangle product",
+         {{material2 + 20, 400000000}},
          "6 x the first triangle of material 2 is 2400000000"},
-        {"triangle count product", {{material + 24, 400000000}},
+        {"triangle count product",
+         {{material + 24, 400000000}},
          "6 x the triangle count of material 0 is 2400000000"},
-        {"vertex count product", {{material + 180, 40000000}},
+        {"vertex count product",
+         {{material + 180, 40000000}},
          "56 x (vertex count - 1) of material 0 is 2239999944"},
-        {"lightmap vertex count product", {{material + 200, 40000000}},
+        {"lightmap vertex count product",
+         {{material + 200, 40000000}},
          "56 x (lightmap vertex count - 1) of material 0 is 2239999944"},
-        {"data size above the range", {{material + 216, 0x80000000}},
+        {"data size above the range",
+         {{material + 216, 0x80000000}},
          "the first data size of material 0 (offset " + std::to_string(material + 216) +
              ") is 2147483648, above 2147483647"},
-        {"path past the end", {{material + 236, 0x7FFFFFFF}},
+        {"path past the end",
+         {{material + 236, 0x7FFFFFFF}},
          "the path of material 1 would start at offset"},
     };
     for (const auto& c : cases) {
@@ -98,10 +115,11 @@ TEST(LoadTag, RefusesValuesOutsideTheLimits) {
 
 TEST(LoadTag, RefusesAReadCutByTheEndOfTheFile) {
     for (const std::size_t length : {325, 326}) {  // the count at 324 would need T[L + 1]
-        EXPECT_NE(RefusalOf(std::vector<std::uint8_t>(length, 0)).find(
-                      "the lightmap count (offset 324) is cut off by the end of the file at byte " +
+        EXPECT_NE(
+            RefusalOf(std::vector<std::uint8_t>(length, 0))
+                .find("the lightmap count (offset 324) is cut off by the end of the file at byte " +
                       std::to_string(length)),
-                  std::string::npos);
+            std::string::npos);
     }
 }
 
@@ -140,14 +158,14 @@ TEST(LoadTag, TagsThatEndEarlyStillLoad) {
 TEST(LoadTag, ListsNamesInGlobalOrder) {
     CollectedNames names;
     const LoadedTag tag = LoadTagFromImage(fixture::BuildTagImage(FourMaterialTag()), names);
-    EXPECT_EQ(names.names, (std::vector<std::string>{"0_stone_floor", "1_metal_grate", "2_glass",
-                                                     "3_water"}));
+    EXPECT_EQ(names.names,
+              (std::vector<std::string>{"0_stone_floor", "1_metal_grate", "2_glass", "3_water"}));
     EXPECT_EQ(tag.set.lightmaps[1].materials[0].globalIndex, 3);
 }
 
 TEST(LoadTag, SecondLoadReplacesTheFirstWhole) {
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("quarvel-load-" + std::to_string(::getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("quarvel-load-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const std::string first = (folder / "first.scenario_structure_bsp").string();
     const std::string second = (folder / "second.scenario_structure_bsp").string();
@@ -161,7 +179,8 @@ TEST(LoadTag, SecondLoadReplacesTheFirstWhole) {
     EXPECT_EQ(tag.set.lightmapCount, 1);
     EXPECT_EQ(tag.set.totalMaterialCount, 1);
     EXPECT_EQ(names.names, std::vector<std::string>{"0_stone_floor"});
-    EXPECT_EQ(tag.image.bytes.size(), fixture::BuildTagBytes(fixture::SmallTriangleTag()).size() + 1);
+    EXPECT_EQ(tag.image.bytes.size(),
+              fixture::BuildTagBytes(fixture::SmallTriangleTag()).size() + 1);
     std::filesystem::remove_all(folder);
 }
 

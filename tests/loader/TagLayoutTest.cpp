@@ -1,8 +1,7 @@
-#include "loader/TagLayout.h"
-
 #include <gtest/gtest.h>
 
 #include "fixture/TagBuilder.h"
+#include "loader/TagLayout.h"
 #include "readers/Errors.h"
 
 namespace quarvel {
