@@ -16,9 +16,9 @@ constexpr std::uint32_t kMaxMaterialVertices = 65535;
 // Materials per lightmap, on average; their sizes vary widely, as a level's surfaces do.
 constexpr std::uint32_t kMaterialsPerLightmap = 5;
 
-const char* const kSurfaceNames[] = {"concrete floor", "metal plate", "rock wall",   "glass",
-                                     "grate",          "sand",        "wood panel",  "pipe",
-                                     "light fixture",  "water",       "tile",        "rust trim"};
+const char* const kSurfaceNames[] = {"concrete floor", "metal plate", "rock wall",  "glass",
+                                     "grate",          "sand",        "wood panel", "pipe",
+                                     "light fixture",  "water",       "tile",       "rust trim"};
 
 // How many vertices each material gets: a share of `total` drawn from a long-tailed spread,
 // at least three each, summing to `total`.
@@ -49,7 +49,8 @@ Material Surface(std::uint32_t vertexCount, std::uint32_t index, std::mt19937& r
     material.path = "levels\\outpost\\shaders\\" +
                     std::string(kSurfaceNames[index % std::size(kSurfaceNames)]) +
                     (index < std::size(kSurfaceNames) ? "" : " " + std::to_string(index));
-    const auto width = std::max<std::uint32_t>(2, static_cast<std::uint32_t>(std::sqrt(vertexCount)));
+    const auto width =
+        std::max<std::uint32_t>(2, static_cast<std::uint32_t>(std::sqrt(vertexCount)));
     const float originX = place(random), originY = place(random), originZ = place(random) / 4;
     const float step = 0.1f + unit(random);
     const float tilt = jitter(random);

@@ -33,7 +33,8 @@ std::uint8_t* Buffer(std::string_view mode, std::size_t size) {
 #ifdef MADV_POPULATE_WRITE
     if (buffer != nullptr && mode == "populate") {
         const auto begin = reinterpret_cast<std::uintptr_t>(buffer) / kPage * kPage;
-        const auto end = (reinterpret_cast<std::uintptr_t>(buffer) + size + kPage - 1) / kPage * kPage;
+        const auto end =
+            (reinterpret_cast<std::uintptr_t>(buffer) + size + kPage - 1) / kPage * kPage;
         ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
     }
 #endif

@@ -96,13 +96,15 @@ QUARVEL_UNCHECKED_SCAN ByteCounts CountBytes(const char* text, std::size_t size)
 
 // Whether the line starts with a known kind and its space: "g ", "v ", "vn ", "vt ", "f ".
 QUARVEL_UNCHECKED_SCAN inline bool KnownKind(const char* line, std::size_t size) {
-    if (size >= 2 && (line[0] == 'g' || line[0] == 'v' || line[0] == 'f') && line[1] == ' ') return true;
+    if (size >= 2 && (line[0] == 'g' || line[0] == 'v' || line[0] == 'f') && line[1] == ' ')
+        return true;
     return size >= 3 && line[0] == 'v' && (line[1] == 'n' || line[1] == 't') && line[2] == ' ';
 }
 
 // The index of the first '\n' at or after `from`, or `size`; eight bytes at a time, since
 // this is most of the check's time.
-QUARVEL_UNCHECKED_SCAN std::size_t FindNewline(const char* text, std::size_t from, std::size_t size) {
+QUARVEL_UNCHECKED_SCAN std::size_t FindNewline(const char* text, std::size_t from,
+                                               std::size_t size) {
     constexpr std::uint64_t kOnes = 0x0101010101010101u;
     constexpr std::uint64_t kHighBits = 0x8080808080808080u;
     for (; std::endian::native == std::endian::little && from + 8 <= size; from += 8) {
@@ -136,7 +138,8 @@ QUARVEL_UNCHECKED_SCAN const char* LineFault(const char* text, std::size_t size)
 }  // namespace
 
 void CheckObjLines(std::string_view text) {
-    if (!text.empty() && !StartsWith(text, "g Lightmap_0\r\n")) Fail("text does not start with group 0");
+    if (!text.empty() && !StartsWith(text, "g Lightmap_0\r\n"))
+        Fail("text does not start with group 0");
     const ByteCounts counts = CountBytes(text.data(), text.size());
     if (counts.stray != 0) Fail("a character outside printable ASCII");
     // With as many '\r' as '\n' and a '\r' before every '\n', no '\r' stands alone either.
@@ -208,7 +211,8 @@ void CheckPipeline(const std::uint8_t* data, std::size_t size, ThreadedBuild com
     // triangles on).
     if (compared == ThreadedBuild::sample && !InThreadedSample(data, size)) return;
     NoProgress quiet;
-    if (BuildObjText(tag.image, tag.set, quiet, 3).text != obj.text) Fail("the threaded build differs");
+    if (BuildObjText(tag.image, tag.set, quiet, 3).text != obj.text)
+        Fail("the threaded build differs");
 }
 
 }  // namespace quarvel::fuzz

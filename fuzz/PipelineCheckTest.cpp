@@ -22,25 +22,25 @@ TEST_P(CheckObjLinesRefuses, TheBrokenText) {
 
 const std::string kGroup = "g Lightmap_0\r\n";
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CheckObjLinesRefuses,
-    testing::Values(BrokenText{"v 1 2 3\r\n", "does not start with group 0"},
-                    BrokenText{kGroup + "v 1 2 3", "without its"},
-                    BrokenText{kGroup + "v 1 2 3\r", "without its"},
-                    BrokenText{kGroup + "v 1 2 3\n", "without its"},
-                    BrokenText{kGroup + "v 1\r2 3\r\n", "without its"},
-                    BrokenText{kGroup + "f 1\r\r\n\n", "without its"},
-                    BrokenText{kGroup + "\n\r", "without its"},
-                    BrokenText{kGroup + "\r\n", "unknown kind"},
-                    BrokenText{kGroup + "x 1\r\n", "unknown kind"},
-                    BrokenText{kGroup + "vx 1\r\n", "unknown kind"},
-                    BrokenText{kGroup + "v\r\n", "unknown kind"},
-                    BrokenText{kGroup + "fv 1\r\n", "unknown kind"},
-                    BrokenText{kGroup + "v 1\t2\r\n", "outside printable"},
-                    BrokenText{kGroup + "v 1\x7F\r\n", "outside printable"},
-                    BrokenText{kGroup + "v \x80\r\n", "outside printable"},
-                    BrokenText{kGroup + std::string(300, 'v') + std::string(1, '\0') + "\r\n",
-                               "outside printable"}));
+INSTANTIATE_TEST_SUITE_P(Cases, CheckObjLinesRefuses,
+                         testing::Values(BrokenText{"v 1 2 3\r\n", "does not start with group 0"},
+                                         BrokenText{kGroup + "v 1 2 3", "without its"},
+                                         BrokenText{kGroup + "v 1 2 3\r", "without its"},
+                                         BrokenText{kGroup + "v 1 2 3\n", "without its"},
+                                         BrokenText{kGroup + "v 1\r2 3\r\n", "without its"},
+                                         BrokenText{kGroup + "f 1\r\r\n\n", "without its"},
+                                         BrokenText{kGroup + "\n\r", "without its"},
+                                         BrokenText{kGroup + "\r\n", "unknown kind"},
+                                         BrokenText{kGroup + "x 1\r\n", "unknown kind"},
+                                         BrokenText{kGroup + "vx 1\r\n", "unknown kind"},
+                                         BrokenText{kGroup + "v\r\n", "unknown kind"},
+                                         BrokenText{kGroup + "fv 1\r\n", "unknown kind"},
+                                         BrokenText{kGroup + "v 1\t2\r\n", "outside printable"},
+                                         BrokenText{kGroup + "v 1\x7F\r\n", "outside printable"},
+                                         BrokenText{kGroup + "v \x80\r\n", "outside printable"},
+                                         BrokenText{kGroup + std::string(300, 'v') +
+                                                        std::string(1, '\0') + "\r\n",
+                                                    "outside printable"}));
 
 // The line ends are searched for several bytes at a time: a broken one is found at every
 // length of line and every place in the text.
@@ -62,7 +62,8 @@ TEST(CheckObjLines, AcceptsWellFormedTexts) {
     CheckObjLines(kGroup);
     std::string text = kGroup;
     for (int i = 0; i < 200; ++i) {
-        text += "v 1.5 -2 0.25\r\nvn 0 0 1\r\nvt 0.5 0.75\r\nf 1/1/1 2/2/2 3/3/3\r\ng Lightmap_1\r\n";
+        text +=
+            "v 1.5 -2 0.25\r\nvn 0 0 1\r\nvt 0.5 0.75\r\nf 1/1/1 2/2/2 3/3/3\r\ng Lightmap_1\r\n";
     }
     CheckObjLines(text);
     SUCCEED() << "no abort";
