@@ -2,7 +2,6 @@
 // snprintf("%.7G"), and of a whole conversion: load, build and write.
 
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -69,9 +68,11 @@ private:
     std::unique_ptr<BenchTag> Make(std::uint32_t vertices) {
         auto tag = std::make_unique<BenchTag>();
         tag->vertices = vertices;
-        tag->path = (dir_ / ("large-" + std::to_string(vertices) + ".scenario_structure_bsp")).string();
+        tag->path =
+            (dir_ / ("large-" + std::to_string(vertices) + ".scenario_structure_bsp")).string();
         {
-            const std::vector<std::uint8_t> bytes = fixture::BuildTagBytes(fixture::LargeTag(vertices));
+            const std::vector<std::uint8_t> bytes =
+                fixture::BuildTagBytes(fixture::LargeTag(vertices));
             fixture::WriteFile(tag->path, bytes);
             IgnoredNames names;
             tag->loaded = LoadTagFromImage(MakeTagImage(bytes), names);
@@ -97,9 +98,8 @@ void ReportSpeed(benchmark::State& state, const BenchTag& tag) {
     const auto iterations = static_cast<double>(state.iterations());
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(tag.textBytes));
-    state.counters["per_vertex"] =
-        benchmark::Counter(iterations * tag.vertices, benchmark::Counter::kIsRate |
-                                                                 benchmark::Counter::kInvert);
+    state.counters["per_vertex"] = benchmark::Counter(
+        iterations * tag.vertices, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["text_MB"] = static_cast<double>(tag.textBytes) / 1e6;
 }
 
@@ -189,12 +189,13 @@ public:
             if (!name.starts_with("build_snprintf/")) continue;
             const auto fast = speeds_.find("build/" + size + "/threads:1/real_time");
             if (fast == speeds_.end()) continue;
-            std::printf("build on one core at %s vertices: %.1fx the speed of snprintf\n", size.c_str(),
-                        speed.nsPerVertex / fast->second.nsPerVertex);
+            std::printf("build on one core at %s vertices: %.1fx the speed of snprintf\n",
+                        size.c_str(), speed.nsPerVertex / fast->second.nsPerVertex);
         }
         // Each family's sizes in numeric order, then how its time per vertex grows with them.
         std::map<std::string, std::map<std::uint64_t, Speed>> families;
-        for (const auto& [name, speed] : speeds_) families[FamilyOf(name)][std::stoull(SizeOf(name))] = speed;
+        for (const auto& [name, speed] : speeds_)
+            families[FamilyOf(name)][std::stoull(SizeOf(name))] = speed;
         for (const auto& [family, bySize] : families) {
             for (const auto& [size, speed] : bySize) {
                 std::printf("%-28s %8llu vertices %8.1f ns per vertex %8.0f MB/s\n", family.c_str(),
@@ -208,7 +209,8 @@ public:
             std::printf("growth of %s, ns per vertex against %llu vertices:", family.c_str(),
                         static_cast<unsigned long long>(bySize.begin()->first));
             for (const auto& [size, speed] : bySize) {
-                std::printf(" %llu %.2fx", static_cast<unsigned long long>(size), speed.nsPerVertex / smallest);
+                std::printf(" %llu %.2fx", static_cast<unsigned long long>(size),
+                            speed.nsPerVertex / smallest);
             }
             std::printf("\n");
         }
@@ -235,8 +237,11 @@ int main(int argc, char** argv) {
     for (const std::uint32_t vertices : sizes) {
         for (const int threads : threadCounts) {
             benchmark::RegisterBenchmark(
-                ("build/" + std::to_string(vertices) + "/threads:" + std::to_string(threads)).c_str(),
-                [&shelf, vertices, threads](benchmark::State& state) { Build(state, shelf, vertices, threads); })
+                ("build/" + std::to_string(vertices) + "/threads:" + std::to_string(threads))
+                    .c_str(),
+                [&shelf, vertices, threads](benchmark::State& state) {
+                    Build(state, shelf, vertices, threads);
+                })
                 ->UseRealTime()
                 ->Unit(benchmark::kMillisecond);
         }
@@ -251,11 +256,12 @@ int main(int argc, char** argv) {
     }
     for (const std::uint32_t vertices : {1'000'000u, 4'000'000u}) {
         for (const int threads : threadCounts) {
-            benchmark::RegisterBenchmark(
-                ("load_build_write/" + std::to_string(vertices) + "/threads:" + std::to_string(threads)).c_str(),
-                [&shelf, vertices, threads](benchmark::State& state) {
-                    LoadBuildWrite(state, shelf, vertices, threads);
-                })
+            benchmark::RegisterBenchmark(("load_build_write/" + std::to_string(vertices) +
+                                          "/threads:" + std::to_string(threads))
+                                             .c_str(),
+                                         [&shelf, vertices, threads](benchmark::State& state) {
+                                             LoadBuildWrite(state, shelf, vertices, threads);
+                                         })
                 ->UseRealTime()
                 ->Unit(benchmark::kMillisecond);
         }

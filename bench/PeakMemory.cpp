@@ -49,8 +49,8 @@ int Measure(const std::string& tagPath, int threads) {
     const double peak = StatusBytes("VmHWM") - before;
     const double tag = static_cast<double>(loaded.image.bytes.size());
     const double text = static_cast<double>(obj.text.size());
-    std::printf("%10.0f %8d %10.1f %10.1f %10.1f %9.3f\n", quarvel::TagLength(loaded.image), threads,
-                tag / 1e6, text / 1e6, peak / 1e6, peak / (tag + text));
+    std::printf("%10.0f %8d %10.1f %10.1f %10.1f %9.3f\n", quarvel::TagLength(loaded.image),
+                threads, tag / 1e6, text / 1e6, peak / 1e6, peak / (tag + text));
     fs::remove(tagPath + ".obj");
     return 0;
 }
@@ -66,7 +66,8 @@ bool RunSelf(const std::vector<std::string>& arguments) {
     const pid_t child = ::fork();
     if (child == 0) {
         std::vector<char*> argv;
-        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
         ::execv("/proc/self/exe", argv.data());
         std::_Exit(127);
@@ -78,7 +79,8 @@ bool RunSelf(const std::vector<std::string>& arguments) {
 bool WriteTag(const std::string& path, std::uint32_t vertices) {
     const pid_t child = ::fork();
     if (child == 0) {
-        quarvel::fixture::WriteFile(path, quarvel::fixture::BuildTagBytes(quarvel::fixture::LargeTag(vertices)));
+        quarvel::fixture::WriteFile(
+            path, quarvel::fixture::BuildTagBytes(quarvel::fixture::LargeTag(vertices)));
         std::_Exit(0);
     }
     return Succeeded(child);
@@ -87,22 +89,25 @@ bool WriteTag(const std::string& path, std::uint32_t vertices) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::string(argv[1]) == "--measure") return Measure(argv[2], std::atoi(argv[3]));
+    if (argc == 4 && std::string(argv[1]) == "--measure")
+        return Measure(argv[2], std::atoi(argv[3]));
 
     std::vector<std::uint32_t> sizes;
-    for (int i = 1; i < argc; ++i) sizes.push_back(static_cast<std::uint32_t>(std::strtoul(argv[i], nullptr, 10)));
+    for (int i = 1; i < argc; ++i)
+        sizes.push_back(static_cast<std::uint32_t>(std::strtoul(argv[i], nullptr, 10)));
     if (sizes.empty()) sizes = {1'000'000, 4'000'000};
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
 
     std::string pattern = (fs::temp_directory_path() / "quarvel-peak-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) return 1;
     const fs::path dir = pattern;
-    std::printf("%10s %8s %10s %10s %10s %9s\n", "tag bytes", "threads", "tag MB", "text MB", "peak MB",
-                "peak/sum");
+    std::printf("%10s %8s %10s %10s %10s %9s\n", "tag bytes", "threads", "tag MB", "text MB",
+                "peak MB", "peak/sum");
     std::fflush(stdout);
     bool ok = true;
     for (const std::uint32_t vertices : sizes) {
-        const std::string path = (dir / ("large-" + std::to_string(vertices) + ".scenario_structure_bsp")).string();
+        const std::string path =
+            (dir / ("large-" + std::to_string(vertices) + ".scenario_structure_bsp")).string();
         if (!WriteTag(path, vertices)) {
             ok = false;
             continue;
