@@ -11,7 +11,11 @@ FUZZ_SMOKE_SECONDS ?= 60
 # Processes for `make fuzz`; make test's short run keeps to one.
 FUZZ_JOBS ?= $(JOBS)
 
-.PHONY: run test build deps fuzz test-sanitize
+.PHONY: run test build deps fuzz test-sanitize format
+
+# Formats every C++ source of the repository as .clang-format says.
+format: deps
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 deps:
 	@scripts/install-deps
@@ -23,8 +27,10 @@ build: deps
 run: build
 	@scripts/run-window $(BUILD_DIR)/bin/quarvel
 
-# The unit and integration tests, after a short fuzzing run of the whole pipeline.
+# The unit and integration tests, after a short fuzzing run of the whole pipeline. Sources that
+# differ from .clang-format fail it first, with a hint to run `make format`.
 test: build
+	@scripts/check-format
 	@scripts/fuzz $(FUZZ_SMOKE_SECONDS)
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
