@@ -14,6 +14,7 @@
 #include "loader/TagLayout.h"
 #include "readers/Errors.h"
 #include "readers/Readers.h"
+#include "uvlayout/UvLayout.h"
 
 namespace quarvel::fuzz {
 namespace {
@@ -172,6 +173,49 @@ bool ClaimsHugeCounts(const TagImage& image) {
     return WalkTagLayout(image).totalMaterialCount > kMostMaterialsFuzzed;
 }
 
+// The face lines of the text, counted on their own so that the UV check's count can be held
+// against the OBJ's.
+QUARVEL_UNCHECKED_SCAN std::int64_t FaceLines(std::string_view text) {
+    std::int64_t faces = 0;
+    for (std::size_t start = 0; start < text.size();) {
+        faces += text.size() - start >= 2 && text[start] == 'f' && text[start + 1] == ' ';
+        start = FindNewline(text.data(), start, text.size()) + 1;
+    }
+    return faces;
+}
+
+// The UV layout check on a small grid: one page per lightmap, its counts those of the table,
+// its figures within what the grid and the page's triangles allow, and as many triangles in all
+// as the OBJ has face lines.
+void CheckUvFigures(const LoadedTag& tag, std::string_view text) {
+    constexpr int kGrid = kMinUvSize;
+    const std::vector<UvLayoutStats> pages = CheckUvLayouts(tag.image, tag.set, kGrid);
+    if (pages.size() != tag.set.lightmaps.size()) Fail("a UV page for every lightmap");
+    std::int64_t triangles = 0;
+    for (std::size_t n = 0; n < pages.size(); ++n) {
+        const UvLayoutStats& page = pages[n];
+        const Lightmap& lightmap = tag.set.lightmaps[n];
+        std::int64_t vertices = 0;
+        for (const LightmapMaterial& material : lightmap.materials)
+            vertices += std::max(material.vertexCount, 0);
+        if (page.lightmap != static_cast<std::int32_t>(n) ||
+            page.materials != static_cast<std::int64_t>(lightmap.materials.size()) ||
+            page.vertices != vertices) {
+            Fail("UV page counts differ from the table's");
+        }
+        if (page.overlapTexels < 0 || page.overlapTexels > page.coveredTexels ||
+            page.coveredTexels > std::int64_t{kGrid} * kGrid || page.overlapPercent < 0 ||
+            page.overlapPercent > 100 || page.overlappingTriangles > page.triangles ||
+            page.noUvTriangles > page.triangles || page.degenerate > page.triangles ||
+            page.outsideUv > page.vertices || page.overlappingTriangles < 0 ||
+            page.noUvTriangles < 0 || page.degenerate < 0 || page.outsideUv < 0) {
+            Fail("UV figures outside their bounds");
+        }
+        triangles += page.triangles;
+    }
+    if (triangles != FaceLines(text)) Fail("UV triangles differ from the OBJ's face lines");
+}
+
 }  // namespace
 
 void CheckPipeline(const std::uint8_t* data, std::size_t size, ThreadedBuild compared) {
@@ -206,6 +250,7 @@ void CheckPipeline(const std::uint8_t* data, std::size_t size, ThreadedBuild com
     }
     if (obj.linesLeftOut < 0) Fail("a negative count of lines left out");
     CheckObjLines(obj.text);
+    CheckUvFigures(tag, obj.text);
 
     // The threaded build must give the same text (it takes over from 16,384 vertices and
     // triangles on).
