@@ -9,6 +9,7 @@
 #include "frontend/FailureText.h"
 #include "frontend/Version.h"
 #include "win32/WideText.h"
+#include "win32/WindowProcedure.h"
 
 namespace quarvel {
 namespace {
@@ -91,7 +92,7 @@ bool UvLayoutWindow::CreateWindowOnce() {
     if (hwnd_ != nullptr) return true;
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = &UvLayoutWindow::WindowProc;
+    windowClass.lpfnWndProc = &RouteMessage<UvLayoutWindow>;
     windowClass.hInstance = instance_;
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
@@ -132,24 +133,6 @@ void UvLayoutWindow::ShowPage(std::int32_t lightmap) {
         }
     }
     InvalidateRect(hwnd_, nullptr, TRUE);
-}
-
-LRESULT CALLBACK UvLayoutWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* window =
-            static_cast<UvLayoutWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        window->hwnd_ = hwnd;
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
-    }
-    auto* window = reinterpret_cast<UvLayoutWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (window == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
-    try {
-        return window->HandleMessage(message, wParam, lParam);
-    } catch (const std::exception& error) {
-        MessageBoxW(hwnd, Widen(FailureReason(error)).c_str(), Widen(kProductName).c_str(),
-                    MB_OK | MB_ICONERROR);
-        return 0;
-    }
 }
 
 LRESULT UvLayoutWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

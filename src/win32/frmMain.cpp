@@ -12,6 +12,7 @@
 #include "resource.h"
 #include "win32/Colours.h"
 #include "win32/WideText.h"
+#include "win32/WindowProcedure.h"
 
 namespace quarvel {
 namespace {
@@ -112,7 +113,7 @@ frmMain::~frmMain() {
 bool frmMain::Create(int showCommand) {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = &frmMain::WindowProc;
+    windowClass.lpfnWndProc = &RouteMessage<frmMain>;
     windowClass.hInstance = instance_;
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hIcon = static_cast<HICON>(
@@ -153,25 +154,6 @@ void frmMain::OpenWith(const std::function<void()>& open) {
     const LoadedTag* shown = commands_->Loaded();
     open();
     if (commands_->Loaded() != shown) uvWindow_.Close();
-}
-
-LRESULT CALLBACK frmMain::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* window =
-            static_cast<frmMain*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        window->hwnd_ = hwnd;
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
-    }
-    auto* window = reinterpret_cast<frmMain*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (window == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
-    // No exception may cross back into Windows; one that escapes a command still gets a message.
-    try {
-        return window->HandleMessage(message, wParam, lParam);
-    } catch (const std::exception& error) {
-        MessageBoxW(hwnd, Widen(FailureReason(error)).c_str(), Widen(kProductName).c_str(),
-                    MB_OK | MB_ICONERROR);
-        return 0;
-    }
 }
 
 // Frame1 only paints black; what its controls tell their parent goes on to the main window.

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "fixture/SystemReasons.h"
 #include "platform/FileSystem.h"
 
 namespace quarvel::testing {
@@ -41,23 +42,6 @@ inline std::string ReadWholeFile(const std::string& utf8Path) {
 }
 
 #ifdef _WIN32
-
-// The system's message for an error, as the converter reports it.
-inline std::string SystemReason(DWORD error) {
-    char* buffer = nullptr;
-    const DWORD length = ::FormatMessageA(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, error, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
-    std::string message(buffer, length);
-    ::LocalFree(buffer);
-    while (!message.empty() &&
-           (message.back() == '\n' || message.back() == '\r' || message.back() == ' ')) {
-        message.pop_back();
-    }
-    return message;
-}
-inline const std::string kMissingFileReason = SystemReason(ERROR_FILE_NOT_FOUND);
-inline const std::string kMissingFolderReason = SystemReason(ERROR_PATH_NOT_FOUND);
 
 // One argument quoted so that the child's CommandLineToArgvW gives it back unchanged.
 inline std::wstring QuotedArgument(const std::wstring& argument) {
@@ -125,9 +109,6 @@ inline ToolRun RunConverter(const std::vector<std::string>& arguments,
 }
 
 #else
-
-inline const std::string kMissingFileReason = "No such file or directory";
-inline const std::string kMissingFolderReason = "No such file or directory";
 
 // Runs the converter with these arguments, standard output and error captured in files of
 // `folder`, standard input closed.

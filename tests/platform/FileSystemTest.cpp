@@ -25,6 +25,7 @@
 #include <sstream>
 #include <thread>
 
+#include "fixture/SystemReasons.h"
 #include "readers/Errors.h"
 
 namespace quarvel {
@@ -32,23 +33,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using testing::kMissingFolderReason;
 #ifdef _WIN32
-std::string SystemReason(DWORD error) {
-    char* buffer = nullptr;
-    const DWORD length = ::FormatMessageA(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, error, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
-    std::string message(buffer, length);
-    ::LocalFree(buffer);
-    while (!message.empty() &&
-           (message.back() == '\n' || message.back() == '\r' || message.back() == ' ')) {
-        message.pop_back();
-    }
-    return message;
-}
-const std::string kMissingFolderReason = SystemReason(ERROR_PATH_NOT_FOUND);
-#else
-const std::string kMissingFolderReason = "No such file or directory";
+using testing::SystemReason;
 #endif
 
 std::string ReadBack(const fs::path& path) {
