@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "errors/Errors.h"
 #include "export/ObjText.h"
 #include "loader/LoadedTag.h"
 #include "loader/TagLayout.h"
-#include "readers/Errors.h"
 #include "readers/Readers.h"
 #include "uvlayout/UvLayout.h"
 

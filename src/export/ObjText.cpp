@@ -9,12 +9,12 @@
 #include <limits>
 #include <vector>
 
+#include "errors/Errors.h"
 #include "export/LineWriters.h"
 #include "export/MaterialLines.h"
 #include "export/MaterialReach.h"
 #include "export/PieceRing.h"
 #include "export/TextPiece.h"
-#include "readers/Errors.h"
 
 namespace quarvel {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "readers/Errors.h"
+#include "errors/Errors.h"
 
 namespace quarvel {
 

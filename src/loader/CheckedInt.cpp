@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "readers/Errors.h"
+#include "errors/Errors.h"
 #include "readers/Readers.h"
 
 namespace quarvel {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "errors/Errors.h"
 #include "loader/CheckedInt.h"
-#include "readers/Errors.h"
 #include "readers/Readers.h"
 
 namespace quarvel {

@@ -1,7 +1,7 @@
 #include "loader/TagLayout.h"
 
+#include "errors/Errors.h"
 #include "loader/CheckedInt.h"
-#include "readers/Errors.h"
 
 namespace quarvel {
 namespace {

@@ -13,9 +13,9 @@
 #include <new>
 #include <random>
 
+#include "errors/Errors.h"
 #include "platform/FileSystem.h"
 #include "platform/FileSystemShared.h"
-#include "readers/Errors.h"
 
 namespace quarvel {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "readers/Errors.h"
+#include "errors/Errors.h"
 
 namespace quarvel {
 namespace {

@@ -11,9 +11,9 @@
 #include <functional>
 #include <iterator>
 
+#include "errors/Errors.h"
 #include "export/ObjFile.h"
 #include "fixture/WithoutRootPowers.h"
-#include "readers/Errors.h"
 
 namespace quarvel {
 namespace {

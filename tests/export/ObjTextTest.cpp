@@ -6,12 +6,12 @@
 #include <limits>
 #include <string_view>
 
+#include "errors/Errors.h"
 #include "export/ObjText.h"
 #include "export/SnprintfObjText.h"
 #include "fixture/TagBuilder.h"
 #include "loader/LoadedTag.h"
 #include "loader/LoaderTestSupport.h"
-#include "readers/Errors.h"
 
 namespace quarvel {
 namespace {

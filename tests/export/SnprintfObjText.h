@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <string>
 
+#include "errors/Errors.h"
 #include "export/ObjText.h"
-#include "readers/Errors.h"
 #include "readers/Readers.h"
 
 namespace quarvel::testing {

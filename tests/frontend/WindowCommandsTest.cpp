@@ -12,11 +12,11 @@
 #include <new>
 #include <random>
 
+#include "errors/Errors.h"
 #include "export/ObjFile.h"
 #include "fixture/TagBuilder.h"
 #include "frontend/ScriptedWindow.h"
 #include "frontend/WindowCommands.h"
-#include "readers/Errors.h"
 
 #ifndef _WIN32
 #include <sys/resource.h>

@@ -10,11 +10,11 @@
 #include <array>
 #include <functional>
 
+#include "errors/Errors.h"
 #include "export/ObjText.h"
 #include "fixture/TagBuilder.h"
 #include "loader/LoadedTag.h"
 #include "loader/TagLayout.h"
-#include "readers/Errors.h"
 
 namespace quarvel {
 namespace {

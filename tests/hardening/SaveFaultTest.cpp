@@ -10,8 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "errors/Errors.h"
 #include "export/ObjFile.h"
-#include "readers/Errors.h"
 
 namespace quarvel {
 namespace {

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "PipelineCheck.h"
+#include "errors/Errors.h"
 #include "export/ObjText.h"
 #include "fixture/TagBuilder.h"
 #include "loader/LoadedTag.h"
-#include "readers/Errors.h"
 
 namespace quarvel {
 namespace {

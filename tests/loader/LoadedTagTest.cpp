@@ -3,10 +3,10 @@
 
 #include <filesystem>
 
+#include "errors/Errors.h"
 #include "fixture/TagBuilder.h"
 #include "loader/LoadedTag.h"
 #include "loader/LoaderTestSupport.h"
-#include "readers/Errors.h"
 
 namespace quarvel {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "errors/Errors.h"
 #include "fixture/TagBuilder.h"
 #include "loader/LoaderTestSupport.h"
 #include "loader/MaterialTable.h"
-#include "readers/Errors.h"
 
 namespace quarvel {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "errors/Errors.h"
 #include "fixture/TagBuilder.h"
 #include "loader/TagLayout.h"
-#include "readers/Errors.h"
 
 namespace quarvel {
 namespace {

@@ -25,8 +25,8 @@
 #include <sstream>
 #include <thread>
 
+#include "errors/Errors.h"
 #include "fixture/SystemReasons.h"
-#include "readers/Errors.h"
 
 namespace quarvel {
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "readers/Errors.h"
+#include "errors/Errors.h"
 #include "readers/Readers.h"
 
 namespace quarvel {

@@ -13,7 +13,7 @@
 #ifndef _WIN32
 #include "fixture/WithoutRootPowers.h"
 #endif
-#include "readers/Errors.h"
+#include "errors/Errors.h"
 #include "readers/Readers.h"
 
 namespace quarvel {

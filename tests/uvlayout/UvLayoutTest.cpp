@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "PngReader.h"
+#include "errors/Errors.h"
 #include "export/ObjText.h"
 #include "fixture/TagBuilder.h"
 #include "loader/LoadedTag.h"
-#include "readers/Errors.h"
 #include "uvlayout/UvLayout.h"
 
 namespace quarvel {

@@ -1,4 +1,4 @@
-#include "readers/Errors.h"
+#include "errors/Errors.h"
 
 #include <cstdio>
 
