@@ -246,7 +246,11 @@ void frmMain::dropEvent(QDropEvent* event) {
     const std::optional<QString> path = DroppedFile(event->mimeData());
     if (!path) return;
     event->acceptProposedAction();
-    commands_->OpenDropped(FileSystemPath(*path));
+    OpenPath(*path);
+}
+
+void frmMain::OpenPath(const QString& path) {
+    commands_->OpenDropped(FileSystemPath(path));
     FollowOpenedTag();
 }
 

@@ -32,6 +32,9 @@ public:
 
     const WindowCommands& Commands() const { return *commands_; }
 
+    // Opens a tag as a dropped file would: a path given on the command line ("Open with").
+    void OpenPath(const QString& path);
+
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;

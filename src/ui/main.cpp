@@ -12,5 +12,8 @@ int main(int argc, char** argv) {
     quarvel::MessageBoxShower messages;
     quarvel::frmMain window(prompter, messages);
     window.show();
+    // A tag named on the command line, as "Open with" passes it, opens as a dropped one would.
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() > 1) window.OpenPath(arguments[1]);
     return QApplication::exec();
 }

@@ -167,6 +167,7 @@ private slots:
 
     void droppedLocalFileOpensAndOtherDropsAreIgnored_data();
     void droppedLocalFileOpensAndOtherDropsAreIgnored();
+    void pathGivenToTheWindowOpensAsADrop();
     void uvLayoutWithoutTagSaysSo();
     void uvLayoutShowsThePagesOfTheLoadedTag();
 
@@ -662,6 +663,21 @@ void frmMainTest::droppedLocalFileOpensAndOtherDropsAreIgnored() {
     }
     QCOMPARE(ui.prompter.asked.size(), std::size_t{1});
     QVERIFY(ui.messages.warnings.empty());
+}
+
+void frmMainTest::pathGivenToTheWindowOpensAsADrop() {
+    Harness ui;
+    const QString tag = WriteTag("hall.scenario_structure_bsp", fixture::FourMaterialTag());
+    ui.window.OpenPath(tag);
+    QCOMPARE(ui.Names(), (QStringList{"0_stone_floor", "1_metal_grate", "2_glass", "3_water"}));
+    QCOMPARE(ui.window.Commands().Dialog().FileName(), FileSystemPath(tag));
+    QVERIFY(ui.prompter.asked.empty());
+
+    // A path that names nothing gets the open's own message, and the list stays empty.
+    ui.window.OpenPath(InDir("missing.scenario_structure_bsp"));
+    QVERIFY(ui.Names().isEmpty());
+    QCOMPARE(ui.messages.warnings.size(), std::size_t{1});
+    QCOMPARE(ui.messages.warnings[0].text, std::string("Cannot open the tag."));
 }
 
 void frmMainTest::uvLayoutWithoutTagSaysSo() {
