@@ -197,7 +197,7 @@ void CheckUvFigures(const LoadedTag& tag, std::string_view text) {
         const Lightmap& lightmap = tag.set.lightmaps[n];
         std::int64_t vertices = 0;
         for (const LightmapMaterial& material : lightmap.materials)
-            vertices += std::max(material.vertexCount, 0);
+            vertices += VertexCount(material);
         if (page.lightmap != static_cast<std::int32_t>(n) ||
             page.materials != static_cast<std::int64_t>(lightmap.materials.size()) ||
             page.vertices != vertices) {

@@ -6,14 +6,6 @@
 
 namespace quarvel::objtext {
 
-std::int64_t VertexCount(const LightmapMaterial& material) {
-    return std::max<std::int64_t>(material.vertexCount, 0);
-}
-
-std::int64_t TriangleCount(const LightmapMaterial& material) {
-    return std::max<std::int64_t>(material.triangleByteLength, 0) / kTriangleRecordBytes;
-}
-
 MaterialReach ReachOf(const TagImage& image, const LightmapMaterial& material) {
     MaterialReach reach;
     reach.vertices = VertexCount(material);

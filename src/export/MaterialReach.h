@@ -11,16 +11,6 @@
 
 namespace quarvel::objtext {
 
-inline constexpr std::int64_t kVertexRecordBytes = 56;
-inline constexpr std::int64_t kLightmapVertexRecordBytes = 20;
-inline constexpr std::int64_t kTriangleRecordBytes = 6;
-
-// The material's vertex count, 0 for a negative one.
-std::int64_t VertexCount(const LightmapMaterial& material);
-
-// The material's triangle count: whole six-byte records in its triangle byte length.
-std::int64_t TriangleCount(const LightmapMaterial& material);
-
 struct MaterialReach {
     std::int64_t vertices = 0;        // the vertex count
     std::int64_t textured = 0;        // vertices with a lightmap vertex record

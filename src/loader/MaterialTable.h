@@ -19,6 +19,23 @@ struct LightmapMaterial {
     std::string displayName;  // UTF-8
 };
 
+// The records a material's offsets point at: at vertexDataOffset its vertex records, then one
+// lightmap vertex record for each of its first lightmapVertexCount vertices; at
+// triangleByteOffset its triangle records, three big-endian 16-bit corners each.
+inline constexpr std::int64_t kVertexRecordBytes = 56;
+inline constexpr std::int64_t kLightmapVertexRecordBytes = 20;
+inline constexpr std::int64_t kTriangleRecordBytes = 6;
+
+// The material's vertex count, 0 for a negative one.
+inline std::int64_t VertexCount(const LightmapMaterial& material) {
+    return material.vertexCount > 0 ? material.vertexCount : 0;
+}
+
+// The material's triangle count: whole records in its triangle byte length.
+inline std::int64_t TriangleCount(const LightmapMaterial& material) {
+    return material.triangleByteLength > 0 ? material.triangleByteLength / kTriangleRecordBytes : 0;
+}
+
 struct Lightmap {
     std::int32_t materialCount = 0;
     std::vector<LightmapMaterial> materials;

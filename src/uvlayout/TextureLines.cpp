@@ -11,25 +11,32 @@ std::int64_t RecordedVertices(const LightmapMaterial& material) {
     return std::clamp<std::int64_t>(material.lightmapVertexCount, 0, VertexCount(material));
 }
 
-// A texture line is written when both of its reads succeed: ReadFloatLE(o) needs o >= 0 and
-// o + 4 within the image's bytes. The offsets grow with the vertex, so the written lines of a
-// material's records are one run [first, first + count).
+// A texture line is written when both of its reads, u and v, succeed: the eight bytes from
+// the record's u on.
 void FindRecordLines(const TagImage& image, TextureRun& run) {
-    const std::int64_t recorded = RecordedVertices(*run.material);
-    if (recorded == 0) return;
-    const double uOfFirst = LightmapRecordOffset(*run.material, 0) + kUOffset;
-    const auto stride = static_cast<double>(kLightmapVertexRecordBytes);
-    // Every value is a whole number far below 2^53, so the arithmetic is exact.
-    const double first = std::max(0.0, std::ceil(-uOfFirst / stride));
-    const double lastByte = static_cast<double>(image.bytes.size());
-    const double end = std::floor((lastByte - 8 - uOfFirst) / stride) + 1;
-    const double clampedEnd = std::min(end, static_cast<double>(recorded));
-    if (clampedEnd <= first) return;
-    run.firstRecord = static_cast<std::int64_t>(first);
-    run.recordLines = static_cast<std::int64_t>(clampedEnd) - run.firstRecord;
+    const ReadableRun lines =
+        ReadableRunOf(image, LightmapRecordOffset(*run.material, 0) + kUOffset, 8,
+                      kLightmapVertexRecordBytes, RecordedVertices(*run.material));
+    run.firstRecord = lines.first;
+    run.recordLines = lines.readable;
 }
 
 }  // namespace
+
+ReadableRun ReadableRunOf(const TagImage& image, double offset, std::size_t width,
+                          std::int64_t stride, std::int64_t count) {
+    ReadableRun run;
+    if (count <= 0) return run;
+    if (offset < 0) {
+        // Whole numbers far below 2^53, so the division is exact where it matters.
+        const double before = std::ceil(-offset / static_cast<double>(stride));
+        run.first =
+            before >= static_cast<double>(count) ? count : static_cast<std::int64_t>(before);
+    }
+    run.readable = ReadableRecords(image, offset + static_cast<double>(stride * run.first), width,
+                                   static_cast<std::size_t>(stride), count - run.first);
+    return run;
+}
 
 std::vector<TextureRun> TextureRuns(const TagImage& image, const LightmapSet& set) {
     std::vector<TextureRun> runs;

@@ -22,8 +22,6 @@ namespace {
 
 using namespace uvlayout;
 
-constexpr std::int64_t kTriangleRecordBytes = 6;
-
 void CheckSize(int size) {
     if (size < kMinUvSize || size > kMaxUvSize) {
         throw std::invalid_argument("the UV layout size " + std::to_string(size) +
@@ -34,11 +32,6 @@ void CheckSize(int size) {
 
 // ---------------------------------------------------------------------------------------------
 // One page.
-
-// The material's triangle count: whole records in its triangle byte length.
-std::int64_t TriangleCount(const LightmapMaterial& material) {
-    return std::max<std::int64_t>(material.triangleByteLength, 0) / kTriangleRecordBytes;
-}
 
 // A material's texture lines read from records, read once for its faces.
 struct RunLines {
@@ -87,15 +80,12 @@ FaceRange FacesOf(const TagImage& image, const LightmapMaterial& material) {
     FaceRange range;
     range.count = TriangleCount(material);
     if (range.count == 0 || !IsLoaded(image)) return range;  // the OBJ gets no face line
-    const double f = material.triangleByteOffset;
-    // A record that would start before the tag's first byte gets no face line either; only a
-    // hand-made set has one.
-    range.first = static_cast<std::int64_t>(std::min(
-        static_cast<double>(range.count), std::max(0.0, std::ceil(-f / kTriangleRecordBytes))));
-    const double liveFit = std::floor((TagLength(image) - 1 - f) / kTriangleRecordBytes) + 1;
-    range.live = std::max(
-        range.first,
-        liveFit <= 0 ? std::int64_t{0} : std::min(range.count, static_cast<std::int64_t>(liveFit)));
+    // A corner's two bytes can be read exactly when it starts before the file's end; from there
+    // on every corner reads 0.
+    const ReadableRun live =
+        ReadableRunOf(image, material.triangleByteOffset, 2, kTriangleRecordBytes, range.count);
+    range.first = live.first;
+    range.live = live.first + live.readable;
     return range;
 }
 
