@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 
 #include "errors/Errors.h"
 #include "export/ObjFile.h"
@@ -34,6 +35,20 @@ void WriteAll(const fs::path& path, const std::string& text) {
 }
 
 // A fresh folder per test, removed afterwards.
+// Saves kText into the FIFO at `pipe` with its reading end open first, so that the writer does
+// not wait (the text fits the pipe), and returns what the reader got; `written` is what
+// SaveObjFile returned.
+std::string SaveIntoPipe(const fs::path& pipe, std::optional<std::string>& written) {
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    if (reader < 0) return "(cannot open the pipe's reading end)";
+    written = SaveObjFile(pipe.string(), kText);
+    std::string received(kText.size() + 16, '\0');
+    const ssize_t length = ::read(reader, received.data(), received.size());
+    ::close(reader);
+    received.resize(length < 0 ? 0 : static_cast<std::size_t>(length));
+    return received;
+}
+
 class SaveObjFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -244,16 +259,8 @@ TEST_F(SaveObjFileTest, SymbolicLinkKeepsPointingAtTheNewText) {
 TEST_F(SaveObjFileTest, PipeIsWrittenDirectly) {
     const fs::path pipe = dir / "pipe.obj";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    // Open the reading end first so that the writer does not wait; the text fits the pipe.
-    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
-    ASSERT_GE(reader, 0);
-    SaveObjFile(pipe.string(), kText);
-    std::string received(kText.size() + 16, '\0');
-    const ssize_t length = ::read(reader, received.data(), received.size());
-    ::close(reader);
-    ASSERT_GE(length, 0);
-    received.resize(static_cast<std::size_t>(length));
-    EXPECT_EQ(received, kText);
+    std::optional<std::string> written;
+    EXPECT_EQ(SaveIntoPipe(pipe, written), kText);
     EXPECT_TRUE(fs::is_fifo(pipe));
 }
 
@@ -270,15 +277,9 @@ TEST_F(SaveObjFileTest, PipeWithoutAReaderIsRefused) {
 TEST_F(SaveObjFileTest, PipesAndDevicesKeepTheirNames) {
     const fs::path pipe = dir / "pipe";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
-    ASSERT_GE(reader, 0);
-    EXPECT_EQ(SaveObjFile(pipe.string(), kText), pipe.string());
-    std::string received(kText.size() + 16, '\0');
-    const ssize_t length = ::read(reader, received.data(), received.size());
-    ::close(reader);
-    ASSERT_GE(length, 0);
-    received.resize(static_cast<std::size_t>(length));
-    EXPECT_EQ(received, kText);
+    std::optional<std::string> written;
+    EXPECT_EQ(SaveIntoPipe(pipe, written), kText);
+    EXPECT_EQ(written, pipe.string());
     EXPECT_EQ(Names(), std::vector<std::string>{"pipe"});
 
     EXPECT_EQ(SaveObjFile("/dev/null", kText), "/dev/null");
