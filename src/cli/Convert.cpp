@@ -20,6 +20,7 @@
 #include "frontend/FailureText.h"
 #include "loader/LoadedTag.h"
 #include "platform/FileSystem.h"
+#include "uvlayout/ForEachIndex.h"
 #include "uvlayout/UvLayout.h"
 
 namespace quarvel::cli {
@@ -99,35 +100,14 @@ std::vector<UvLayoutStats> WritePictures(const LoadedTag& tag, const std::string
                                          const std::string& stem, int size, int threads) {
     const auto count = static_cast<std::size_t>(tag.set.lightmapCount);
     std::vector<UvLayoutStats> pages(count);
-    std::vector<std::exception_ptr> failures(count);
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        for (std::size_t n; (n = next.fetch_add(1)) < count;) {
-            try {
-                const UvLayoutPage page =
-                    DrawUvLayout(tag.image, tag.set, static_cast<std::int32_t>(n), size);
-                const std::filesystem::path picture =
-                    PathFromUtf8(folder) /
-                    PathFromUtf8(stem + ".lightmap_" + std::to_string(n) + ".png");
-                ReplaceFileContents(Utf8FromPath(picture), EncodePng(page.picture));
-                pages[n] = page.stats;
-            } catch (...) {
-                failures[n] = std::current_exception();
-            }
-        }
-    };
-    {
-        std::vector<std::jthread> helpers;
-        try {
-            for (int t = 1; t < threads; ++t) helpers.emplace_back(work);
-        } catch (const std::system_error&) {
-            // Fewer helpers: this thread works too.
-        }
-        work();
-    }
-    for (const std::exception_ptr& failure : failures) {
-        if (failure) std::rethrow_exception(failure);
-    }
+    ForEachIndex(count, threads, [&](std::size_t n) {
+        const UvLayoutPage page =
+            DrawUvLayout(tag.image, tag.set, static_cast<std::int32_t>(n), size);
+        const std::filesystem::path picture =
+            PathFromUtf8(folder) / PathFromUtf8(stem + ".lightmap_" + std::to_string(n) + ".png");
+        ReplaceFileContents(Utf8FromPath(picture), EncodePng(page.picture));
+        pages[n] = page.stats;
+    });
     return pages;
 }
 

@@ -2,16 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <cstring>
-#include <exception>
 #include <stdexcept>
 #include <string>
-#include <system_error>
-#include <thread>
 
 #include "readers/Readers.h"
+#include "uvlayout/ForEachIndex.h"
 #include "uvlayout/Page.h"
 #include "uvlayout/Picture.h"
 #include "uvlayout/Raster.h"
@@ -297,33 +294,12 @@ std::vector<UvLayoutStats> CheckUvLayouts(const TagImage& image, const LightmapS
     }
 
     std::vector<UvLayoutStats> all(pages);
-    std::vector<std::exception_ptr> failures(pages);
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        for (std::size_t n; (n = next.fetch_add(1)) < pages;) {
-            try {
-                all[n] = CheckPage(image, set, runs, n, firstRuns[n], size, false).stats;
-            } catch (...) {
-                failures[n] = std::current_exception();
-            }
-        }
-    };
     // Every page with faces costs a sweep of the whole grid, so a second one pays for a thread.
-    const auto helpers = static_cast<int>(std::min<std::size_t>(
-                             pagesWithFaces, static_cast<std::size_t>(std::max(threads, 1)))) -
-                         1;
-    {
-        std::vector<std::jthread> pool;
-        try {
-            for (int t = 0; t < helpers; ++t) pool.emplace_back(work);
-        } catch (const std::system_error&) {
-            // Fewer helpers; this thread works too.
-        }
-        work();
-    }
-    for (const std::exception_ptr& failure : failures) {
-        if (failure) std::rethrow_exception(failure);
-    }
+    const auto workers = static_cast<int>(
+        std::min<std::size_t>(pagesWithFaces, static_cast<std::size_t>(std::max(threads, 1))));
+    ForEachIndex(pages, workers, [&](std::size_t n) {
+        all[n] = CheckPage(image, set, runs, n, firstRuns[n], size, false).stats;
+    });
     return all;
 }
 
