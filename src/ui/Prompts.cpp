@@ -1,7 +1,6 @@
 #include "ui/Prompts.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -50,13 +49,8 @@ std::optional<std::string> FileDialogPrompter::AskSave(const std::string& title,
 }
 
 void MessageBoxShower::ShowWarning(const Warning& warning) {
-    QString text = QString::fromStdString(warning.text);
-    if (!warning.path.empty()) {
-        text += QStringLiteral("\n\n%1: %2")
-                    .arg(QDir::toNativeSeparators(DisplayPath(warning.path)),
-                         QString::fromStdString(warning.reason));
-    }
-    QMessageBox::warning(QApplication::activeWindow(), QApplication::applicationName(), text);
+    QMessageBox::warning(QApplication::activeWindow(), QApplication::applicationName(),
+                         QString::fromStdString(WarningText(warning)));
 }
 
 void BarProgress::SetMaximum(std::int32_t count) {

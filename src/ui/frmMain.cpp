@@ -20,6 +20,7 @@
 #include <type_traits>
 
 #include "frontend/Design.h"
+#include "frontend/Version.h"
 #include "ui/Application.h"
 #include "ui/MaterialNameModel.h"
 #include "ui/Prompts.h"
@@ -71,12 +72,15 @@ bool TextFits(const QWidget& control) {
     return hint.width() <= control.width() && hint.height() <= control.height();
 }
 
-// The local file a drop carries, when it carries exactly one; anything else is not a tag.
-std::optional<QString> DroppedFile(const QMimeData* data) {
+// The tag a drop carries, by the windows' one rule; a URL that is no local file counts as no
+// file.
+std::optional<std::string> DroppedFile(const QMimeData* data) {
     if (!data || !data->hasUrls()) return std::nullopt;
-    const QList<QUrl> urls = data->urls();
-    if (urls.size() != 1 || !urls[0].isLocalFile()) return std::nullopt;
-    return urls[0].toLocalFile();
+    std::vector<std::string> paths;
+    for (const QUrl& url : data->urls()) {
+        paths.push_back(url.isLocalFile() ? FileSystemPath(url.toLocalFile()) : std::string());
+    }
+    return DroppedTag(paths);
 }
 
 }  // namespace
@@ -90,6 +94,7 @@ frmMain::frmMain(FilePrompter& prompter, MessageShower& messages, MeshBuilder bu
     bar_ = std::make_unique<BarProgress>(*ProgressBar1);
     commands_ =
         std::make_unique<WindowCommands>(*names_, *bar_, prompter, messages, std::move(buildMesh));
+    commands_->SetUvLayoutPresenter(*this);
     ConnectCommands();
     FitFont();
     FixWindowSize();
@@ -101,7 +106,7 @@ void frmMain::SetUpWindow() {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
-    setWindowTitle(QStringLiteral("Quarvel"));
+    setWindowTitle(QString::fromLatin1(kProductName));
     setWindowIcon(QuarvelIcon());
     setAcceptDrops(true);
 }
@@ -202,7 +207,6 @@ void frmMain::FixWindowSize() {
 
 void frmMain::OpenTag() {
     commands_->Open();
-    FollowOpenedTag();
 }
 
 void frmMain::ConvertTag() {
@@ -210,24 +214,16 @@ void frmMain::ConvertTag() {
 }
 
 void frmMain::ViewUvLayout() {
-    commands_->ViewUvLayout(*this);
+    commands_->ViewUvLayout();
 }
 
-void frmMain::ShowUvLayout(const LoadedTag& tag, const std::string& path) {
+void frmMain::ShowUvLayout(UvPageModel& pages) {
     if (!uvLayout_) uvLayout_ = new UvLayoutWindow(this);
-    uvLayout_->ShowTag(tag, path);
+    uvLayout_->ShowPages(pages);
 }
 
-void frmMain::FollowOpenedTag() {
-    const LoadedTag* tag = commands_->Loaded();
-    if (!uvLayout_ || !tag || tag == uvLayout_->Tag()) return;
-    if (uvLayout_->isVisible()) {
-        ShowUvLayout(*tag, commands_->LoadedPath());
-    } else {
-        // A closed UV window keeps nothing of a tag that is gone; the next one is made afresh.
-        delete uvLayout_;
-        uvLayout_ = nullptr;
-    }
+void frmMain::RedrawUvLayout(UvPageModel&) {
+    if (uvLayout_) uvLayout_->Redraw();
 }
 
 void frmMain::dragEnterEvent(QDragEnterEvent* event) {
@@ -239,15 +235,14 @@ void frmMain::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void frmMain::dropEvent(QDropEvent* event) {
-    const std::optional<QString> path = DroppedFile(event->mimeData());
+    const std::optional<std::string> path = DroppedFile(event->mimeData());
     if (!path) return;
     event->acceptProposedAction();
-    OpenPath(*path);
+    commands_->OpenPath(*path);
 }
 
-void frmMain::OpenPath(const QString& path) {
-    commands_->OpenDropped(FileSystemPath(path));
-    FollowOpenedTag();
+void frmMain::OpenArguments(const std::vector<std::string>& arguments) {
+    commands_->OpenArguments(arguments);
 }
 
 }  // namespace quarvel

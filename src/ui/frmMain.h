@@ -2,6 +2,8 @@
 
 #include <QMainWindow>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "frontend/WindowCommands.h"
 
@@ -32,8 +34,9 @@ public:
 
     const WindowCommands& Commands() const { return *commands_; }
 
-    // Opens a tag as a dropped file would: a path given on the command line ("Open with").
-    void OpenPath(const QString& path);
+    // Opens the tag named by the program's arguments (its own name first), as "Open with"
+    // passes it.
+    void OpenArguments(const std::vector<std::string>& arguments);
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -51,9 +54,8 @@ private:
     void OpenTag();       // mnuFileOpen
     void ConvertTag();    // Command1
     void ViewUvLayout();  // mnuViewUvLayout
-    void ShowUvLayout(const LoadedTag& tag, const std::string& path) override;
-    // The UV window shows the tag now loaded, which an open may have replaced.
-    void FollowOpenedTag();
+    void ShowUvLayout(UvPageModel& pages) override;
+    void RedrawUvLayout(UvPageModel& pages) override;
 
     MaterialNameModel* names_ = nullptr;
     std::unique_ptr<BarProgress> bar_;

@@ -3,11 +3,8 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <exception>
 
-#include "frontend/FailureText.h"
-#include "frontend/Version.h"
+#include "frontend/UvPageModel.h"
 #include "win32/WideText.h"
 #include "win32/WindowProcedure.h"
 
@@ -18,17 +15,6 @@ constexpr wchar_t kWindowClass[] = L"Quarvel.UvLayout";
 constexpr WORD kPageChoiceId = 100;  // apart from IDOK and IDCANCEL
 constexpr int kMargin = 8;
 constexpr int kChoiceHeight = 200;  // the dropped-down list's room, not the closed box
-constexpr int kFiguresLines = 10;
-
-std::wstring FileNameOf(const std::string& path) {
-    const std::wstring wide = Widen(path);
-    const std::size_t slash = wide.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? wide : wide.substr(slash + 1);
-}
-
-std::wstring Line(const wchar_t* name, std::int64_t value) {
-    return std::wstring(name) + L": " + std::to_wstring(value) + L"\r\n";
-}
 
 }  // namespace
 
@@ -58,34 +44,32 @@ RECT FitInside(const RECT& area, int width, int height) {
     return RECT{left, top, left + static_cast<LONG>(fitWidth), top + static_cast<LONG>(fitHeight)};
 }
 
-std::wstring FiguresText(const UvLayoutStats& stats) {
-    wchar_t percent[32];
-    std::swprintf(percent, 32, L"%.2f", stats.overlapPercent);
-    return Line(L"Materials", stats.materials) + Line(L"Vertices", stats.vertices) +
-           Line(L"Triangles", stats.triangles) + Line(L"Covered texels", stats.coveredTexels) +
-           Line(L"Overlap texels", stats.overlapTexels) + L"Overlap: " + percent + L" %\r\n" +
-           Line(L"Overlapping triangles", stats.overlappingTriangles) +
-           Line(L"Vertices outside the page", stats.outsideUv) +
-           Line(L"Triangles without UV", stats.noUvTriangles) +
-           Line(L"Degenerate triangles", stats.degenerate);
+std::wstring ControlText(const std::string& text) {
+    std::wstring lines;
+    for (const wchar_t c : Widen(text)) {
+        if (c == L'\n') lines += L'\r';
+        lines += c;
+    }
+    return lines;
 }
 
-void UvLayoutWindow::ShowUvLayout(const LoadedTag& tag, const std::string& path) {
+void UvLayoutWindow::ShowUvLayout(UvPageModel& pages) {
     if (!CreateWindowOnce()) return;
-    tag_ = &tag;
-    SetWindowTextW(hwnd_, (L"UV Layout - " + FileNameOf(path)).c_str());
-    FillPageChoice();
-    ShowPage(0);
+    pages_ = &pages;
+    Redraw();
     ShowWindow(hwnd_, SW_SHOW);
     SetForegroundWindow(hwnd_);
     SetFocus(pageChoice_);
 }
 
+void UvLayoutWindow::RedrawUvLayout(UvPageModel& pages) {
+    if (hwnd_ == nullptr) return;
+    pages_ = &pages;
+    Redraw();
+}
+
 void UvLayoutWindow::Close() {
     if (hwnd_ != nullptr) DestroyWindow(hwnd_);
-    tag_ = nullptr;
-    page_.reset();
-    dibPixels_.clear();
 }
 
 bool UvLayoutWindow::CreateWindowOnce() {
@@ -107,31 +91,21 @@ bool UvLayoutWindow::CreateWindowOnce() {
     return hwnd_ != nullptr;
 }
 
-void UvLayoutWindow::FillPageChoice() {
+void UvLayoutWindow::Redraw() {
+    SetWindowTextW(hwnd_, Widen(pages_->Title()).c_str());
     SendMessageW(pageChoice_, CB_RESETCONTENT, 0, 0);
-    for (std::int32_t lightmap = 0; lightmap < tag_->set.lightmapCount; ++lightmap) {
-        const std::wstring name = L"Lightmap_" + std::to_wstring(lightmap);
+    for (std::int32_t lightmap = 0; lightmap < pages_->PageCount(); ++lightmap) {
+        const std::wstring name = Widen(UvPageName(lightmap));
         SendMessageW(pageChoice_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
     }
-    SendMessageW(pageChoice_, CB_SETCURSEL, 0, 0);
+    SendMessageW(pageChoice_, CB_SETCURSEL, static_cast<WPARAM>(pages_->CurrentPage()), 0);
+    DrawPage();
 }
 
-void UvLayoutWindow::ShowPage(std::int32_t lightmap) {
-    page_.reset();
-    dibPixels_.clear();
-    if (tag_ == nullptr || tag_->set.lightmapCount == 0) {
-        SetWindowTextW(figures_, L"The tag has no lightmaps.");
-    } else {
-        try {
-            page_ = DrawUvLayout(tag_->image, tag_->set, lightmap, kDefaultUvSize);
-            dibPixels_ = DibPixels(page_->picture);
-            SetWindowTextW(figures_, FiguresText(page_->stats).c_str());
-        } catch (const std::exception& error) {
-            page_.reset();
-            SetWindowTextW(figures_,
-                           (L"Cannot draw this page: " + Widen(FailureReason(error))).c_str());
-        }
-    }
+void UvLayoutWindow::DrawPage() {
+    const UvLayoutPage* page = pages_->Page();
+    dibPixels_ = page ? DibPixels(page->picture) : std::vector<std::uint8_t>();
+    SetWindowTextW(figures_, ControlText(pages_->Text()).c_str());
     InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
@@ -165,11 +139,20 @@ LRESULT UvLayoutWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
             }
             if (LOWORD(wParam) == kPageChoiceId && HIWORD(wParam) == CBN_SELCHANGE) {
                 const LRESULT chosen = SendMessageW(pageChoice_, CB_GETCURSEL, 0, 0);
-                if (chosen != CB_ERR) ShowPage(static_cast<std::int32_t>(chosen));
+                if (chosen != CB_ERR && pages_ != nullptr) {
+                    pages_->ChoosePage(static_cast<std::int32_t>(chosen));
+                    DrawPage();
+                }
             }
             return 0;
         case WM_PAINT:
             PaintPicture();
+            return 0;
+        case WM_DESTROY:
+            // The pages let go of the tag; the picture's pixels go with them.
+            if (pages_ != nullptr) pages_->Close();
+            pages_ = nullptr;
+            dibPixels_.clear();
             return 0;
         case WM_NCDESTROY: {
             HWND closing = hwnd_;
@@ -191,7 +174,7 @@ RECT UvLayoutWindow::PictureArea() const {
     RECT choice{};
     GetWindowRect(pageChoice_, &choice);
     const int choiceHeight = choice.bottom - choice.top;
-    const int figuresHeight = MulDiv(kFiguresLines * 14, dpi, USER_DEFAULT_SCREEN_DPI);
+    const int figuresHeight = MulDiv(kUvFigureLines * 14, dpi, USER_DEFAULT_SCREEN_DPI);
     return RECT{client.left + margin, client.top + 2 * margin + choiceHeight, client.right - margin,
                 std::max<LONG>(client.top + 2 * margin + choiceHeight,
                                client.bottom - 2 * margin - figuresHeight)};
@@ -213,8 +196,9 @@ void UvLayoutWindow::LayOut() {
 void UvLayoutWindow::PaintPicture() {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(hwnd_, &paint);
-    if (page_ && !dibPixels_.empty()) {
-        const RgbaImage& picture = page_->picture;
+    const UvLayoutPage* page = pages_ != nullptr ? pages_->Page() : nullptr;
+    if (page != nullptr && !dibPixels_.empty()) {
+        const RgbaImage& picture = page->picture;
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof(info.bmiHeader);
         info.bmiHeader.biWidth = picture.width;

@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,12 +18,12 @@ std::vector<std::uint8_t> DibPixels(const RgbaImage& picture);
 // The largest rectangle of the picture's proportions inside `area`, centred in it.
 RECT FitInside(const RECT& area, int width, int height);
 
-// The figures of a page, one "name: value" a line, as the window shows them under the picture.
-std::wstring FiguresText(const UvLayoutStats& stats);
+// A text for a static control: its lines ended by "\r\n".
+std::wstring ControlText(const std::string& text);
 
 // View > UV Layout...: a resizable window with a choice of the lightmap pages, the page's
-// picture scaled to fit, and its figures beneath. It shows the tag it was opened for; the main
-// window closes it once another tag has replaced that one.
+// picture scaled to fit, and its figures beneath. It draws what its UvPageModel holds and
+// tells the model when it is closed.
 class UvLayoutWindow final : public UvLayoutPresenter {
 public:
     explicit UvLayoutWindow(HINSTANCE instance) : instance_(instance) {}
@@ -33,7 +32,8 @@ public:
     ~UvLayoutWindow() override { Close(); }
 
     void SetOwner(HWND owner) { owner_ = owner; }
-    void ShowUvLayout(const LoadedTag& tag, const std::string& path) override;
+    void ShowUvLayout(UvPageModel& pages) override;
+    void RedrawUvLayout(UvPageModel& pages) override;
     void Close();
     HWND Handle() const { return hwnd_; }
 
@@ -43,8 +43,8 @@ private:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
     bool CreateWindowOnce();
-    void FillPageChoice();
-    void ShowPage(std::int32_t lightmap);
+    void Redraw();
+    void DrawPage();
     void LayOut();
     void PaintPicture();
     RECT PictureArea() const;
@@ -56,9 +56,8 @@ private:
     HWND figures_ = nullptr;
     HFONT font_ = nullptr;
 
-    const LoadedTag* tag_ = nullptr;
-    std::optional<UvLayoutPage> page_;
-    std::vector<std::uint8_t> dibPixels_;
+    UvPageModel* pages_ = nullptr;
+    std::vector<std::uint8_t> dibPixels_;  // the page's picture as GDI takes it
 };
 
 }  // namespace quarvel

@@ -124,16 +124,8 @@ bool frmMain::Create(int showCommand) {
     return true;
 }
 
-void frmMain::OpenPath(const std::string& path) {
-    OpenWith([this, &path] { commands_->OpenDropped(path); });
-}
-
-// The UV layout window shows the loaded tag in place; once another tag has replaced it, the
-// window closes rather than keep a tag that is gone.
-void frmMain::OpenWith(const std::function<void()>& open) {
-    const LoadedTag* shown = commands_->Loaded();
-    open();
-    if (commands_->Loaded() != shown) uvWindow_.Close();
+void frmMain::OpenArguments(const std::vector<std::string>& arguments) {
+    commands_->OpenArguments(arguments);
 }
 
 // Frame1 only paints black; what its controls tell their parent goes on to the main window.
@@ -253,6 +245,7 @@ void frmMain::CreateControls() {
     messages_.SetOwner(hwnd_);
     uvWindow_.SetOwner(hwnd_);
     commands_.emplace(listView_, progress_, prompter_, messages_);
+    commands_->SetUvLayoutPresenter(uvWindow_);
     DragAcceptFiles(hwnd_, TRUE);
 }
 
@@ -358,13 +351,13 @@ void frmMain::PaintImage1() {
 void frmMain::OnCommand(WORD id, WORD notification) {
     switch (id) {
         case IDM_FILE_OPEN:
-            OpenWith([this] { commands_->Open(); });
+            commands_->Open();
             break;
         case IDM_FILE_EXIT:
             DestroyWindow(hwnd_);
             break;
         case IDM_VIEW_UV_LAYOUT:
-            commands_->ViewUvLayout(uvWindow_);
+            commands_->ViewUvLayout();
             break;
         case IDC_COMMAND1:
             if (notification == BN_CLICKED) commands_->Convert();
@@ -374,14 +367,13 @@ void frmMain::OnCommand(WORD id, WORD notification) {
     }
 }
 
-// A dropped file opens as File > Open... would; several at once are not one tag, so they are
-// ignored.
+// A dropped file opens as File > Open... would, by the windows' one rule for drops.
 void frmMain::OnDropFiles(HDROP drop) {
-    const std::vector<std::string> paths = DroppedPaths(drop);
+    const std::optional<std::string> path = DroppedTag(DroppedPaths(drop));
     DragFinish(drop);
-    if (paths.size() != 1) return;
+    if (!path) return;
     SetForegroundWindow(hwnd_);
-    OpenPath(paths.front());
+    commands_->OpenPath(*path);
 }
 
 LRESULT frmMain::OnControlColour(HDC dc, HWND control) {

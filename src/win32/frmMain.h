@@ -2,10 +2,10 @@
 
 #include <windows.h>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "frontend/WindowCommands.h"
 #include "win32/ListBoxNames.h"
@@ -37,8 +37,8 @@ public:
     HWND Handle() const { return hwnd_; }
     UvLayoutWindow& UvWindow() { return uvWindow_; }
 
-    // Opens a tag as a dropped file would (a path given on the command line).
-    void OpenPath(const std::string& path);
+    // Opens the tag named by the program's arguments (its own name first).
+    void OpenArguments(const std::vector<std::string>& arguments);
 
 private:
     template <typename Window>
@@ -51,7 +51,6 @@ private:
     void LayOutControls();
     void FixWindowSize();
     void PaintImage1();
-    void OpenWith(const std::function<void()>& open);
     void OnCommand(WORD id, WORD notification);
     void OnDropFiles(HDROP drop);
     LRESULT OnControlColour(HDC dc, HWND control);

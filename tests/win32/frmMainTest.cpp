@@ -263,18 +263,22 @@ protected:
                   std::to_wstring(GetCurrentProcessId());
         CreateDirectoryW(folder_.c_str(), nullptr);
         tag_ = Narrow(folder_) + "\\hall.scenario_structure_bsp";
-        const std::vector<std::uint8_t> bytes = fixture::BuildTagBytes(fixture::FourMaterialTag());
-        HANDLE file = CreateFileW(Widen(tag_).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+        Write(tag_, fixture::FourMaterialTag());
+    }
+    void TearDown() override {
+        for (const std::string& path : written_) DeleteFileW(Widen(path).c_str());
+        RemoveDirectoryW(folder_.c_str());
+    }
+    void Write(const std::string& path, const fixture::Tag& tag) {
+        const std::vector<std::uint8_t> bytes = fixture::BuildTagBytes(tag);
+        HANDLE file = CreateFileW(Widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        written_.push_back(path);
         DWORD written = 0;
         WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
         CloseHandle(file);
         ASSERT_EQ(written, bytes.size());
-    }
-    void TearDown() override {
-        DeleteFileW(Widen(tag_).c_str());
-        RemoveDirectoryW(folder_.c_str());
     }
     // What Explorer hands a window when files are dropped on it.
     void Drop(const std::vector<std::string>& paths) {
@@ -294,6 +298,7 @@ protected:
 
     std::wstring folder_;
     std::string tag_;
+    std::vector<std::string> written_;
 };
 
 TEST_F(DroppedTag, ADroppedTagListsItsNames) {
@@ -308,7 +313,7 @@ TEST_F(DroppedTag, SeveralFilesAtOnceAreIgnored) {
 }
 
 TEST_F(DroppedTag, APathOnTheCommandLineOpensAsADrop) {
-    window_.OpenPath(tag_);
+    window_.OpenArguments({"quarvel.exe", tag_});
     EXPECT_EQ(ListCount(), 4);
 }
 
@@ -351,13 +356,42 @@ TEST_F(DroppedTag, TheUvLayoutWindowShowsEveryPageAndItsFigures) {
     EXPECT_NE(second, first);
 }
 
-// Another tag replaces the one the UV layout window shows: the window goes with it.
-TEST_F(DroppedTag, OpeningAnotherTagClosesTheUvLayoutWindow) {
+// Another tag replaces the one the UV layout window shows: the open window follows it, from
+// its first page; closed, it stays closed.
+TEST_F(DroppedTag, TheUvLayoutWindowFollowsAnotherTag) {
+    fixture::Tag three = fixture::SmallTriangleTag();
+    three.lightmaps.resize(3, three.lightmaps[0]);
+    const std::string other = Narrow(folder_) + "\\three.scenario_structure_bsp";
+    Write(other, three);
+    const auto title = [](HWND window) {
+        wchar_t buffer[256] = {};
+        GetWindowTextW(window, buffer, 256);
+        return Narrow(buffer);
+    };
+
     Drop({tag_});
     SendMessageW(main_, WM_COMMAND, MAKEWPARAM(IDM_VIEW_UV_LAYOUT, 0), 0);
-    ASSERT_NE(window_.UvWindow().Handle(), nullptr);
-    Drop({tag_, tag_});  // ignored: the same tag stays, and so does its window
-    EXPECT_NE(window_.UvWindow().Handle(), nullptr);
+    HWND uv = window_.UvWindow().Handle();
+    ASSERT_NE(uv, nullptr);
+    EXPECT_EQ(title(uv), "UV Layout - hall.scenario_structure_bsp");
+    HWND pages = FindWindowExW(uv, nullptr, WC_COMBOBOXW, nullptr);
+    SendMessageW(pages, CB_SETCURSEL, 1, 0);
+    SendMessageW(uv, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(pages), CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(pages));
+
+    Drop({tag_, other});  // refused: the same tag stays, and so does its page
+    EXPECT_EQ(window_.UvWindow().Handle(), uv);
+    EXPECT_EQ(SendMessageW(pages, CB_GETCURSEL, 0, 0), 1);
+
+    Drop({other});
+    EXPECT_EQ(window_.UvWindow().Handle(), uv);
+    EXPECT_EQ(title(uv), "UV Layout - three.scenario_structure_bsp");
+    EXPECT_EQ(SendMessageW(pages, CB_GETCOUNT, 0, 0), 3);
+    EXPECT_EQ(SendMessageW(pages, CB_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(ListCount(), 3);
+
+    SendMessageW(uv, WM_CLOSE, 0, 0);
+    EXPECT_EQ(window_.UvWindow().Handle(), nullptr);
     Drop({tag_});
     EXPECT_EQ(window_.UvWindow().Handle(), nullptr);
     EXPECT_EQ(ListCount(), 4);
