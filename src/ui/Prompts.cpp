@@ -1,10 +1,10 @@
 #include "ui/Prompts.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QProgressBar>
+
+#include "ui/PathText.h"
 
 namespace quarvel {
 namespace {
@@ -23,14 +23,6 @@ QString FilterText(const FileFilter& filter) {
 }
 
 }  // namespace
-
-std::string FileSystemPath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
-
-QString DisplayPath(const std::string& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
 
 std::optional<std::string> FileDialogPrompter::AskOpen(const std::string& title,
                                                        const FileFilter& filter,
@@ -51,14 +43,6 @@ std::optional<std::string> FileDialogPrompter::AskSave(const std::string& title,
 void MessageBoxShower::ShowWarning(const Warning& warning) {
     QMessageBox::warning(QApplication::activeWindow(), QApplication::applicationName(),
                          QString::fromStdString(WarningText(warning)));
-}
-
-void BarProgress::SetMaximum(std::int32_t count) {
-    bar_.setMaximum(count);
-}
-
-void BarProgress::SetValue(std::int32_t value) {
-    bar_.setValue(value);
 }
 
 }  // namespace quarvel

@@ -72,25 +72,25 @@ UvLayoutWindow::UvLayoutWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     resize(560, 680);
 
     choices_ = new LightmapChoices(this);
-    cboLightmap = new QComboBox(this);
-    cboLightmap->setObjectName(QStringLiteral("cboLightmap"));
-    cboLightmap->setModel(choices_);
+    pageChoice_ = new QComboBox(this);
+    pageChoice_->setObjectName(QStringLiteral("cboLightmap"));
+    pageChoice_->setModel(choices_);
     // Neither the selector's width nor its list measures every name: a tag may have millions.
-    cboLightmap->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    cboLightmap->setMinimumContentsLength(16);
-    if (auto* rows = qobject_cast<QListView*>(cboLightmap->view())) rows->setUniformItemSizes(true);
-    picPage = new PagePicture(this);
-    picPage->setObjectName(QStringLiteral("picPage"));
-    lblFigures = new QLabel(this);
-    lblFigures->setObjectName(QStringLiteral("lblFigures"));
-    lblFigures->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    pageChoice_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    pageChoice_->setMinimumContentsLength(16);
+    if (auto* rows = qobject_cast<QListView*>(pageChoice_->view())) rows->setUniformItemSizes(true);
+    pagePicture_ = new PagePicture(this);
+    pagePicture_->setObjectName(QStringLiteral("picPage"));
+    figures_ = new QLabel(this);
+    figures_->setObjectName(QStringLiteral("lblFigures"));
+    figures_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(cboLightmap);
-    layout->addWidget(picPage, 1);
-    layout->addWidget(lblFigures);
+    layout->addWidget(pageChoice_);
+    layout->addWidget(pagePicture_, 1);
+    layout->addWidget(figures_);
 
-    connect(cboLightmap, &QComboBox::currentIndexChanged, this, [this](int lightmap) {
+    connect(pageChoice_, &QComboBox::currentIndexChanged, this, [this](int lightmap) {
         if (!pages_) return;
         pages_->ChoosePage(lightmap);
         DrawPage();
@@ -110,22 +110,22 @@ void UvLayoutWindow::ShowPages(UvPageModel& pages) {
 void UvLayoutWindow::Redraw() {
     if (!pages_) return;
     setWindowTitle(QString::fromStdString(pages_->Title()));
-    const QSignalBlocker quiet(cboLightmap);
+    const QSignalBlocker quiet(pageChoice_);
     choices_->SetCount(pages_->PageCount());
-    cboLightmap->setCurrentIndex(pages_->CurrentPage());
+    pageChoice_->setCurrentIndex(pages_->CurrentPage());
     DrawPage();
 }
 
 void UvLayoutWindow::DrawPage() {
     const UvLayoutPage* page = pages_->Page();
-    picPage->SetPicture(page ? ToQImage(page->picture) : QImage());
-    lblFigures->setText(QString::fromStdString(pages_->Text()));
+    pagePicture_->SetPicture(page ? ToQImage(page->picture) : QImage());
+    figures_->setText(QString::fromStdString(pages_->Text()));
 }
 
 void UvLayoutWindow::closeEvent(QCloseEvent* event) {
     // The pages let go of the tag; the picture's pixels go with them.
     if (pages_) pages_->Close();
-    picPage->SetPicture({});
+    pagePicture_->SetPicture({});
     QWidget::closeEvent(event);
 }
 

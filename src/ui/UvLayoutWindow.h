@@ -50,9 +50,9 @@ private:
 
     UvPageModel* pages_ = nullptr;
     LightmapChoices* choices_ = nullptr;
-    QComboBox* cboLightmap = nullptr;
-    PagePicture* picPage = nullptr;
-    QLabel* lblFigures = nullptr;
+    QComboBox* pageChoice_ = nullptr;
+    PagePicture* pagePicture_ = nullptr;
+    QLabel* figures_ = nullptr;
 };
 
 }  // namespace quarvel

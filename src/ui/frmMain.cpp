@@ -22,7 +22,9 @@
 #include "frontend/Design.h"
 #include "frontend/Version.h"
 #include "ui/Application.h"
+#include "ui/BarProgress.h"
 #include "ui/MaterialNameModel.h"
+#include "ui/PathText.h"
 #include "ui/Prompts.h"
 #include "ui/UvLayoutWindow.h"
 
@@ -91,7 +93,7 @@ frmMain::frmMain(FilePrompter& prompter, MessageShower& messages, MeshBuilder bu
     SetUpWindow();
     CreateControls();
     CreateMenu();
-    bar_ = std::make_unique<BarProgress>(*ProgressBar1);
+    bar_ = std::make_unique<BarProgress>(*progressBar_);
     commands_ =
         std::make_unique<WindowCommands>(*names_, *bar_, prompter, messages, std::move(buildMesh));
     commands_->SetUvLayoutPresenter(*this);
@@ -116,75 +118,75 @@ void frmMain::CreateControls() {
     setCentralWidget(client);
 
     // Made first, so it lies beneath everything else; the panel covers its middle.
-    Image1 = DesignedChild<QLabel>(design::kImage1, client);
-    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Image1->setPixmap(QPixmap(QStringLiteral(":/quarvel/banner.jpg")));
+    banner_ = DesignedChild<QLabel>(design::kImage1, client);
+    banner_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    banner_->setPixmap(QPixmap(QStringLiteral(":/quarvel/banner.jpg")));
 
-    Frame1 = DesignedChild<QFrame>(design::kFrame1, client);
-    Frame1->setFrameShape(QFrame::NoFrame);
-    Frame1->setAutoFillBackground(true);
-    SetColour(*Frame1, QPalette::Window, Colour(design::kPanelBlack));
+    panel_ = DesignedChild<QFrame>(design::kFrame1, client);
+    panel_->setFrameShape(QFrame::NoFrame);
+    panel_->setAutoFillBackground(true);
+    SetColour(*panel_, QPalette::Window, Colour(design::kPanelBlack));
 
     // The panel's controls are made in the order of keyboard focus, which is the order of
     // the focus chain: Check2, Check1, ProgressBar1, List1, Command1, Label1.
-    Check2 = DesignedChild<QCheckBox>(design::kCheck2, Frame1);
-    Check2->setChecked(true);
-    PaintOnPanel(*Check2);
+    textureCoordsBox_ = DesignedChild<QCheckBox>(design::kCheck2, panel_);
+    textureCoordsBox_->setChecked(true);
+    PaintOnPanel(*textureCoordsBox_);
 
-    Check1 = DesignedChild<QCheckBox>(design::kCheck1, Frame1);
-    Check1->setChecked(true);
-    PaintOnPanel(*Check1);
+    normalsBox_ = DesignedChild<QCheckBox>(design::kCheck1, panel_);
+    normalsBox_->setChecked(true);
+    PaintOnPanel(*normalsBox_);
 
-    ProgressBar1 = DesignedChild<QProgressBar>(design::kProgressBar1, Frame1);
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setValue(0);
-    ProgressBar1->setTextVisible(false);
+    progressBar_ = DesignedChild<QProgressBar>(design::kProgressBar1, panel_);
+    progressBar_->setRange(0, 100);
+    progressBar_->setValue(0);
+    progressBar_->setTextVisible(false);
 
     // The rows come from the loaded table as they are drawn, all of one height, so that a list
     // of millions of names opens at once.
     names_ = new MaterialNameModel(this);
-    List1 = DesignedChild<QListView>(design::kList1, Frame1);
-    List1->setModel(names_);
-    List1->setUniformItemSizes(true);
-    List1->setSelectionMode(QAbstractItemView::SingleSelection);
-    List1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    SetColour(*List1, QPalette::Base, Colour(design::kListNavy));
-    SetColour(*List1, QPalette::Text, Colour(design::kListWhite));
+    list_ = DesignedChild<QListView>(design::kList1, panel_);
+    list_->setModel(names_);
+    list_->setUniformItemSizes(true);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SetColour(*list_, QPalette::Base, Colour(design::kListNavy));
+    SetColour(*list_, QPalette::Text, Colour(design::kListWhite));
 
-    Command1 = DesignedChild<QPushButton>(design::kCommand1, Frame1);
-    SetColour(*Command1, QPalette::Button, Colour(design::kButtonGrey));
+    convertButton_ = DesignedChild<QPushButton>(design::kCommand1, panel_);
+    SetColour(*convertButton_, QPalette::Button, Colour(design::kButtonGrey));
 
-    Label1 = DesignedChild<QLabel>(design::kLabel1, Frame1);
-    PaintOnPanel(*Label1);
+    listLabel_ = DesignedChild<QLabel>(design::kLabel1, panel_);
+    PaintOnPanel(*listLabel_);
 }
 
 void frmMain::CreateMenu() {
     // The menu belongs to the window even where the desktop offers a global menu bar, so the
     // client area stays where it is designed.
     menuBar()->setNativeMenuBar(false);
-    mnuFile = menuBar()->addMenu(tr("&File"));
-    mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    mnuFileOpen = mnuFile->addAction(tr("&Open..."));
-    mnuFileOpen->setObjectName(QStringLiteral("mnuFileOpen"));
-    mnuFileExit = mnuFile->addAction(tr("E&xit"));
-    mnuFileExit->setObjectName(QStringLiteral("mnuFileExit"));
-    mnuView = menuBar()->addMenu(tr("&View"));
-    mnuView->setObjectName(QStringLiteral("mnuView"));
-    mnuViewUvLayout = mnuView->addAction(tr("&UV Layout..."));
-    mnuViewUvLayout->setObjectName(QStringLiteral("mnuViewUvLayout"));
+    fileMenu_ = menuBar()->addMenu(tr("&File"));
+    fileMenu_->setObjectName(QStringLiteral("mnuFile"));
+    openAction_ = fileMenu_->addAction(tr("&Open..."));
+    openAction_->setObjectName(QStringLiteral("mnuFileOpen"));
+    exitAction_ = fileMenu_->addAction(tr("E&xit"));
+    exitAction_->setObjectName(QStringLiteral("mnuFileExit"));
+    viewMenu_ = menuBar()->addMenu(tr("&View"));
+    viewMenu_->setObjectName(QStringLiteral("mnuView"));
+    uvLayoutAction_ = viewMenu_->addAction(tr("&UV Layout..."));
+    uvLayoutAction_->setObjectName(QStringLiteral("mnuViewUvLayout"));
 }
 
 void frmMain::ConnectCommands() {
-    connect(mnuFileOpen, &QAction::triggered, this, &frmMain::OpenTag);
-    connect(Command1, &QPushButton::clicked, this, &frmMain::ConvertTag);
-    connect(mnuFileExit, &QAction::triggered, this, &QWidget::close);
-    connect(mnuViewUvLayout, &QAction::triggered, this, &frmMain::ViewUvLayout);
+    connect(openAction_, &QAction::triggered, this, &frmMain::OpenTag);
+    connect(convertButton_, &QPushButton::clicked, this, &frmMain::ConvertTag);
+    connect(exitAction_, &QAction::triggered, this, &QWidget::close);
+    connect(uvLayoutAction_, &QAction::triggered, this, &frmMain::ViewUvLayout);
 }
 
 void frmMain::FitFont() {
     // The menu is the system's, drawn in its own face as in any other window.
     menuBar()->setFont(QApplication::font(menuBar()));
-    const QList<QWidget*> texts = {Label1, Check1, Check2, Command1};
+    const QList<QWidget*> texts = {listLabel_, normalsBox_, textureCoordsBox_, convertButton_};
     QFont face = font();
     // The design's largest size, or the largest below it at which every text fits its control,
     // the controls keeping their designed sizes.

@@ -62,19 +62,20 @@ private:
     std::unique_ptr<WindowCommands> commands_;
     UvLayoutWindow* uvLayout_ = nullptr;
 
-    QLabel* Image1 = nullptr;
-    QFrame* Frame1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QListView* List1 = nullptr;
-    QPushButton* Command1 = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
-    QCheckBox* Check2 = nullptr;
-    QCheckBox* Check1 = nullptr;
-    QMenu* mnuFile = nullptr;
-    QAction* mnuFileOpen = nullptr;
-    QAction* mnuFileExit = nullptr;
-    QMenu* mnuView = nullptr;
-    QAction* mnuViewUvLayout = nullptr;
+    // The design's controls; each carries the design's name as its object name.
+    QLabel* banner_ = nullptr;               // Image1
+    QFrame* panel_ = nullptr;                // Frame1
+    QLabel* listLabel_ = nullptr;            // Label1
+    QListView* list_ = nullptr;              // List1
+    QPushButton* convertButton_ = nullptr;   // Command1
+    QProgressBar* progressBar_ = nullptr;    // ProgressBar1
+    QCheckBox* textureCoordsBox_ = nullptr;  // Check2
+    QCheckBox* normalsBox_ = nullptr;        // Check1
+    QMenu* fileMenu_ = nullptr;              // mnuFile
+    QAction* openAction_ = nullptr;          // mnuFileOpen
+    QAction* exitAction_ = nullptr;          // mnuFileExit
+    QMenu* viewMenu_ = nullptr;              // mnuView
+    QAction* uvLayoutAction_ = nullptr;      // mnuViewUvLayout
 };
 
 }  // namespace quarvel

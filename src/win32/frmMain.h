@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frontend/WindowCommands.h"
+#include "win32/BarProgress.h"
 #include "win32/ListBoxNames.h"
 #include "win32/Prompts.h"
 #include "win32/UvLayoutWindow.h"
@@ -50,7 +51,7 @@ private:
     void ApplyDpi(UINT dpi);
     void LayOutControls();
     void FixWindowSize();
-    void PaintImage1();
+    void PaintBanner();
     void OnCommand(WORD id, WORD notification);
     void OnDropFiles(HDROP drop);
     LRESULT OnControlColour(HDC dc, HWND control);
@@ -60,13 +61,14 @@ private:
     HWND hwnd_ = nullptr;
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
 
-    HWND Frame1 = nullptr;
-    HWND Label1 = nullptr;
-    HWND List1 = nullptr;
-    HWND Command1 = nullptr;
-    HWND ProgressBar1 = nullptr;
-    HWND Check2 = nullptr;
-    HWND Check1 = nullptr;
+    // The design's controls (Image1 is painted, not a control of its own).
+    HWND panel_ = nullptr;             // Frame1
+    HWND listLabel_ = nullptr;         // Label1
+    HWND listBox_ = nullptr;           // List1
+    HWND convertButton_ = nullptr;     // Command1
+    HWND progressBar_ = nullptr;       // ProgressBar1
+    HWND textureCoordsBox_ = nullptr;  // Check2
+    HWND normalsBox_ = nullptr;        // Check1
 
     GdiObject<HBITMAP> banner_;
     GdiObject<HFONT> font_;

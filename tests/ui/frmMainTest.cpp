@@ -46,6 +46,7 @@
 #include "frontend/UvPageModel.h"
 #include "loader/LoadedTag.h"
 #include "ui/Application.h"
+#include "ui/PathText.h"
 #include "ui/Prompts.h"
 #include "ui/UvLayoutWindow.h"
 #include "ui/frmMain.h"

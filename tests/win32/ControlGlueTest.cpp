@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "win32/BarProgress.h"
 #include "win32/Colours.h"
 #include "win32/ListBoxNames.h"
 
