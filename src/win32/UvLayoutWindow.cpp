@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "frontend/UvPageModel.h"
+#include "resource.h"
 #include "win32/WideText.h"
-#include "win32/WindowProcedure.h"
 
 namespace quarvel {
 namespace {
@@ -68,27 +68,13 @@ void UvLayoutWindow::RedrawUvLayout(UvPageModel& pages) {
     Redraw();
 }
 
-void UvLayoutWindow::Close() {
-    if (hwnd_ != nullptr) DestroyWindow(hwnd_);
-}
-
 bool UvLayoutWindow::CreateWindowOnce() {
     if (hwnd_ != nullptr) return true;
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = &RouteMessage<UvLayoutWindow>;
-    windowClass.hInstance = instance_;
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = kWindowClass;
-    RegisterClassExW(&windowClass);  // fails harmlessly when the class exists
-
     const UINT dpi = owner_ != nullptr ? GetDpiForWindow(owner_) : USER_DEFAULT_SCREEN_DPI;
     const int side = MulDiv(520, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI);
-    hwnd_ = CreateWindowExW(0, kWindowClass, L"UV Layout", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                            CW_USEDEFAULT, CW_USEDEFAULT, side, side + side / 3, owner_, nullptr,
-                            instance_, this);
-    return hwnd_ != nullptr;
+    return CreateBase({kWindowClass, IDI_QUARVEL, 0, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)},
+                      L"UV Layout", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
+                      CW_USEDEFAULT, side, side + side / 3, owner_);
 }
 
 void UvLayoutWindow::Redraw() {
@@ -154,13 +140,10 @@ LRESULT UvLayoutWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
             pages_ = nullptr;
             dibPixels_.clear();
             return 0;
-        case WM_NCDESTROY: {
-            HWND closing = hwnd_;
-            hwnd_ = nullptr;
+        case WM_NCDESTROY:
             pageChoice_ = nullptr;
             figures_ = nullptr;
-            return DefWindowProcW(closing, message, wParam, lParam);
-        }
+            return DefWindowProcW(hwnd_, message, wParam, lParam);
         default:
             return DefWindowProcW(hwnd_, message, wParam, lParam);
     }

@@ -8,6 +8,7 @@
 
 #include "frontend/WindowCommands.h"
 #include "uvlayout/UvLayout.h"
+#include "win32/BaseWindow.h"
 
 namespace quarvel {
 
@@ -24,22 +25,18 @@ std::wstring ControlText(const std::string& text);
 // View > UV Layout...: a resizable window with a choice of the lightmap pages, the page's
 // picture scaled to fit, and its figures beneath. It draws what its UvPageModel holds and
 // tells the model when it is closed.
-class UvLayoutWindow final : public UvLayoutPresenter {
+class UvLayoutWindow final : public BaseWindow<UvLayoutWindow>, public UvLayoutPresenter {
 public:
-    explicit UvLayoutWindow(HINSTANCE instance) : instance_(instance) {}
-    UvLayoutWindow(const UvLayoutWindow&) = delete;
-    UvLayoutWindow& operator=(const UvLayoutWindow&) = delete;
+    explicit UvLayoutWindow(HINSTANCE instance) : BaseWindow(instance) {}
     ~UvLayoutWindow() override { Close(); }
 
     void SetOwner(HWND owner) { owner_ = owner; }
     void ShowUvLayout(UvPageModel& pages) override;
     void RedrawUvLayout(UvPageModel& pages) override;
-    void Close();
-    HWND Handle() const { return hwnd_; }
+    void Close() { Destroy(); }
 
 private:
-    template <typename Window>
-    friend LRESULT CALLBACK RouteMessage(HWND, UINT, WPARAM, LPARAM);
+    friend class BaseWindow<UvLayoutWindow>;
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
     bool CreateWindowOnce();
@@ -49,9 +46,7 @@ private:
     void PaintPicture();
     RECT PictureArea() const;
 
-    HINSTANCE instance_;
     HWND owner_ = nullptr;
-    HWND hwnd_ = nullptr;
     HWND pageChoice_ = nullptr;
     HWND figures_ = nullptr;
     HFONT font_ = nullptr;

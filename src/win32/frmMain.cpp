@@ -13,7 +13,6 @@
 #include "resource.h"
 #include "win32/Colours.h"
 #include "win32/WideText.h"
-#include "win32/WindowProcedure.h"
 
 namespace quarvel {
 namespace {
@@ -84,27 +83,14 @@ std::vector<std::string> DroppedPaths(HDROP drop) {
 
 }  // namespace
 
-frmMain::frmMain(HINSTANCE instance) : instance_(instance), uvWindow_(instance) {}
+frmMain::frmMain(HINSTANCE instance) : BaseWindow(instance), uvWindow_(instance) {}
 
+// WM_DESTROY still reaches this object: the UV window closes with it.
 frmMain::~frmMain() {
-    if (hwnd_ != nullptr) DestroyWindow(hwnd_);
+    Destroy();
 }
 
 bool frmMain::Create(int showCommand) {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = &RouteMessage<frmMain>;
-    windowClass.hInstance = instance_;
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hIcon = static_cast<HICON>(
-        LoadImageW(instance_, MAKEINTRESOURCEW(IDI_QUARVEL), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
-    windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(IDI_QUARVEL),
-                                                        IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                                        GetSystemMetrics(SM_CYSMICON), 0));
-    windowClass.lpszMenuName = MAKEINTRESOURCEW(IDM_MAIN);
-    windowClass.lpszClassName = kWindowClass;
-    RegisterClassExW(&windowClass);
-
     WNDCLASSEXW panelClass{};
     panelClass.cbSize = sizeof(panelClass);
     panelClass.lpfnWndProc = &frmMain::PanelProc;
@@ -115,10 +101,10 @@ bool frmMain::Create(int showCommand) {
     RegisterClassExW(&panelClass);
 
     const std::wstring caption = Widen(kProductName);
-    hwnd_ = CreateWindowExW(0, kWindowClass, caption.c_str(), kWindowStyle, CW_USEDEFAULT,
-                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
-                            instance_, this);
-    if (hwnd_ == nullptr) return false;
+    if (!CreateBase({kWindowClass, IDI_QUARVEL, IDM_MAIN}, caption.c_str(), kWindowStyle,
+                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT)) {
+        return false;
+    }
     ShowWindow(hwnd_, showCommand);
     UpdateWindow(hwnd_);
     return true;
@@ -196,11 +182,6 @@ LRESULT frmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             uvWindow_.Close();
             PostQuitMessage(0);
             return 0;
-        case WM_NCDESTROY: {
-            HWND closing = hwnd_;
-            hwnd_ = nullptr;
-            return DefWindowProcW(closing, message, wParam, lParam);
-        }
         default:
             return DefWindowProcW(hwnd_, message, wParam, lParam);
     }

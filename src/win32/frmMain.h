@@ -9,6 +9,7 @@
 
 #include "frontend/WindowCommands.h"
 #include "win32/BarProgress.h"
+#include "win32/BaseWindow.h"
 #include "win32/ListBoxNames.h"
 #include "win32/Prompts.h"
 #include "win32/UvLayoutWindow.h"
@@ -26,24 +27,20 @@ using GdiObject = std::unique_ptr<std::remove_pointer_t<Handle>, GdiObjectDelete
 // "Convert!", the progress bar and the two check boxes, and the File and View menus. It makes
 // the controls and forwards File > Open..., a dropped file, "Convert!" and View > UV Layout...
 // to WindowCommands.
-class frmMain {
+class frmMain final : public BaseWindow<frmMain> {
 public:
     explicit frmMain(HINSTANCE instance);
-    frmMain(const frmMain&) = delete;
-    frmMain& operator=(const frmMain&) = delete;
     ~frmMain();
 
     // Creates and shows the window; false when Windows refused to make it.
     bool Create(int showCommand);
-    HWND Handle() const { return hwnd_; }
     UvLayoutWindow& UvWindow() { return uvWindow_; }
 
     // Opens the tag named by the program's arguments (its own name first).
     void OpenArguments(const std::vector<std::string>& arguments);
 
 private:
-    template <typename Window>
-    friend LRESULT CALLBACK RouteMessage(HWND, UINT, WPARAM, LPARAM);
+    friend class BaseWindow<frmMain>;
     static LRESULT CALLBACK PanelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -57,8 +54,6 @@ private:
     LRESULT OnControlColour(HDC dc, HWND control);
     int Scale(int designPixels) const;
 
-    HINSTANCE instance_;
-    HWND hwnd_ = nullptr;
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
 
     // The design's controls (Image1 is painted, not a control of its own).

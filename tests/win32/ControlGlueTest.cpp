@@ -1,5 +1,5 @@
-// quarvel.exe's own controls, made for real under Wine on a virtual display: the virtual
-// material list and the progress bar.
+// quarvel.exe's own controls, made for real under Wine on a virtual display: the base of its
+// windows, the virtual material list and the progress bar.
 // The other Windows headers need windows.h before them.
 // clang-format off
 #include <windows.h>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "win32/BarProgress.h"
+#include "win32/BaseWindow.h"
 #include "win32/Colours.h"
 #include "win32/ListBoxNames.h"
 
@@ -21,6 +22,48 @@ namespace {
 void RegisterCommonControls() {
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&controls);
+}
+
+// A window that counts what it was sent.
+class CountingWindow final : public BaseWindow<CountingWindow> {
+public:
+    CountingWindow() : BaseWindow(GetModuleHandleW(nullptr)) {}
+    ~CountingWindow() { Destroy(); }
+    bool Create() {
+        return CreateBase({L"Quarvel.CountingWindow"}, L"counting", WS_POPUP, 0, 0, 50, 50);
+    }
+    int created = 0;
+    int destroyed = 0;
+
+private:
+    friend class BaseWindow<CountingWindow>;
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_CREATE) ++created;
+        if (message == WM_DESTROY) ++destroyed;
+        return DefWindowProcW(hwnd_, message, wParam, lParam);
+    }
+};
+
+TEST(BaseWindow, OwnsItsWindowFromCreationToDestruction) {
+    CountingWindow window;
+    ASSERT_TRUE(window.Create());
+    HWND hwnd = window.Handle();
+    ASSERT_NE(hwnd, nullptr);
+    EXPECT_EQ(window.created, 1);
+    EXPECT_EQ(GetWindowLongPtrW(hwnd, GWLP_USERDATA), reinterpret_cast<LONG_PTR>(&window));
+
+    window.Destroy();
+    EXPECT_EQ(window.destroyed, 1);
+    EXPECT_EQ(window.Handle(), nullptr);
+    EXPECT_FALSE(IsWindow(hwnd));
+
+    // A second window of the same class registers nothing anew, and goes with its object.
+    {
+        CountingWindow second;
+        ASSERT_TRUE(second.Create());
+        hwnd = second.Handle();
+    }
+    EXPECT_FALSE(IsWindow(hwnd));
 }
 
 // A LightmapSet of named materials, lightmap by lightmap.
