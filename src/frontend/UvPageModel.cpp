@@ -25,6 +25,11 @@ std::string UvPageName(std::int32_t lightmap) {
     return "Lightmap_" + std::to_string(lightmap);
 }
 
+std::string UvPageRangeText(std::int32_t pageCount) {
+    if (pageCount <= 0) return "(none)";
+    return "(0 to " + std::to_string(pageCount - 1) + ")";
+}
+
 std::string UvLayoutTitle(const std::string& path) {
     std::string name = Utf8FromPath(PathFromUtf8(path).filename());
     return name.empty() ? "UV Layout" : "UV Layout - " + name;

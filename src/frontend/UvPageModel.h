@@ -17,6 +17,9 @@ namespace quarvel {
 // "Lightmap_n", the page's OBJ group.
 std::string UvPageName(std::int32_t lightmap);
 
+// The numbers a page chooser offers, "(0 to 4)", or "(none)" for a tag without lightmaps.
+std::string UvPageRangeText(std::int32_t pageCount);
+
 // "UV Layout - hall.scenario_structure_bsp": the file's name, not its folders, as in the main
 // window's prompts' title bars.
 std::string UvLayoutTitle(const std::string& path);

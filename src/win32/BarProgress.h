@@ -5,11 +5,13 @@
 #include <cstdint>
 
 #include "export/ObjText.h"
+#include "frontend/RedrawPacer.h"
 
 namespace quarvel {
 
-// ProgressBar1 as the commands' ProgressSink: each report goes to the bar at once and is
-// painted then, since a command does not give the message loop a turn until it ends.
+// ProgressBar1 as the commands' ProgressSink. A report goes to the bar and is painted at once
+// (a command gives the message loop no turn until it ends), but at most RedrawPacer's 60
+// times a second, whatever the lightmap count; the report that fills the bar always.
 class BarProgress final : public ProgressSink {
 public:
     void Attach(HWND bar) { bar_ = bar; }
@@ -18,6 +20,8 @@ public:
 
 private:
     HWND bar_ = nullptr;
+    std::int32_t maximum_ = 0;
+    RedrawPacer pacer_;
 };
 
 }  // namespace quarvel

@@ -9,6 +9,7 @@
 #include "frontend/WindowCommands.h"
 #include "uvlayout/UvLayout.h"
 #include "win32/BaseWindow.h"
+#include "win32/GdiObject.h"
 
 namespace quarvel {
 
@@ -22,9 +23,14 @@ RECT FitInside(const RECT& area, int width, int height);
 // A text for a static control: its lines ended by "\r\n".
 std::wstring ControlText(const std::string& text);
 
-// View > UV Layout...: a resizable window with a choice of the lightmap pages, the page's
-// picture scaled to fit, and its figures beneath. It draws what its UvPageModel holds and
-// tells the model when it is closed.
+// `wanted` moved and cut so that it lies inside `work` (a monitor's work area).
+RECT FitToWorkArea(const RECT& wanted, const RECT& work);
+
+// View > UV Layout...: a resizable window with the number of the lightmap page in a spin box
+// (which holds no item per page, so a tag claiming a million lightmaps opens at once), the
+// page's picture scaled to fit, and its figures beneath. It draws what its UvPageModel holds
+// and tells the model when it is closed. It opens inside its monitor's work area, scaled for
+// the monitor's DPI, and follows a move to a monitor of another DPI.
 class UvLayoutWindow final : public BaseWindow<UvLayoutWindow>, public UvLayoutPresenter {
 public:
     explicit UvLayoutWindow(HINSTANCE instance) : BaseWindow(instance) {}
@@ -42,14 +48,19 @@ private:
     bool CreateWindowOnce();
     void Redraw();
     void DrawPage();
+    void OnPageTyped();
+    void ApplyDpi();
     void LayOut();
     void PaintPicture();
     RECT PictureArea() const;
 
     HWND owner_ = nullptr;
-    HWND pageChoice_ = nullptr;
+    HWND pagePrefix_ = nullptr;  // "Lightmap_"
+    HWND pageNumber_ = nullptr;  // the n, typed or stepped
+    HWND pageSpin_ = nullptr;
+    HWND pageRange_ = nullptr;  // "(0 to 4)"
     HWND figures_ = nullptr;
-    HFONT font_ = nullptr;
+    GdiObject<HFONT> font_;
 
     UvPageModel* pages_ = nullptr;
     std::vector<std::uint8_t> dibPixels_;  // the page's picture as GDI takes it

@@ -13,6 +13,7 @@
 #include "resource.h"
 #include "win32/Colours.h"
 #include "win32/WideText.h"
+#include "win32/WindowFont.h"
 
 namespace quarvel {
 namespace {
@@ -28,21 +29,6 @@ HWND MakeChild(HWND parent, HINSTANCE instance, const wchar_t* windowClass,
     return CreateWindowExW(extendedStyle, windowClass, Widen(control.text).c_str(),
                            WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
-}
-
-// The message font of the system at the window's DPI, this many pixels high.
-HFONT MakeWindowFont(UINT dpi, int pixels) {
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof(metrics);
-    LOGFONTW face{};
-    if (SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0, dpi)) {
-        face = metrics.lfMessageFont;
-    } else {
-        GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(face), &face);
-    }
-    face.lfHeight = -pixels;
-    face.lfWidth = 0;
-    return CreateFontIndirectW(&face);
 }
 
 // Whether the control's text fits it: a button's and a check box's as the button measures

@@ -10,18 +10,12 @@
 #include "frontend/WindowCommands.h"
 #include "win32/BarProgress.h"
 #include "win32/BaseWindow.h"
+#include "win32/GdiObject.h"
 #include "win32/ListBoxNames.h"
 #include "win32/Prompts.h"
 #include "win32/UvLayoutWindow.h"
 
 namespace quarvel {
-
-// A GDI object that is deleted with its owner.
-struct GdiObjectDeleter {
-    void operator()(void* object) const { DeleteObject(static_cast<HGDIOBJ>(object)); }
-};
-template <typename Handle>
-using GdiObject = std::unique_ptr<std::remove_pointer_t<Handle>, GdiObjectDeleter>;
 
 // The program's only main window: the banner, the black panel with the material list,
 // "Convert!", the progress bar and the two check boxes, and the File and View menus. It makes

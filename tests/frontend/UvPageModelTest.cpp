@@ -44,6 +44,9 @@ protected:
 TEST(UvPageTexts, NamesAndTitles) {
     EXPECT_EQ(UvPageName(0), "Lightmap_0");
     EXPECT_EQ(UvPageName(4095), "Lightmap_4095");
+    EXPECT_EQ(UvPageRangeText(0), "(none)");
+    EXPECT_EQ(UvPageRangeText(1), "(0 to 0)");
+    EXPECT_EQ(UvPageRangeText(1'000'000), "(0 to 999999)");
     EXPECT_EQ(UvLayoutTitle("/levels/hall.scenario_structure_bsp"),
               "UV Layout - hall.scenario_structure_bsp");
     EXPECT_EQ(UvLayoutTitle("h\xC3\xA4ll.scenario_structure_bsp"),

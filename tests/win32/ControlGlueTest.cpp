@@ -211,19 +211,41 @@ TEST_F(VirtualList, DrawsWhiteNamesOnNavy) {
     EXPECT_EQ(empty.background, 120 * 16);
 }
 
-TEST(BarProgress, HandsMaximumAndValueToTheBar) {
+// A progress bar of ProgressBar1's size, on no window.
+HWND MakeBar() {
     RegisterCommonControls();
-    HWND bar = CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_POPUP, 0, 0, 145, 17, nullptr, nullptr,
-                               GetModuleHandleW(nullptr), nullptr);
+    return CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_POPUP, 0, 0, 145, 17, nullptr, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
+}
+
+TEST(BarProgress, HandsMaximumAndValueToTheBar) {
+    HWND bar = MakeBar();
     ASSERT_NE(bar, nullptr);
     BarProgress progress;
     progress.Attach(bar);
     progress.SetMaximum(3);
-    progress.SetValue(2);
+    progress.SetValue(2);  // the first report after a new maximum is shown
     // PBM_GETRANGE gives the low limit for TRUE, the high one for FALSE.
     EXPECT_EQ(SendMessageW(bar, PBM_GETRANGE, TRUE, 0), 0);
     EXPECT_EQ(SendMessageW(bar, PBM_GETRANGE, FALSE, 0), 3);
     EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), 2);
+    DestroyWindow(bar);
+}
+
+// A million reports in a row reach the bar at its painting pace, and it ends full.
+TEST(BarProgress, FollowsAMillionReportsAtItsPaceAndEndsFull) {
+    HWND bar = MakeBar();
+    ASSERT_NE(bar, nullptr);
+    BarProgress progress;
+    progress.Attach(bar);
+    constexpr std::int32_t kCount = 1'000'000;
+    progress.SetMaximum(kCount);
+    progress.SetValue(1);
+    EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), 1);
+    for (std::int32_t value = 2; value < kCount; ++value) progress.SetValue(value);
+    progress.SetValue(kCount);
+    EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), kCount);
+    EXPECT_EQ(SendMessageW(bar, PBM_GETRANGE, FALSE, 0), kCount);
     DestroyWindow(bar);
 }
 
