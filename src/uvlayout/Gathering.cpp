@@ -163,7 +163,8 @@ struct EdgeKey {
 };
 struct EdgeHash {
     std::size_t operator()(const EdgeKey& key) const {
-        const std::uint64_t mixed = key.low * 0x9E3779B97F4A7C15ull ^ (key.high + 0x632BE59BD9B4E019ull);
+        const std::uint64_t mixed =
+            key.low * 0x9E3779B97F4A7C15ull ^ (key.high + 0x632BE59BD9B4E019ull);
         return static_cast<std::size_t>(mixed ^ (mixed >> 29));
     }
 };
@@ -308,8 +309,8 @@ GatheredTag Gather(const TagImage& image, const LightmapSet& set, int threads) {
     const std::vector<PageStart> starts = PageStarts(image, set);
     tag.pages.resize(set.lightmaps.size());
     ForEachIndex(tag.pages.size(), threads, [&](std::size_t n) {
-        tag.pages[n] = GatherPage(image, file, set.lightmaps[n], static_cast<std::int32_t>(n),
-                                  starts[n]);
+        tag.pages[n] =
+            GatherPage(image, file, set.lightmaps[n], static_cast<std::int32_t>(n), starts[n]);
     });
     return tag;
 }

@@ -31,7 +31,7 @@ struct PageState {
     std::vector<GridTriangle> grid;
     std::vector<std::uint32_t> gridTriangle;
     // Per texel, row 0 at the bottom; empty when no triangle lies on the page.
-    std::vector<std::uint8_t> texels;       // the bits above
+    std::vector<std::uint8_t> texels;        // the bits above
     std::vector<std::uint32_t> texelCharts;  // its chart, kNoTexelChart or kManyCharts
 };
 

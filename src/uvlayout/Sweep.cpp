@@ -119,8 +119,7 @@ private:
 // along the rows and one along the columns; around a texel of one chart both equal it exactly
 // when no other chart lies near (kManyCharts is greater than every chart).
 void MarkBleeding(const std::vector<std::uint32_t>& charts, int size, int reach,
-                  std::vector<char>& bleeds, std::vector<char>& chartBleeds,
-                  UvLayoutStats& stats) {
+                  std::vector<char>& bleeds, std::vector<char>& chartBleeds, UvLayoutStats& stats) {
     const auto n = static_cast<std::size_t>(size);
     std::vector<std::uint32_t> least(n * n), greatest(n * n);
     for (std::size_t row = 0; row < n; ++row) {
@@ -224,8 +223,8 @@ void SweepPage(PageState& page, int reach, bool keep) {
         // Each value becomes the overlapped texels before its column.
         for (std::int64_t row = from; row <= to; ++row) {
             if (keep) {
-                SweepRow<true>(lineOf(row), stride, cover.data() + static_cast<std::size_t>(row) * width,
-                               stats);
+                SweepRow<true>(lineOf(row), stride,
+                               cover.data() + static_cast<std::size_t>(row) * width, stats);
             } else {
                 SweepRow<false>(lineOf(row), stride, nullptr, stats);
             }
@@ -239,7 +238,9 @@ void SweepPage(PageState& page, int reach, bool keep) {
         // The charts, row by row: each chart's spans merged first, so that a chart covering a
         // texel with two of its triangles still counts once there.
         std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) {
-            return a.row != b.row ? a.row < b.row : a.chart != b.chart ? a.chart < b.chart : a.low < b.low;
+            return a.row != b.row       ? a.row < b.row
+                   : a.chart != b.chart ? a.chart < b.chart
+                                        : a.low < b.low;
         });
         std::vector<Span> merged;
         for (std::size_t k = 0; k < spans.size();) {
@@ -247,7 +248,8 @@ void SweepPage(PageState& page, int reach, bool keep) {
             merged.clear();
             for (; k < spans.size() && spans[k].row == row; ++k) {
                 const Span& s = spans[k];
-                if (!merged.empty() && merged.back().chart == s.chart && s.low <= merged.back().high + 1) {
+                if (!merged.empty() && merged.back().chart == s.chart &&
+                    s.low <= merged.back().high + 1) {
                     merged.back().high = std::max(merged.back().high, s.high);
                 } else {
                     merged.push_back(s);
@@ -270,9 +272,10 @@ void SweepPage(PageState& page, int reach, bool keep) {
     if (keep) {
         page.texels.resize(width * width);
         for (std::size_t t = 0; t < width * width; ++t) {
-            page.texels[t] = static_cast<std::uint8_t>(
-                (cover[t] == 1 ? kCoveredOnce : cover[t] >= 2 ? kOverlapped : 0) |
-                (bleeds[t] ? kBleeding : 0));
+            page.texels[t] = static_cast<std::uint8_t>((cover[t] == 1   ? kCoveredOnce
+                                                        : cover[t] >= 2 ? kOverlapped
+                                                                        : 0) |
+                                                       (bleeds[t] ? kBleeding : 0));
         }
         page.texelCharts = std::move(charts);
     }

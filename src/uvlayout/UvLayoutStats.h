@@ -15,7 +15,7 @@ inline constexpr int kBilinearReach = -1;
 inline constexpr int kMaxUvPadding = 16;
 
 struct UvCheckOptions {
-    int size = kDefaultUvSize;   // kMinUvSize..kMaxUvSize
+    int size = kDefaultUvSize;     // kMinUvSize..kMaxUvSize
     int padding = kBilinearReach;  // kBilinearReach, or 0..kMaxUvPadding texels
 };
 
