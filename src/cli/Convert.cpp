@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "cli/PictureBudget.h"
+#include "cli/TextEscapes.h"
 #include "export/ObjFile.h"
 #include "export/ObjText.h"
 #include "frontend/FailureText.h"
@@ -35,14 +37,15 @@ struct TagOutcome {
 
 class NameLines final : public NameSink {
 public:
-    explicit NameLines(std::string& lines) : lines_(lines) {}
+    NameLines(std::string& lines, bool escape) : lines_(lines), escape_(escape) {}
     void AddName(const std::string& name) override {
-        lines_ += name;
+        lines_ += escape_ ? EscapeControlCharacters(name) : name;
         lines_ += '\n';
     }
 
 private:
     std::string& lines_;
+    bool escape_;
 };
 
 class IgnoreNames final : public NameSink {
@@ -50,8 +53,10 @@ public:
     void AddName(const std::string&) override {}
 };
 
+// Paths and names in a diagnostic come from outside: their control characters are shown, not
+// sent to the terminal.
 std::string Diagnostic(const std::string& text) {
-    return std::string(kProgramName) + ": " + text + "\n";
+    return std::string(kProgramName) + ": " + EscapeControlCharacters(text) + "\n";
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -128,6 +133,19 @@ void CheckOne(const std::string& tagPath, const ConvertSettings& settings, int t
                            " pictures --uv-layout writes for one tag");
             return;
         }
+        if (const std::uint64_t least =
+                settings.uvLayoutFolder ? LeastPicturesBytes(tag.set.lightmapCount, settings.uvSize)
+                                        : 0;
+            least > kMaxPicturesBytes) {
+            const int fits =
+                LargestSizeWithinBudget(tag.set.lightmapCount, kMinUvSize, settings.uvSize);
+            outcome.diagnostics += Diagnostic(
+                tagPath + ": the " + std::to_string(tag.set.lightmapCount) + " pictures at " +
+                "--uv-size " + std::to_string(settings.uvSize) + " would take at least " +
+                std::to_string(least >> 20) + " MiB, more than the 1 GiB --uv-layout writes " +
+                "for one tag; choose --uv-size " + std::to_string(fits) + " or smaller");
+            return;
+        }
         const std::vector<UvLayoutStats> pages =
             settings.uvLayoutFolder
                 ? WritePictures(tag, *settings.uvLayoutFolder, UvLayoutFileStem(tagPath),
@@ -154,7 +172,7 @@ void ConvertOne(const std::string& tagPath, const ConvertSettings& settings, int
                 TagOutcome& outcome) {
     try {
         if (settings.listNames) {
-            NameLines names(outcome.standardOutput);
+            NameLines names(outcome.standardOutput, settings.escapeListedNames);
             LoadTag(tagPath, names);
             outcome.succeeded = true;
             return;
@@ -194,25 +212,30 @@ TagOutcome HandleTag(const std::string& tagPath, const ConvertSettings& settings
     return outcome;
 }
 
-bool WriteAll(std::FILE* stream, const std::string& bytes) {
-    return std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size() &&
-           std::fflush(stream) == 0;
+std::string ProgressLine(std::size_t done, std::size_t count) {
+    return std::string(kProgramName) + ": " + std::to_string(done) + " of " +
+           std::to_string(count) + " tags done";
 }
 
-// Writes one tag's output and diagnostics, with the batch's progress line after them.
+// Writes one tag's output and diagnostics, with the batch's progress line after them. The
+// line before is wiped with spaces rather than a terminal command, which every terminal and
+// Windows console understands.
 bool Report(TagOutcome outcome, std::size_t index, std::size_t count, const Streams& streams) {
-    if (!WriteAll(streams.out, outcome.standardOutput)) {
+    if (!WriteText(streams.out, outcome.standardOutput)) {
         outcome.diagnostics += Diagnostic("standard output: " + std::string(std::strerror(errno)));
         outcome.succeeded = false;
     }
+    std::string err;
     const bool progress = streams.showProgress && count > 1;
-    if (progress) std::fputs("\r\033[K", streams.err);
-    std::fputs(outcome.diagnostics.c_str(), streams.err);
-    if (progress) {
-        std::fprintf(streams.err, "%s: %zu of %zu tags done", kProgramName, index + 1, count);
-        if (index + 1 == count) std::fputc('\n', streams.err);
+    if (progress && index > 0) {
+        err = "\r" + std::string(ProgressLine(index, count).size(), ' ') + "\r";
     }
-    std::fflush(streams.err);
+    err += outcome.diagnostics;
+    if (progress) {
+        err += ProgressLine(index + 1, count);
+        if (index + 1 == count) err += '\n';
+    }
+    WriteText(streams.err, err);
     return outcome.succeeded;
 }
 
@@ -231,7 +254,7 @@ int ConvertTags(const ConvertSettings& settings, const Streams& streams) {
     const std::size_t count = settings.tags.size();
     const auto jobs = static_cast<std::size_t>(std::clamp<int>(settings.jobs, 1, 1024));
     if (settings.uvStats) {
-        if (!WriteAll(streams.out, StatsHeader(count > 1))) {
+        if (!WriteText(streams.out, StatsHeader(count > 1))) {
             std::fputs(Diagnostic("standard output: " + std::string(std::strerror(errno))).c_str(),
                        streams.err);
             return kSomeFailed;
