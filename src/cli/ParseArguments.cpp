@@ -6,8 +6,8 @@
 #include <set>
 #include <system_error>
 
-#include "cli/Convert.h"
 #include "cli/TextEscapes.h"
+#include "cli/UvCheck.h"
 #include "frontend/DefaultThreads.h"
 #include "frontend/Version.h"
 #include "platform/FileSystem.h"

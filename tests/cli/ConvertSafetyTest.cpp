@@ -25,11 +25,6 @@ namespace fs = std::filesystem;
 using testing::RunConverter;
 using testing::TempFolder;
 
-class NoNames final : public NameSink {
-public:
-    void AddName(const std::string&) override {}
-};
-
 std::string WriteTag(const TempFolder& folder, const std::string& name, const fixture::Tag& tag) {
     const std::string path = folder / name;
     fixture::WriteFile(path, fixture::BuildTagBytes(tag));
@@ -82,7 +77,8 @@ std::string ListOnATerminal(const std::string& tag) {
 
 TEST(ConvertSafety, ListingEscapesControlCharactersOnATerminalOnly) {
     TempFolder folder;
-    const std::string tag = WriteTag(folder, "hostile.scenario_structure_bsp", TagWithHostileName());
+    const std::string tag =
+        WriteTag(folder, "hostile.scenario_structure_bsp", TagWithHostileName());
     EXPECT_EQ(ListOnATerminal(tag), kHostileNameShown);
     const auto piped = RunConverter({"--list", tag}, folder.path());
     EXPECT_EQ(piped.status, 0) << piped.err;
@@ -108,7 +104,8 @@ TEST(ConvertSafety, PathsInDiagnosticsShowTheirControlCharacters) {
 
 TEST(ConvertSafety, OutputNamingAFolderIsAUsageError) {
     TempFolder folder;
-    const std::string tag = WriteTag(folder, "a.scenario_structure_bsp", fixture::SmallTriangleTag());
+    const std::string tag =
+        WriteTag(folder, "a.scenario_structure_bsp", fixture::SmallTriangleTag());
     fs::create_directory(folder.path() / "meshes");
     std::vector<std::string> outputs = {folder / "meshes", folder / "meshes" + "/",
                                         folder / "new" + "/"};
@@ -118,8 +115,9 @@ TEST(ConvertSafety, OutputNamingAFolderIsAUsageError) {
     for (const std::string& output : outputs) {
         const auto run = RunConverter({"-o", output, tag}, folder.path());
         EXPECT_EQ(run.status, 2) << output;
-        EXPECT_EQ(run.err, "quarvel-convert: -o names a file, and " + output +
-                               " is a folder\nTry 'quarvel-convert --help' for more information.\n");
+        EXPECT_EQ(run.err,
+                  "quarvel-convert: -o names a file, and " + output +
+                      " is a folder\nTry 'quarvel-convert --help' for more information.\n");
     }
     EXPECT_TRUE(fs::is_empty(folder.path() / "meshes"));
     EXPECT_FALSE(fs::exists(folder / "meshes.obj"));
@@ -148,8 +146,8 @@ TEST(ConvertSafety, PicturesPastTheirBudgetAreRefusedBeforeAnyIsWritten) {
     tag.lightmaps.resize(4096);  // as many as pictures may be made for one tag
     const std::string path = WriteTag(folder, "many.scenario_structure_bsp", tag);
     fs::create_directory(folder.path() / "pictures");
-    const auto run =
-        RunConverter({"--uv-layout", folder / "pictures", "--uv-size", "8192", path}, folder.path());
+    const auto run = RunConverter({"--uv-layout", folder / "pictures", "--uv-size", "8192", path},
+                                  folder.path());
     EXPECT_EQ(run.status, 1);
     const int fits = cli::LargestSizeWithinBudget(4096, 16, 8192);
     EXPECT_EQ(run.err, "quarvel-convert: " + path +

@@ -1,6 +1,6 @@
-#include "platform/WideText.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/WideText.h"
 
 namespace quarvel {
 namespace {
@@ -15,9 +15,11 @@ TEST(WideText, ValidTextRoundTripsAndEveryBrokenByteBecomesOneReplacement) {
         {"hall", L"hall", true},
         {"\u00DCn\u00EFc\u00F8d\u00E9 \u6728", L"\u00DCn\u00EFc\u00F8d\u00E9 \u6728", true},
         {"\U0001F600", {wchar_t(0xD83D), wchar_t(0xDE00)}, true},
-        {"a\xFF" "b", L"a\uFFFDb", false},
-        {"\xC0\xAF", L"\uFFFD\uFFFD", false},                // overlong
-        {"\xED\xA0\x80", L"\uFFFD\uFFFD\uFFFD", false},      // a surrogate
+        {"a\xFF"
+         "b",
+         L"a\uFFFDb", false},
+        {"\xC0\xAF", L"\uFFFD\uFFFD", false},                      // overlong
+        {"\xED\xA0\x80", L"\uFFFD\uFFFD\uFFFD", false},            // a surrogate
         {"\xF4\x90\x80\x80", L"\uFFFD\uFFFD\uFFFD\uFFFD", false},  // past U+10FFFF
         {"cut \xE6\x9C", L"cut \uFFFD\uFFFD", false},
     };
