@@ -3,7 +3,6 @@
 #include <atomic>
 #include <cstddef>
 #include <exception>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -26,15 +25,17 @@ void ForEachIndex(std::size_t count, int threads, const Job& job) {
         }
     };
     {
-        std::vector<std::jthread> helpers;
+        std::vector<std::thread> helpers;
         try {
             for (int t = 1; t < threads && static_cast<std::size_t>(t) < count; ++t) {
                 helpers.emplace_back(work);
             }
-        } catch (const std::system_error&) {
-            // Fewer helpers: this thread works too.
+        } catch (...) {
+            // Fewer helpers (none in a build without threads): this thread works too, and
+            // those started are joined below.
         }
         work();
+        for (std::thread& helper : helpers) helper.join();
     }
     for (const std::exception_ptr& failure : failures) {
         if (failure) std::rethrow_exception(failure);
