@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdio>
-#include <string>
 
 #include "cli/ConvertSettings.h"
 
@@ -19,9 +18,5 @@ struct Streams {
 // once. Output and diagnostics, the latter as "quarvel-convert: PATH: reason", come in the
 // order of the tags. Returns kAllConverted or kSomeFailed.
 int ConvertTags(const ConvertSettings& settings, const Streams& streams);
-
-// The tag's file name without ".scenario_structure_bsp": the start of its pictures' names,
-// NAME.lightmap_N.png.
-std::string UvLayoutFileStem(const std::string& tagPath);
 
 }  // namespace quarvel::cli

@@ -3,7 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <set>
 
-#include "cli/Convert.h"
+#include "cli/UvCheck.h"
 #include "frontend/DefaultThreads.h"
 #include "frontend/Version.h"
 

@@ -9,6 +9,10 @@ std::string WholeNumberText(double value) {
     return text;
 }
 
+std::string Counted(std::uint64_t count, const char* singular, const char* plural) {
+    return std::to_string(count) + " " + (count == 1 ? singular : plural);
+}
+
 ReadError::ReadError(double offset)
     : QuarvelError("the tag ends before the data at offset " + WholeNumberText(offset)),
       offset_(offset) {}

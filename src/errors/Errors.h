@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -40,5 +41,8 @@ public:
 
 // A whole byte offset or count as decimal digits, for messages.
 std::string WholeNumberText(double value);
+
+// A count and its noun, for messages: "1 line", "12 lines".
+std::string Counted(std::uint64_t count, const char* singular, const char* plural);
 
 }  // namespace quarvel

@@ -55,6 +55,12 @@ public:
     virtual void AddName(const std::string& name) = 0;
 };
 
+// A NameSink for callers that do not show the names.
+class NoNames final : public NameSink {
+public:
+    void AddName(const std::string&) override {}
+};
+
 // The display name of the material with this global index and raw path text: the text after
 // the last backslash, its spaces turned into "_", after the global index and "_". UTF-8.
 std::string MaterialDisplayName(std::int32_t globalIndex, std::string_view rawPath);

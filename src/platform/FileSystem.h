@@ -44,10 +44,13 @@ FileBuffer ReadWholeFile(const std::string& path, std::size_t zeroBytesAfter = 0
 // file then takes the old one's place, so that the old file is either replaced or left
 // byte-identical and no temporary file remains. An existing file keeps its permission bits;
 // as with every replacement its owner, extended attributes and hard links are not carried
-// over. Symbolic links are followed and stay links. A pipe or a device is written in place;
-// a pipe that no program reads from is refused rather than waited on. The names of this
-// program's open descriptors write to the descriptor itself, so "/dev/stdout" appends to a
-// file opened for appending and reaches a pipe that the program already writes to.
+// over. Symbolic links are followed and stay links, but only where the kernel's
+// fs.protected_symlinks rule would follow them: in a sticky folder that every user may write
+// to (/tmp), a link that belongs neither to this user nor to the folder's owner is refused. A
+// pipe or a device is written in place; a pipe that no program reads from is refused rather
+// than waited on. The names of this program's open descriptors write to the descriptor
+// itself, so "/dev/stdout" appends to a file opened for appending and reaches a pipe that the
+// program already writes to.
 void ReplaceFileContents(const std::string& path, std::string_view bytes);
 
 // Whether ReplaceFileContents writes into what path names rather than replacing a file: a

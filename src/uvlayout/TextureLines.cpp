@@ -1,42 +1,6 @@
 #include "uvlayout/TextureLines.h"
 
-#include <cmath>
-
 namespace quarvel::uvlayout {
-namespace {
-
-// The vertices with a lightmap vertex record: the first min(lightmap vertex count, vertex
-// count); the others get the fixed line.
-std::int64_t RecordedVertices(const LightmapMaterial& material) {
-    return std::clamp<std::int64_t>(material.lightmapVertexCount, 0, VertexCount(material));
-}
-
-// A texture line is written when both of its reads, u and v, succeed: the eight bytes from
-// the record's u on.
-void FindRecordLines(const TagImage& image, TextureRun& run) {
-    const ReadableRun lines =
-        ReadableRunOf(image, LightmapRecordOffset(*run.material, 0) + kUOffset, 8,
-                      kLightmapVertexRecordBytes, RecordedVertices(*run.material));
-    run.firstRecord = lines.first;
-    run.recordLines = lines.readable;
-}
-
-}  // namespace
-
-ReadableRun ReadableRunOf(const TagImage& image, double offset, std::size_t width,
-                          std::int64_t stride, std::int64_t count) {
-    ReadableRun run;
-    if (count <= 0) return run;
-    if (offset < 0) {
-        // Whole numbers far below 2^53, so the division is exact where it matters.
-        const double before = std::ceil(-offset / static_cast<double>(stride));
-        run.first =
-            before >= static_cast<double>(count) ? count : static_cast<std::int64_t>(before);
-    }
-    run.readable = ReadableRecords(image, offset + static_cast<double>(stride * run.first), width,
-                                   static_cast<std::size_t>(stride), count - run.first);
-    return run;
-}
 
 std::vector<TextureRun> TextureRuns(const TagImage& image, const LightmapSet& set) {
     std::vector<TextureRun> runs;
@@ -48,8 +12,10 @@ std::vector<TextureRun> TextureRuns(const TagImage& image, const LightmapSet& se
             run.material = &material;
             run.vertexBase = vertexBase;
             run.lineStart = lines;
-            FindRecordLines(image, run);
-            run.fixedLines = VertexCount(material) - RecordedVertices(material);
+            const MaterialRecords records = RecordsOf(image, material);
+            run.firstRecord = records.textures.first;
+            run.recordLines = records.textures.count;
+            run.fixedLines = records.vertices - records.recorded;
             runs.push_back(run);
             vertexBase += VertexCount(material);
             lines += run.Lines();

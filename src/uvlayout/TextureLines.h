@@ -10,24 +10,12 @@
 #include <optional>
 #include <vector>
 
+#include "loader/MaterialRecords.h"
 #include "loader/MaterialTable.h"
 #include "readers/Readers.h"
 #include "readers/TagImage.h"
 
 namespace quarvel::uvlayout {
-
-inline constexpr std::int64_t kUOffset = 12;  // within a lightmap vertex record; v follows at 16
-
-// Of `count` records from `offset` on, `stride` bytes apart, the run [first, first + readable)
-// whose `width` bytes at `offset` + stride x index can be read. Records that would begin before
-// the file, which only a hand-made set with a negative offset has, are left out at the front,
-// as the OBJ leaves their lines out.
-struct ReadableRun {
-    std::int64_t first = 0;
-    std::int64_t readable = 0;
-};
-ReadableRun ReadableRunOf(const TagImage& image, double offset, std::size_t width,
-                          std::int64_t stride, std::int64_t count);
 
 struct TextureRun {
     const LightmapMaterial* material = nullptr;
@@ -44,13 +32,6 @@ struct TexCoord {
     float w = 0;  // 1 - v, rounded to binary32 as the OBJ writes it
     bool fromRecord = false;
 };
-
-// The byte offset of the vertex's lightmap vertex record; a double, as the readers take it.
-inline double LightmapRecordOffset(const LightmapMaterial& material, std::int64_t vertex) {
-    return material.vertexDataOffset +
-           static_cast<double>(kVertexRecordBytes * VertexCount(material) +
-                               kLightmapVertexRecordBytes * vertex);
-}
 
 // One run per material of the set, in the order of the file, with the texture lines it gets.
 std::vector<TextureRun> TextureRuns(const TagImage& image, const LightmapSet& set);

@@ -65,44 +65,22 @@ bool WithoutUv(const PageTriangle& triangle) {
                                              [](const TexCoord& c) { return !c.fromRecord; });
 }
 
-// The face lines a material's triangle records give: records first..live - 1 are read, and the
-// live..count - 1 that start at or past the end all read 0 in every corner.
-struct FaceRange {
-    std::int64_t first = 0;
-    std::int64_t live = 0;
-    std::int64_t count = 0;
-};
-
-FaceRange FacesOf(const TagImage& image, const LightmapMaterial& material) {
-    FaceRange range;
-    range.count = TriangleCount(material);
-    if (range.count == 0 || !IsLoaded(image)) return range;  // the OBJ gets no face line
-    // A corner's two bytes can be read exactly when it starts before the file's end; from there
-    // on every corner reads 0.
-    const ReadableRun live =
-        ReadableRunOf(image, material.triangleByteOffset, 2, kTriangleRecordBytes, range.count);
-    range.first = live.first;
-    range.live = live.first + live.readable;
-    return range;
-}
-
 // The material's face lines, as the OBJ writes them: corners in the order of record offsets 4,
 // 2, 0. The records past the end are counted together, as one triangle stands for all of them.
 void CollectTriangles(const TagImage& image, const std::vector<TextureRun>& runs, std::size_t run,
                       const RunLines& lines, Page& page) {
     const LightmapMaterial& material = *runs[run].material;
-    const FaceRange range = FacesOf(image, material);
-    if (range.count == 0 || !IsLoaded(image)) return;
-    const double f = material.triangleByteOffset;
-    for (std::int64_t j = range.first; j < range.live; ++j) {
-        const double t = f + static_cast<double>(kTriangleRecordBytes * j);
+    const MaterialRecords records = RecordsOf(image, material);
+    const RecordRun& live = records.liveTriangles;
+    for (std::int64_t j = live.first; j < live.End(); ++j) {
+        const double t = TriangleRecordOffset(material, j);
         page.triangles.push_back(FaceOf(
             image, runs, run, lines,
             {ReadUInt16BE(image, t + 4), ReadUInt16BE(image, t + 2), ReadUInt16BE(image, t)}));
     }
-    if (range.live < range.count) {
+    if (records.zeroTriangles > 0) {
         const PageTriangle zeros = FaceOf(image, runs, run, lines, {0, 0, 0});
-        const std::int64_t past = range.count - range.live;
+        const std::int64_t past = records.zeroTriangles;
         page.stats.triangles += past;
         if (zeros.hasLines) page.stats.degenerate += past;
         if (WithoutUv(zeros)) page.stats.noUvTriangles += past;
@@ -246,8 +224,8 @@ Page CheckPage(const TagImage& image, const LightmapSet& set, const std::vector<
     page.stats.materials = static_cast<std::int64_t>(group.materials.size());
     std::size_t faces = 0;
     for (const LightmapMaterial& material : group.materials) {
-        const FaceRange range = FacesOf(image, material);
-        faces += static_cast<std::size_t>(range.live - range.first);  // at most the tag's size / 6
+        // At most the tag's size / 6.
+        faces += static_cast<std::size_t>(RecordsOf(image, material).liveTriangles.count);
     }
     page.triangles.reserve(faces);
     RunLines lines;
@@ -288,8 +266,7 @@ std::vector<UvLayoutStats> CheckUvLayouts(const TagImage& image, const LightmapS
         const auto& materials = set.lightmaps[n].materials;
         pagesWithFaces +=
             std::any_of(materials.begin(), materials.end(), [&](const auto& material) {
-                const FaceRange range = FacesOf(image, material);
-                return range.live > range.first;
+                return RecordsOf(image, material).liveTriangles.count > 0;
             });
     }
 

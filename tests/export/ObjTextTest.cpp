@@ -8,6 +8,7 @@
 
 #include "errors/Errors.h"
 #include "export/ObjText.h"
+#include "export/ObjTextWorkers.h"
 #include "export/SnprintfObjText.h"
 #include "fixture/TagBuilder.h"
 #include "loader/LoadedTag.h"

@@ -528,6 +528,32 @@ TEST(CheckUvLayouts, EveryPrefixOfATagAgreesWithItsObj) {
     EXPECT_GT(checked, whole.size() / 4);  // most prefixes load: the test saw them
 }
 
+// A hand-made set whose offsets point before the file: the records that would begin before it
+// are left out of the OBJ and of the check alike.
+TEST(CheckUvLayouts, AgreesWithTheObjOfOffsetsBeforeTheFile) {
+    LoadedTag loaded = Load(fixture::FourMaterialTag());
+    for (Lightmap& lightmap : loaded.set.lightmaps) {
+        for (LightmapMaterial& material : lightmap.materials) {
+            material.vertexDataOffset = -56.0 * 2 - 20;
+            material.triangleByteOffset = -6.0 - 3;
+            material.triangleByteLength = 6 * 5;  // three records from byte 3 on
+        }
+    }
+    NoProgress progress;
+    const ObjText obj = BuildObjText(loaded.image, loaded.set, progress);
+    const std::vector<ObjGroupFigures> groups = ReadObjGroups(obj.text);
+    const std::vector<UvLayoutStats> pages = CheckUvLayouts(loaded.image, loaded.set, 16);
+    ASSERT_EQ(pages.size(), groups.size());
+    std::int64_t faces = 0;
+    for (std::size_t n = 0; n < pages.size(); ++n) {
+        EXPECT_EQ(pages[n].triangles, groups[n].faces);
+        EXPECT_EQ(pages[n].noUvTriangles, groups[n].noUv);
+        faces += groups[n].faces;
+    }
+    EXPECT_GT(obj.linesLeftOut, 0);
+    EXPECT_GT(faces, 0);
+}
+
 // A material that claims a hundred million triangles past the end of a small tag: the OBJ
 // repeats one face line for all of them, and the check counts them without visiting each.
 TEST(CheckUvLayouts, TrianglesClaimedPastTheEndAreCountedTogether) {

@@ -1,0 +1,61 @@
+#include "cli/TagConversion.h"
+
+#include <exception>
+#include <string>
+#include <utility>
+
+#include "export/ObjFile.h"
+#include "export/ObjText.h"
+#include "frontend/FailureText.h"
+#include "loader/LoadedTag.h"
+
+namespace quarvel::cli {
+namespace {
+
+class NameLines final : public NameSink {
+public:
+    explicit NameLines(std::string& lines) : lines_(lines) {}
+    void AddName(const std::string& name) override {
+        lines_ += name;
+        lines_ += '\n';
+    }
+
+private:
+    std::string& lines_;
+};
+
+}  // namespace
+
+void ConvertOne(const std::string& tagPath, const ConvertSettings& settings, int buildThreads,
+                TagOutcome& outcome) {
+    try {
+        if (settings.listNames) {
+            NameLines names(outcome.standardOutput);
+            LoadTag(tagPath, names);
+            outcome.succeeded = true;
+            return;
+        }
+        NoNames names;
+        const LoadedTag tag = LoadTag(tagPath, names);
+        if (tag.set.lightmapCount == 0) {
+            outcome.diagnostics +=
+                Diagnostic(tagPath + ": the tag has no lightmaps, so there is nothing to convert");
+            return;
+        }
+        NoProgress progress;
+        ObjText obj = BuildObjText(tag.image, tag.set, progress, buildThreads);
+        if (settings.output == "-") {
+            outcome.standardOutput = std::move(obj.text);
+        } else {
+            SaveObjFile(settings.output.value_or(tagPath), obj.text);
+        }
+        if (const std::string leftOut = LinesLeftOutText(obj, tag.image); !leftOut.empty()) {
+            outcome.diagnostics += Diagnostic("warning: " + tagPath + ": " + leftOut);
+        }
+        outcome.succeeded = true;
+    } catch (const std::exception& error) {
+        outcome.diagnostics += Diagnostic(DescribeFailure(tagPath, error));
+    }
+}
+
+}  // namespace quarvel::cli

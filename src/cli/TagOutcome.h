@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+#include "cli/ConvertSettings.h"
+
+namespace quarvel::cli {
+
+// What handling one tag produced, kept until it is that tag's turn to be reported.
+struct TagOutcome {
+    std::string standardOutput;
+    std::string diagnostics;
+    bool succeeded = false;
+};
+
+// One line of standard error: "quarvel-convert: TEXT".
+inline std::string Diagnostic(const std::string& text) {
+    return std::string(kProgramName) + ": " + text + "\n";
+}
+
+}  // namespace quarvel::cli

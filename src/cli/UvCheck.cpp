@@ -1,0 +1,121 @@
+#include "cli/UvCheck.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+#include "frontend/FailureText.h"
+#include "loader/LoadedTag.h"
+#include "platform/FileSystem.h"
+#include "uvlayout/ForEachIndex.h"
+#include "uvlayout/UvLayout.h"
+
+namespace quarvel::cli {
+namespace {
+
+constexpr std::string_view kTagSuffix = ".scenario_structure_bsp";
+
+std::string StatsLine(const UvLayoutStats& stats) {
+    char line[512];
+    std::snprintf(line, sizeof line,
+                  "%" PRId32 "\t%" PRId64 "\t%" PRId64 "\t%" PRId64 "\t%" PRId64 "\t%" PRId64
+                  "\t%.2f\t%" PRId64 "\t%" PRId64 "\t%" PRId64 "\t%" PRId64 "\n",
+                  stats.lightmap, stats.materials, stats.vertices, stats.triangles,
+                  stats.coveredTexels, stats.overlapTexels, stats.overlapPercent,
+                  stats.overlappingTriangles, stats.outsideUv, stats.noUvTriangles,
+                  stats.degenerate);
+    return line;
+}
+
+// A picture needs about 12 bytes a texel while it is drawn and encoded (the coverage, the
+// edges, the pixels and the encoder's copies): 800 MB at the largest size. Pages drawn at
+// once stay within this.
+constexpr std::uint64_t kPictureMemoryBudget = std::uint64_t{2} << 30;
+
+// Real levels have a few dozen lightmaps; a damaged tag can claim millions, and a picture
+// each would fill the disk.
+constexpr std::int32_t kMaxPicturesPerTag = 4096;
+
+// Draws, encodes and writes every page's picture, on up to `threads` threads, and returns the
+// pages' figures in order. The first failure in lightmap order is thrown once all are done.
+std::vector<UvLayoutStats> WritePictures(const LoadedTag& tag, const std::string& folder,
+                                         const std::string& stem, int size, int threads) {
+    const auto count = static_cast<std::size_t>(tag.set.lightmapCount);
+    std::vector<UvLayoutStats> pages(count);
+    ForEachIndex(count, threads, [&](std::size_t n) {
+        const UvLayoutPage page =
+            DrawUvLayout(tag.image, tag.set, static_cast<std::int32_t>(n), size);
+        const std::filesystem::path picture =
+            PathFromUtf8(folder) / PathFromUtf8(stem + ".lightmap_" + std::to_string(n) + ".png");
+        ReplaceFileContents(Utf8FromPath(picture), EncodePng(page.picture));
+        pages[n] = page.stats;
+    });
+    return pages;
+}
+
+}  // namespace
+
+std::string StatsHeader(bool tagColumn) {
+    return std::string(tagColumn ? "tag\t" : "") +
+           "lightmap\tmaterials\tvertices\ttriangles\tcovered_texels\toverlap_texels\t"
+           "overlap_percent\toverlapping_triangles\toutside_uv\tno_uv_triangles\tdegenerate\n";
+}
+
+int PageThreads(int jobs, int size, std::int32_t lightmaps) {
+    const std::uint64_t perPage =
+        static_cast<std::uint64_t>(size) * static_cast<std::uint64_t>(size) * 12;
+    const auto byMemory =
+        static_cast<std::int64_t>(std::max<std::uint64_t>(1, kPictureMemoryBudget / perPage));
+    return static_cast<int>(std::min<std::int64_t>({jobs, lightmaps, byMemory}));
+}
+
+void CheckOne(const std::string& tagPath, const ConvertSettings& settings, int threads,
+              TagOutcome& outcome) {
+    try {
+        NoNames names;
+        const LoadedTag tag = LoadTag(tagPath, names);
+        if (tag.set.lightmapCount == 0) {
+            outcome.diagnostics += Diagnostic(
+                tagPath + ": the tag has no lightmaps, so there is no UV layout to check");
+            return;
+        }
+        if (settings.uvLayoutFolder && tag.set.lightmapCount > kMaxPicturesPerTag) {
+            outcome.diagnostics +=
+                Diagnostic(tagPath + ": the tag claims " + std::to_string(tag.set.lightmapCount) +
+                           " lightmaps, more than the " + std::to_string(kMaxPicturesPerTag) +
+                           " pictures --uv-layout writes for one tag");
+            return;
+        }
+        const std::vector<UvLayoutStats> pages =
+            settings.uvLayoutFolder
+                ? WritePictures(tag, *settings.uvLayoutFolder, UvLayoutFileStem(tagPath),
+                                settings.uvSize,
+                                PageThreads(threads, settings.uvSize, tag.set.lightmapCount))
+                : CheckUvLayouts(tag.image, tag.set, settings.uvSize, threads);
+        if (settings.uvStats) {
+            const bool tagColumn = settings.tags.size() > 1;
+            for (const UvLayoutStats& stats : pages) {
+                if (tagColumn) outcome.standardOutput += tagPath + "\t";
+                outcome.standardOutput += StatsLine(stats);
+            }
+        }
+        outcome.succeeded = true;
+    } catch (const std::exception& error) {
+        outcome.diagnostics += Diagnostic(DescribeFailure(tagPath, error));
+    }
+}
+
+std::string UvLayoutFileStem(const std::string& tagPath) {
+    std::string name = Utf8FromPath(PathFromUtf8(tagPath).filename());
+    if (name.size() > kTagSuffix.size() &&
+        std::string_view(name).substr(name.size() - kTagSuffix.size()) == kTagSuffix) {
+        name.resize(name.size() - kTagSuffix.size());
+    }
+    return name;
+}
+
+}  // namespace quarvel::cli
