@@ -64,11 +64,7 @@ ObjText CoreText(const std::string& tagPath) {
     return BuildObjText(tag.image, tag.set, progress);
 }
 
-fixture::Tag TagWithLightmaps(int count) {
-    fixture::Tag tag = fixture::SmallTriangleTag();
-    tag.lightmaps.resize(static_cast<std::size_t>(count), tag.lightmaps[0]);
-    return tag;
-}
+using fixture::TagWithLightmaps;
 
 // A material that claims more vertices than the file holds: its last lines read past the end.
 fixture::Tag TagThatEndsEarly() {

@@ -56,11 +56,7 @@ public:
     void AddName(const std::string&) override {}
 };
 
-fixture::Tag TagWithLightmaps(int count) {
-    fixture::Tag tag = fixture::SmallTriangleTag();
-    tag.lightmaps.resize(static_cast<std::size_t>(count), tag.lightmaps[0]);
-    return tag;
-}
+using fixture::TagWithLightmaps;
 
 // One lightmap that claims this many materials past the end of a file of about a kilobyte:
 // every one of them loads, named "g_".
