@@ -6,7 +6,6 @@
 
 #include <cstdint>
 
-#include "export/MaterialReach.h"
 #include "loader/MaterialTable.h"
 #include "readers/TagImage.h"
 

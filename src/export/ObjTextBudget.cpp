@@ -5,19 +5,20 @@
 
 #include "errors/Errors.h"
 #include "export/LineWriters.h"
-#include "export/MaterialReach.h"
+#include "loader/MaterialRecords.h"
 
 namespace quarvel {
 namespace objtext {
 namespace {
 
 // The most text a material can add, counting only the lines whose data lies in the file.
-std::uint64_t MaterialTextBound(const MaterialReach& reach, std::uint64_t vertexBase) {
+std::uint64_t MaterialTextBound(const MaterialRecords& records, std::uint64_t vertexBase) {
     const auto count = [](std::int64_t n) { return static_cast<std::uint64_t>(n); };
-    return count(reach.positions) * kMaxPositionLine + count(reach.normals) * kMaxNormalLine +
-           count(reach.textures) * kMaxTextureLine +
-           count(reach.vertices - reach.textured) * kFixedTextureLine.size() +
-           count(reach.triangles) * FaceLineLength(DigitCount(vertexBase + 65536));
+    return count(records.positions.count) * kMaxPositionLine +
+           count(records.normals.count) * kMaxNormalLine +
+           count(records.textures.count) * kMaxTextureLine +
+           count(records.vertices - records.recorded) * kFixedTextureLine.size() +
+           count(records.triangles) * FaceLineLength(DigitCount(vertexBase + 65536));
 }
 
 }  // namespace
@@ -28,7 +29,7 @@ std::uint64_t TextReservation(const TagImage& image, const LightmapSet& set) {
     for (const Lightmap& lightmap : set.lightmaps) {
         bytes += kMaxGroupLine;
         for (const LightmapMaterial& material : lightmap.materials) {
-            bytes += MaterialTextBound(ReachOf(image, material), vertexBase);
+            bytes += MaterialTextBound(RecordsOf(image, material), vertexBase);
             vertexBase += static_cast<std::uint64_t>(VertexCount(material));
         }
     }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -44,10 +45,13 @@ FileBuffer ReadWholeFile(const std::string& path, std::size_t zeroBytesAfter = 0
 // file then takes the old one's place, so that the old file is either replaced or left
 // byte-identical and no temporary file remains. An existing file keeps its permission bits;
 // as with every replacement its owner, extended attributes and hard links are not carried
-// over. Symbolic links are followed and stay links. A pipe or a device is written in place;
-// a pipe that no program reads from is refused rather than waited on. The names of this
-// program's open descriptors write to the descriptor itself, so "/dev/stdout" appends to a
-// file opened for appending and reaches a pipe that the program already writes to.
+// over. Symbolic links are followed and stay links, but only where the kernel's
+// fs.protected_symlinks rule would follow them: in a sticky folder that every user may write
+// to (/tmp), a link that belongs neither to this user nor to the folder's owner is refused. A
+// pipe or a device is written in place; a pipe that no program reads from is refused rather
+// than waited on. The names of this program's open descriptors write to the descriptor
+// itself, so "/dev/stdout" appends to a file opened for appending and reaches a pipe that the
+// program already writes to.
 void ReplaceFileContents(const std::string& path, std::string_view bytes);
 
 // Whether ReplaceFileContents writes into what path names rather than replacing a file: a
@@ -58,8 +62,21 @@ bool WritesInPlace(const std::string& path);
 // Standard output and error take bytes as they are (no "\n" to "\r\n" translation on Windows).
 void UseBinaryStandardStreams();
 
-// Whether standard error is shown on a terminal (a console on Windows).
+// Whether standard output or standard error is shown on a terminal (a console on Windows).
+bool StandardOutputIsTerminal();
 bool StandardErrorIsTerminal();
+
+// Writes UTF-8 text to `stream` and flushes it; false when that failed. A pipe or a file gets
+// the bytes unchanged; a Windows console gets the text as UTF-16 (WriteConsoleW), so that it
+// shows the letters whatever its code page is.
+bool WriteText(std::FILE* stream, std::string_view text);
+
+// The files that a command-line argument names. Windows shells hand "*" and "?" to the program
+// as they stand, so there an argument with them is a pattern for the files (not folders) of
+// its folder, matched as the system matches names (FindFirstFileW), in name order; a pattern
+// that matches nothing gives no file. Elsewhere the shell has expanded the arguments, so each
+// names itself.
+std::vector<std::string> ExpandWildcards(const std::string& argument);
 
 // The program's arguments in UTF-8: argv itself on POSIX systems, the UTF-16 command line of
 // the process on Windows (where argv holds the arguments in the ANSI code page).

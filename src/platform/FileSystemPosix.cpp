@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -90,6 +91,24 @@ int WriteAllWithoutSigpipe(int fd, std::string_view bytes) {
     return error;
 }
 
+// Whether the kernel would follow the link at `link` (its fs.protected_symlinks rule): in a
+// folder that is sticky and writable by all, such as /tmp, only a link that belongs to this
+// user or to the folder's owner. The save resolves links itself and renames onto what they
+// name, so the kernel's own guard never sees them; without this rule another user could plant
+// a link there that makes the save replace a file of their choosing.
+void RefuseLinkThatTheKernelWouldNotFollow(const fs::path& link, const std::string& reported) {
+    struct stat linkInfo {};
+    if (::lstat(link.c_str(), &linkInfo) != 0) Fail(reported, errno);
+    const fs::path parent = link.has_parent_path() ? link.parent_path() : fs::path(".");
+    struct stat folderInfo {};
+    if (::stat(parent.c_str(), &folderInfo) != 0) Fail(reported, errno);
+    const bool shared = (folderInfo.st_mode & S_ISVTX) != 0 && (folderInfo.st_mode & S_IWOTH) != 0;
+    if (!shared || linkInfo.st_uid == ::geteuid() || linkInfo.st_uid == folderInfo.st_uid) return;
+    throw FileError(reported, "the symbolic link " + Utf8FromPath(link) +
+                                  " is not followed: it lies in a folder that every user may "
+                                  "write to and belongs neither to you nor to the folder's owner");
+}
+
 // The file that writing to `path` would reach: symbolic links are followed, a dangling one to
 // the path it names, so saving over a link replaces what it points to and keeps the link.
 fs::path FollowLinks(const fs::path& path, const std::string& reported) {
@@ -100,6 +119,7 @@ fs::path FollowLinks(const fs::path& path, const std::string& reported) {
         if (status.type() == fs::file_type::not_found) return current;
         if (error) throw FileError(reported, error.message());
         if (!fs::is_symlink(status)) return current;
+        RefuseLinkThatTheKernelWouldNotFollow(current, reported);
         const fs::path target = fs::read_symlink(current, error);
         if (error) throw FileError(reported, error.message());
         current = target.is_absolute() ? target : current.parent_path() / target;
@@ -272,8 +292,21 @@ void ReplaceFileContents(const std::string& path, std::string_view bytes) {
 
 void UseBinaryStandardStreams() {}  // POSIX streams never translate line ends
 
+bool StandardOutputIsTerminal() {
+    return ::isatty(STDOUT_FILENO) == 1;
+}
+
 bool StandardErrorIsTerminal() {
     return ::isatty(STDERR_FILENO) == 1;
+}
+
+bool WriteText(std::FILE* stream, std::string_view text) {
+    return std::fwrite(text.data(), 1, text.size(), stream) == text.size() &&
+           std::fflush(stream) == 0;
+}
+
+std::vector<std::string> ExpandWildcards(const std::string& argument) {
+    return {argument};
 }
 
 std::vector<std::string> ProgramArguments(int argc, char** argv) {

@@ -1,5 +1,6 @@
 #include "ui/frmMain.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDragEnterEvent>
@@ -16,7 +17,9 @@
 #include <QUrl>
 #include <algorithm>
 #include <optional>
+#include <type_traits>
 
+#include "frontend/Design.h"
 #include "ui/Application.h"
 #include "ui/MaterialNameModel.h"
 #include "ui/Prompts.h"
@@ -25,15 +28,9 @@
 namespace quarvel {
 namespace {
 
-// The client area below the menu bar, in pixels.
-constexpr int kClientWidth = 239;
-constexpr int kClientHeight = 377;
-
-constexpr QColor kPanelBlack(0, 0, 0);
-constexpr QColor kLightBlue(128, 128, 255);
-constexpr QColor kListNavy(0, 0, 128);
-constexpr QColor kListWhite(255, 255, 255);
-constexpr QColor kButtonGrey(192, 192, 192);
+QColor Colour(design::Rgb rgb) {
+    return QColor(rgb.red, rgb.green, rgb.blue);
+}
 
 void SetColour(QWidget& widget, QPalette::ColorRole role, const QColor& colour) {
     QPalette palette = widget.palette();
@@ -45,23 +42,22 @@ void SetColour(QWidget& widget, QPalette::ColorRole role, const QColor& colour) 
 // background from the Button role, labels from Window.
 void PaintOnPanel(QWidget& widget) {
     widget.setAutoFillBackground(true);
-    SetColour(widget, QPalette::Window, kPanelBlack);
-    SetColour(widget, QPalette::Button, kPanelBlack);
-    SetColour(widget, QPalette::WindowText, kLightBlue);
+    SetColour(widget, QPalette::Window, Colour(design::kPanelBlack));
+    SetColour(widget, QPalette::Button, Colour(design::kPanelBlack));
+    SetColour(widget, QPalette::WindowText, Colour(design::kLightBlue));
 }
 
+// A control of the design, named, placed and labelled as the design has it.
 template <typename Widget>
-Widget* NamedChild(const char* name, QWidget* parent, const QRect& geometry) {
+Widget* DesignedChild(const design::Control& control, QWidget* parent) {
     auto* widget = new Widget(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(geometry);
+    widget->setObjectName(QString::fromLatin1(control.name));
+    widget->setGeometry(control.left, control.top, control.width, control.height);
+    if constexpr (std::is_base_of_v<QAbstractButton, Widget> || std::is_same_v<Widget, QLabel>) {
+        if (*control.text != '\0') widget->setText(QObject::tr(control.text));
+    }
     return widget;
 }
-
-// The design was drawn for a small 8-point face; the largest size from there down at which
-// every text fits its control is used, the controls keeping their designed sizes.
-constexpr double kDesignedPointSize = 8.0;
-constexpr double kSmallestPointSize = 5.0;
 
 bool TextFits(const QWidget& control) {
     // A push button's size hint asks for room around its text that the design does not give.
@@ -115,28 +111,26 @@ void frmMain::CreateControls() {
     setCentralWidget(client);
 
     // Made first, so it lies beneath everything else; the panel covers its middle.
-    Image1 = NamedChild<QLabel>("Image1", client, {0, 0, 240, 380});
+    Image1 = DesignedChild<QLabel>(design::kImage1, client);
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Image1->setPixmap(QPixmap(QStringLiteral(":/quarvel/banner.jpg")));
 
-    Frame1 = NamedChild<QFrame>("Frame1", client, {0, 160, 241, 193});
+    Frame1 = DesignedChild<QFrame>(design::kFrame1, client);
     Frame1->setFrameShape(QFrame::NoFrame);
     Frame1->setAutoFillBackground(true);
-    SetColour(*Frame1, QPalette::Window, kPanelBlack);
+    SetColour(*Frame1, QPalette::Window, Colour(design::kPanelBlack));
 
     // The panel's controls are made in the order of keyboard focus, which is the order of
     // the focus chain: Check2, Check1, ProgressBar1, List1, Command1, Label1.
-    Check2 = NamedChild<QCheckBox>("Check2", Frame1, {8, 152, 145, 17});
-    Check2->setText(tr("Export Texture Coords"));
+    Check2 = DesignedChild<QCheckBox>(design::kCheck2, Frame1);
     Check2->setChecked(true);
     PaintOnPanel(*Check2);
 
-    Check1 = NamedChild<QCheckBox>("Check1", Frame1, {8, 168, 129, 17});
-    Check1->setText(tr("Export Normals"));
+    Check1 = DesignedChild<QCheckBox>(design::kCheck1, Frame1);
     Check1->setChecked(true);
     PaintOnPanel(*Check1);
 
-    ProgressBar1 = NamedChild<QProgressBar>("ProgressBar1", Frame1, {88, 128, 145, 17});
+    ProgressBar1 = DesignedChild<QProgressBar>(design::kProgressBar1, Frame1);
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
@@ -144,20 +138,18 @@ void frmMain::CreateControls() {
     // The rows come from the loaded table as they are drawn, all of one height, so that a list
     // of millions of names opens at once.
     names_ = new MaterialNameModel(this);
-    List1 = NamedChild<QListView>("List1", Frame1, {8, 16, 225, 108});
+    List1 = DesignedChild<QListView>(design::kList1, Frame1);
     List1->setModel(names_);
     List1->setUniformItemSizes(true);
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
     List1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    SetColour(*List1, QPalette::Base, kListNavy);
-    SetColour(*List1, QPalette::Text, kListWhite);
+    SetColour(*List1, QPalette::Base, Colour(design::kListNavy));
+    SetColour(*List1, QPalette::Text, Colour(design::kListWhite));
 
-    Command1 = NamedChild<QPushButton>("Command1", Frame1, {8, 128, 73, 17});
-    Command1->setText(tr("Convert!"));
-    SetColour(*Command1, QPalette::Button, kButtonGrey);
+    Command1 = DesignedChild<QPushButton>(design::kCommand1, Frame1);
+    SetColour(*Command1, QPalette::Button, Colour(design::kButtonGrey));
 
-    Label1 = NamedChild<QLabel>("Label1", Frame1, {8, 0, 105, 17});
-    Label1->setText(tr("Material List"));
+    Label1 = DesignedChild<QLabel>(design::kLabel1, Frame1);
     PaintOnPanel(*Label1);
 }
 
@@ -189,7 +181,11 @@ void frmMain::FitFont() {
     menuBar()->setFont(QApplication::font(menuBar()));
     const QList<QWidget*> texts = {Label1, Check1, Check2, Command1};
     QFont face = font();
-    for (double size = kDesignedPointSize; size >= kSmallestPointSize; size -= 0.5) {
+    // The design's largest size, or the largest below it at which every text fits its control,
+    // the controls keeping their designed sizes.
+    const design::FontRange range = design::kFontRange;
+    for (double size = range.largestPoints; size >= range.smallestPoints;
+         size -= range.stepPoints) {
         face.setPointSizeF(size);
         setFont(face);
         if (std::all_of(texts.begin(), texts.end(), [](QWidget* c) { return TextFits(*c); })) {
@@ -199,7 +195,7 @@ void frmMain::FitFont() {
 }
 
 void frmMain::FixWindowSize() {
-    centralWidget()->setFixedSize(kClientWidth, kClientHeight);
+    centralWidget()->setFixedSize(design::kClientWidth, design::kClientHeight);
     // The window is exactly the menu bar over the client area and cannot be resized.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }

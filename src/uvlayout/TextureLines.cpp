@@ -1,78 +1,80 @@
 #include "uvlayout/TextureLines.h"
 
-#include <cmath>
+#include <algorithm>
 
 namespace quarvel::uvlayout {
-namespace {
 
-// The vertices with a lightmap vertex record: the first min(lightmap vertex count, vertex
-// count); the others get the fixed line.
-std::int64_t RecordedVertices(const LightmapMaterial& material) {
-    return std::clamp<std::int64_t>(material.lightmapVertexCount, 0, VertexCount(material));
+MaterialLines LinesOf(const MaterialRecords& records, const LightmapMaterial& material,
+                      std::int64_t vertexBase, std::int64_t textureStart,
+                      std::int64_t positionStart) {
+    MaterialLines lines;
+    lines.material = &material;
+    lines.vertexBase = vertexBase;
+    lines.textureStart = textureStart;
+    lines.positionStart = positionStart;
+    lines.textures = records.textures;
+    lines.fixedLines = records.vertices - records.recorded;
+    lines.positions = records.positions;
+    return lines;
 }
 
-// A texture line is written when both of its reads, u and v, succeed: the eight bytes from
-// the record's u on.
-void FindRecordLines(const TagImage& image, TextureRun& run) {
-    const ReadableRun lines =
-        ReadableRunOf(image, LightmapRecordOffset(*run.material, 0) + kUOffset, 8,
-                      kLightmapVertexRecordBytes, RecordedVertices(*run.material));
-    run.firstRecord = lines.first;
-    run.recordLines = lines.readable;
+FileLines FileLinesOf(const TagImage& image, const LightmapSet& set) {
+    FileLines file;
+    std::int64_t vertexBase = 0;
+    std::int64_t textures = 0;
+    std::int64_t positions = 0;
+    for (const Lightmap& lightmap : set.lightmaps) {
+        for (const LightmapMaterial& material : lightmap.materials) {
+            if (VertexCount(material) == 0) continue;
+            const MaterialLines lines =
+                LinesOf(RecordsOf(image, material), material, vertexBase, textures, positions);
+            vertexBase += VertexCount(material);
+            textures += lines.TextureLines();
+            positions += lines.positions.count;
+            if (lines.TextureLines() > 0 || lines.positions.count > 0) {
+                file.materials.push_back(lines);
+            }
+        }
+    }
+    return file;
+}
+
+namespace {
+
+// The material whose lines of one kind hold `line`, found by where its lines start.
+template <typename Start, typename Count>
+const MaterialLines* Holder(const FileLines& file, std::int64_t line, Start start, Count count) {
+    const auto after = std::upper_bound(
+        file.materials.begin(), file.materials.end(), line,
+        [&](std::int64_t value, const MaterialLines& m) { return value < start(m); });
+    // Materials with none of these lines start where the next one does: the last with this
+    // start is the one that may hold it.
+    if (after == file.materials.begin()) return nullptr;
+    const MaterialLines& holder = *(after - 1);
+    return line < start(holder) + count(holder) ? &holder : nullptr;
 }
 
 }  // namespace
 
-ReadableRun ReadableRunOf(const TagImage& image, double offset, std::size_t width,
-                          std::int64_t stride, std::int64_t count) {
-    ReadableRun run;
-    if (count <= 0) return run;
-    if (offset < 0) {
-        // Whole numbers far below 2^53, so the division is exact where it matters.
-        const double before = std::ceil(-offset / static_cast<double>(stride));
-        run.first =
-            before >= static_cast<double>(count) ? count : static_cast<std::int64_t>(before);
-    }
-    run.readable = ReadableRecords(image, offset + static_cast<double>(stride * run.first), width,
-                                   static_cast<std::size_t>(stride), count - run.first);
-    return run;
+std::optional<FoundTexture> TextureLineAt(const TagImage& image, const FileLines& file,
+                                          std::int64_t line) {
+    const MaterialLines* holder = Holder(
+        file, line, [](const MaterialLines& m) { return m.textureStart; },
+        [](const MaterialLines& m) { return m.TextureLines(); });
+    if (holder == nullptr) return std::nullopt;
+    const std::int64_t within = line - holder->textureStart;
+    if (within < holder->textures.count)
+        return FoundTexture{RecordLine(image, *holder, within), true};
+    return FoundTexture{};
 }
 
-std::vector<TextureRun> TextureRuns(const TagImage& image, const LightmapSet& set) {
-    std::vector<TextureRun> runs;
-    std::int64_t vertexBase = 0;
-    std::int64_t lines = 0;
-    for (const Lightmap& lightmap : set.lightmaps) {
-        for (const LightmapMaterial& material : lightmap.materials) {
-            TextureRun run;
-            run.material = &material;
-            run.vertexBase = vertexBase;
-            run.lineStart = lines;
-            FindRecordLines(image, run);
-            run.fixedLines = VertexCount(material) - RecordedVertices(material);
-            runs.push_back(run);
-            vertexBase += VertexCount(material);
-            lines += run.Lines();
-        }
-    }
-    return runs;
-}
-
-std::optional<TexCoord> TextureLine(const TagImage& image, const std::vector<TextureRun>& runs,
-                                    std::size_t hint, std::int64_t line) {
-    std::size_t index = hint;
-    if (line < runs[index].lineStart || line >= runs[index].lineStart + runs[index].Lines()) {
-        const auto after = std::upper_bound(
-            runs.begin(), runs.end(), line,
-            [](std::int64_t value, const TextureRun& run) { return value < run.lineStart; });
-        if (after == runs.begin()) return std::nullopt;
-        index = static_cast<std::size_t>(after - runs.begin()) - 1;
-        if (line >= runs[index].lineStart + runs[index].Lines()) return std::nullopt;
-    }
-    const TextureRun& run = runs[index];
-    const std::int64_t within = line - run.lineStart;
-    if (within < run.recordLines) return RecordLine(image, run, within);
-    return TexCoord{};
+std::optional<Position> PositionLineAt(const TagImage& image, const FileLines& file,
+                                       std::int64_t line) {
+    const MaterialLines* holder = Holder(
+        file, line, [](const MaterialLines& m) { return m.positionStart; },
+        [](const MaterialLines& m) { return m.positions.count; });
+    if (holder == nullptr) return std::nullopt;
+    return PositionLine(image, *holder, line - holder->positionStart);
 }
 
 }  // namespace quarvel::uvlayout

@@ -2,12 +2,13 @@
 
 #include <windows.h>
 
+#include "frontend/Design.h"
+
 namespace quarvel {
 
-// The window's colours.
-inline constexpr COLORREF kPanelBlack = RGB(0, 0, 0);
-inline constexpr COLORREF kLightBlue = RGB(128, 128, 255);
-inline constexpr COLORREF kListNavy = RGB(0, 0, 128);
-inline constexpr COLORREF kListWhite = RGB(255, 255, 255);
+// A colour of the design as GDI takes it.
+constexpr COLORREF ColourRef(design::Rgb colour) {
+    return RGB(colour.red, colour.green, colour.blue);
+}
 
 }  // namespace quarvel

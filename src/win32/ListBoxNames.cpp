@@ -2,8 +2,8 @@
 
 #include <commctrl.h>
 
+#include "platform/WideText.h"
 #include "win32/Colours.h"
-#include "win32/WideText.h"
 
 namespace quarvel {
 
@@ -24,8 +24,9 @@ std::wstring ListBoxNames::RowText(std::size_t row) const {
 
 void ListBoxNames::DrawRow(const DRAWITEMSTRUCT& item) const {
     const bool selected = (item.itemState & ODS_SELECTED) != 0;
-    const COLORREF back = selected ? GetSysColor(COLOR_HIGHLIGHT) : kListNavy;
-    const COLORREF text = selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : kListWhite;
+    const COLORREF back = selected ? GetSysColor(COLOR_HIGHLIGHT) : ColourRef(design::kListNavy);
+    const COLORREF text =
+        selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : ColourRef(design::kListWhite);
 
     RECT row = item.rcItem;
     SetBkColor(item.hDC, back);

@@ -7,11 +7,12 @@
 #include <exception>
 #include <vector>
 
+#include "frontend/Design.h"
 #include "frontend/FailureText.h"
 #include "frontend/Version.h"
+#include "platform/WideText.h"
 #include "resource.h"
 #include "win32/Colours.h"
-#include "win32/WideText.h"
 #include "win32/WindowProcedure.h"
 
 namespace quarvel {
@@ -20,35 +21,14 @@ namespace {
 constexpr wchar_t kWindowClass[] = L"Quarvel.frmMain";
 constexpr wchar_t kPanelClass[] = L"Quarvel.Frame1";
 
-// The client area below the menu bar and the banner's natural size, in pixels at 96 DPI.
-constexpr int kClientWidth = 239;
-constexpr int kClientHeight = 377;
-constexpr int kBannerWidth = 240;
-constexpr int kBannerHeight = 380;
-// The design was drawn for a small 8-point face; a wider face is set smaller until every text
-// fits its control, down to 6 points.
-constexpr int kFontPoints = 8;
-constexpr int kSmallestFontPoints = 6;
-
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 
-struct Placement {
-    int left, top, width, height;
-};
-// Where each control lies, in pixels at 96 DPI; the panel's controls relative to the panel.
-constexpr Placement kFrame1Place{0, 160, 241, 193};
-constexpr Placement kLabel1Place{8, 0, 105, 17};
-constexpr Placement kList1Place{8, 16, 225, 108};
-constexpr Placement kCommand1Place{8, 128, 73, 17};
-constexpr Placement kProgressBar1Place{88, 128, 145, 17};
-constexpr Placement kCheck2Place{8, 152, 145, 17};
-constexpr Placement kCheck1Place{8, 168, 129, 17};
-
-HWND MakeChild(HWND parent, HINSTANCE instance, const wchar_t* windowClass, const wchar_t* text,
-               DWORD style, WORD id, DWORD extendedStyle = 0) {
-    return CreateWindowExW(extendedStyle, windowClass, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0,
-                           0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance,
-                           nullptr);
+// A control of the design with its text; ApplyDpi gives it its place.
+HWND MakeChild(HWND parent, HINSTANCE instance, const wchar_t* windowClass,
+               const design::Control& control, DWORD style, WORD id, DWORD extendedStyle = 0) {
+    return CreateWindowExW(extendedStyle, windowClass, Widen(control.text).c_str(),
+                           WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
 }
 
 // The message font of the system at the window's DPI, this many pixels high.
@@ -216,8 +196,8 @@ LRESULT frmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return OnControlColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
         case WM_CTLCOLORLISTBOX: {
             const auto dc = reinterpret_cast<HDC>(wParam);
-            SetTextColor(dc, kListWhite);
-            SetBkColor(dc, kListNavy);
+            SetTextColor(dc, ColourRef(design::kListWhite));
+            SetBkColor(dc, ColourRef(design::kListNavy));
             return reinterpret_cast<LRESULT>(navyBrush_.get());
         }
         case WM_DESTROY:
@@ -235,26 +215,27 @@ LRESULT frmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void frmMain::CreateControls() {
-    navyBrush_.reset(CreateSolidBrush(kListNavy));
+    navyBrush_.reset(CreateSolidBrush(ColourRef(design::kListNavy)));
     banner_.reset(static_cast<HBITMAP>(LoadImageW(instance_, MAKEINTRESOURCEW(IDB_BANNER),
                                                   IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
 
-    Frame1 = MakeChild(hwnd_, instance_, kPanelClass, L"", WS_CLIPCHILDREN, IDC_FRAME1,
+    Frame1 = MakeChild(hwnd_, instance_, kPanelClass, design::kFrame1, WS_CLIPCHILDREN, IDC_FRAME1,
                        WS_EX_CONTROLPARENT);
     // The panel's controls are made in the order of keyboard focus, which is the order in
     // which Tab visits them: Check2, Check1, ProgressBar1, List1, Command1, Label1.
-    Check2 = MakeChild(Frame1, instance_, WC_BUTTONW, L"Export Texture Coords",
-                       BS_AUTOCHECKBOX | WS_TABSTOP, IDC_CHECK2);
-    Check1 = MakeChild(Frame1, instance_, WC_BUTTONW, L"Export Normals",
-                       BS_AUTOCHECKBOX | WS_TABSTOP, IDC_CHECK1);
-    ProgressBar1 = MakeChild(Frame1, instance_, PROGRESS_CLASSW, L"", 0, IDC_PROGRESSBAR1);
-    List1 = MakeChild(Frame1, instance_, WC_LISTBOXW, L"",
+    Check2 = MakeChild(Frame1, instance_, WC_BUTTONW, design::kCheck2, BS_AUTOCHECKBOX | WS_TABSTOP,
+                       IDC_CHECK2);
+    Check1 = MakeChild(Frame1, instance_, WC_BUTTONW, design::kCheck1, BS_AUTOCHECKBOX | WS_TABSTOP,
+                       IDC_CHECK1);
+    ProgressBar1 =
+        MakeChild(Frame1, instance_, PROGRESS_CLASSW, design::kProgressBar1, 0, IDC_PROGRESSBAR1);
+    List1 = MakeChild(Frame1, instance_, WC_LISTBOXW, design::kList1,
                       LBS_NODATA | LBS_OWNERDRAWFIXED | LBS_NOINTEGRALHEIGHT | WS_VSCROLL |
                           WS_BORDER | WS_TABSTOP,
                       IDC_LIST1);
-    Command1 = MakeChild(Frame1, instance_, WC_BUTTONW, L"Convert!", BS_PUSHBUTTON | WS_TABSTOP,
-                         IDC_COMMAND1);
-    Label1 = MakeChild(Frame1, instance_, WC_STATICW, L"Material List", SS_LEFT | SS_NOPREFIX,
+    Command1 = MakeChild(Frame1, instance_, WC_BUTTONW, design::kCommand1,
+                         BS_PUSHBUTTON | WS_TABSTOP, IDC_COMMAND1);
+    Label1 = MakeChild(Frame1, instance_, WC_STATICW, design::kLabel1, SS_LEFT | SS_NOPREFIX,
                        IDC_LABEL1);
 
     // Themed check boxes paint their text in the theme's colour; unthemed ones take the light
@@ -283,11 +264,16 @@ void frmMain::ApplyDpi(UINT dpi) {
     dpi_ = dpi == 0 ? USER_DEFAULT_SCREEN_DPI : dpi;
     LayOutControls();
 
-    // The design's 8-point size, or the largest below it at which every text fits its control
-    // (the system's face may run wider than the one the design was drawn for).
-    const int largest = MulDiv(kFontPoints, static_cast<int>(dpi_), 72);
-    const int smallest = MulDiv(kSmallestFontPoints, static_cast<int>(dpi_), 72);
-    for (int pixels = largest; pixels >= smallest; --pixels) {
+    // The design's largest size, or the largest below it at which every text fits its control
+    // (the system's face may run wider than the one the design was drawn for). Sizes that round
+    // to the same pixels at this DPI are tried once.
+    const design::FontRange range = design::kFontRange;
+    int tried = 0;
+    for (double points = range.largestPoints; points >= range.smallestPoints;
+         points -= range.stepPoints) {
+        const int pixels = static_cast<int>(points * static_cast<int>(dpi_) / 72 + 0.5);
+        if (pixels == tried) continue;
+        tried = pixels;
         font_.reset(MakeWindowFont(dpi_, pixels));
         for (HWND control : {Label1, List1, Command1, Check2, Check1}) {
             SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), TRUE);
@@ -312,24 +298,24 @@ void frmMain::ApplyDpi(UINT dpi) {
 }
 
 void frmMain::LayOutControls() {
-    const auto place = [this](HWND control, const Placement& at) {
+    const auto place = [this](HWND control, const design::Control& at) {
         MoveWindow(control, Scale(at.left), Scale(at.top), Scale(at.width), Scale(at.height), TRUE);
     };
-    place(Frame1, kFrame1Place);
-    place(Label1, kLabel1Place);
-    place(List1, kList1Place);
-    place(Command1, kCommand1Place);
-    place(ProgressBar1, kProgressBar1Place);
-    place(Check2, kCheck2Place);
-    place(Check1, kCheck1Place);
+    place(Frame1, design::kFrame1);
+    place(Label1, design::kLabel1);
+    place(List1, design::kList1);
+    place(Command1, design::kCommand1);
+    place(ProgressBar1, design::kProgressBar1);
+    place(Check2, design::kCheck2);
+    place(Check1, design::kCheck1);
 }
 
 // The window is exactly the frame and menu bar around the designed client area. The frame is
 // computed for the DPI, then corrected by what the client area really came out as, since the
 // menu bar's height is the system's to choose.
 void frmMain::FixWindowSize() {
-    const int width = Scale(kClientWidth);
-    const int height = Scale(kClientHeight);
+    const int width = Scale(design::kClientWidth);
+    const int height = Scale(design::kClientHeight);
     RECT frame{0, 0, width, height};
     AdjustWindowRectExForDpi(&frame, kWindowStyle, TRUE, 0, dpi_);
     const auto resize = [this](int frameWidth, int frameHeight) {
@@ -354,14 +340,15 @@ void frmMain::PaintImage1() {
     HDC dc = BeginPaint(hwnd_, &paint);
     HDC source = CreateCompatibleDC(dc);
     const HGDIOBJ previous = SelectObject(source, banner_.get());
-    const int width = Scale(kBannerWidth);
-    const int height = Scale(kBannerHeight);
-    if (width == kBannerWidth) {
+    const design::Control& banner = design::kImage1;
+    const int width = Scale(banner.width);
+    const int height = Scale(banner.height);
+    if (width == banner.width) {
         BitBlt(dc, 0, 0, width, height, source, 0, 0, SRCCOPY);
     } else {
         SetStretchBltMode(dc, HALFTONE);
         SetBrushOrgEx(dc, 0, 0, nullptr);
-        StretchBlt(dc, 0, 0, width, height, source, 0, 0, kBannerWidth, kBannerHeight, SRCCOPY);
+        StretchBlt(dc, 0, 0, width, height, source, 0, 0, banner.width, banner.height, SRCCOPY);
     }
     SelectObject(source, previous);
     DeleteDC(source);
@@ -399,8 +386,8 @@ void frmMain::OnDropFiles(HDROP drop) {
 
 LRESULT frmMain::OnControlColour(HDC dc, HWND control) {
     if (control == Label1 || control == Check1 || control == Check2) {
-        SetTextColor(dc, kLightBlue);
-        SetBkColor(dc, kPanelBlack);
+        SetTextColor(dc, ColourRef(design::kLightBlue));
+        SetBkColor(dc, ColourRef(design::kPanelBlack));
     }
     return reinterpret_cast<LRESULT>(GetStockObject(BLACK_BRUSH));
 }

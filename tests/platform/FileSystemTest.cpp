@@ -14,6 +14,8 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
+
+#include "fixture/WithoutRootPowers.h"
 #endif
 
 #include <algorithm>
@@ -37,6 +39,12 @@ using testing::kMissingFolderReason;
 #ifdef _WIN32
 using testing::kAccessDeniedReason;
 using testing::kSharingViolationReason;
+// Windows has no message of its own for a folder where a file is wanted: these are Quarvel's.
+const std::string kReadingAFolder = "This is a folder, not a file";
+const std::string kSavingOverAFolder = "A folder is in the way";
+#else
+const std::string kReadingAFolder = "Is a directory";
+const std::string kSavingOverAFolder = "Is a directory";
 #endif
 
 std::string ReadBack(const fs::path& path) {
@@ -120,7 +128,7 @@ TEST_F(PlatformFiles, ReadsTheWholeFileIntoABufferOfExactlyItsSize) {
 TEST_F(PlatformFiles, ReadingRefusesFoldersAndMissingFiles) {
     fs::create_directory(Local("folder"));
     EXPECT_EQ(ReasonOfFailure(PathOf("folder"), [&] { ReadWholeFile(PathOf("folder")); }),
-              "Is a directory");
+              kReadingAFolder);
     EXPECT_EQ(ReasonOfFailure(PathOf("gone/tag"), [&] { ReadWholeFile(PathOf("gone/tag")); }),
               kMissingFolderReason);
     EXPECT_EQ(NamesIn(folder_), std::vector<std::string>{"folder"});  // nothing was created
@@ -160,7 +168,7 @@ TEST_F(PlatformFiles, RefusedReplacementKeepsTheOldFile) {
              fs::create_directory(target);
              return Holder();
          },
-         {"Is a directory"}},
+         {kSavingOverAFolder}},
 #ifdef _WIN32
         {"read-only attribute",
          "mesh.obj",
@@ -256,6 +264,51 @@ TEST_F(PlatformFiles, ReplacingKeepsThePermissionBits) {
     ReplaceFileContents(PathOf("mesh.obj"), "new bytes");
     EXPECT_EQ(fs::status(Local("mesh.obj")).permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+// In a folder that every user may write to and that is sticky (such as /tmp), a link is
+// followed only when it belongs to the user saving or to the folder's owner, as the kernel's
+// fs.protected_symlinks rule has it: otherwise another user's link would make the save replace
+// a file of that user's choosing.
+TEST_F(PlatformFiles, LinksInSharedFoldersAreFollowedOnlyAsTheKernelWould) {
+    if (::geteuid() != 0) GTEST_SKIP() << "planting another user's link needs root";
+    constexpr uid_t kStranger = 1;  // neither the saving user (nobody) nor the folders' owner
+    const fs::path mine = Local("mine");
+    fs::create_directory(mine);
+    for (const char* name : {"precious.obj", "by-owner.obj", "by-me.obj", "not-sticky.obj"})
+        WriteBytes(mine / name, "old bytes");
+    const fs::path shared = Local("shared");
+    const fs::path open = Local("open");
+    fs::create_directory(shared);
+    fs::create_directory(open);
+    fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+    fs::permissions(open, fs::perms::all);
+    const auto plant = [](const fs::path& target, const fs::path& link, uid_t owner) {
+        fs::create_symlink(target, link);
+        ASSERT_EQ(::lchown(link.c_str(), owner, owner), 0) << std::strerror(errno);
+    };
+    plant(mine / "precious.obj", shared / "planted.obj", kStranger);
+    plant(mine / "by-owner.obj", shared / "owners.obj", 0);
+    plant(mine / "not-sticky.obj", open / "planted.obj", kStranger);
+
+    fixture::RunWithoutRootPowers(mine, [&] {
+        const std::string planted = Utf8FromPath(shared / "planted.obj");
+        EXPECT_EQ(ReasonOfFailure(planted, [&] { ReplaceFileContents(planted, "new bytes"); }),
+                  "the symbolic link " + planted +
+                      " is not followed: it lies in a folder that every user may write to and "
+                      "belongs neither to you nor to the folder's owner");
+        fs::create_symlink(mine / "by-me.obj", shared / "mine.obj");
+        for (const fs::path& link :
+             {shared / "owners.obj", shared / "mine.obj", open / "planted.obj"}) {
+            SCOPED_TRACE(link.string());
+            ReplaceFileContents(Utf8FromPath(link), "new bytes");
+            EXPECT_TRUE(fs::is_symlink(link));
+        }
+    });
+    EXPECT_EQ(ReadBack(mine / "precious.obj"), "old bytes");
+    EXPECT_TRUE(fs::is_symlink(shared / "planted.obj"));
+    for (const char* name : {"by-owner.obj", "by-me.obj", "not-sticky.obj"})
+        EXPECT_EQ(ReadBack(mine / name), "new bytes") << name;
 }
 
 // "/dev/fd/N" reaches the descriptor itself, here the writing end of a pipe.

@@ -15,6 +15,9 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFrame>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
@@ -38,6 +41,7 @@
 
 #include "export/ObjText.h"
 #include "fixture/TagBuilder.h"
+#include "frontend/Design.h"
 #include "frontend/ScriptedWindow.h"
 #include "loader/LoadedTag.h"
 #include "ui/Application.h"
@@ -233,6 +237,8 @@ void frmMainTest::startState() {
     for (const QAction* item : items) QVERIFY(item->shortcut().isEmpty());
 }
 
+// The rows come from the design table as a page reads it, its JSON text: the window is checked
+// against what anything else that reads the table sees.
 void frmMainTest::controlsFollowTheDesign_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("parent");  // empty: the client area below the menu bar
@@ -240,29 +246,42 @@ void frmMainTest::controlsFollowTheDesign_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<PaletteColours>("colours");
 
-    const QColor black(0, 0, 0), lightBlue(128, 128, 255);
-    const PaletteColours onPanel = {{QPalette::Window, black}, {QPalette::WindowText, lightBlue}};
-    QTest::newRow("Image1") << "QLabel"
-                            << "" << QRect(0, 0, 240, 380) << "" << PaletteColours{};
-    QTest::newRow("Frame1") << "QFrame"
-                            << "" << QRect(0, 160, 241, 193) << ""
-                            << PaletteColours{{QPalette::Window, black}};
-    QTest::newRow("Label1") << "QLabel"
-                            << "Frame1" << QRect(8, 0, 105, 17) << "Material List" << onPanel;
-    QTest::newRow("List1") << "QListView"
-                           << "Frame1" << QRect(8, 16, 225, 108) << ""
-                           << PaletteColours{{QPalette::Base, QColor(0, 0, 128)},
-                                             {QPalette::Text, QColor(255, 255, 255)}};
-    QTest::newRow("Command1") << "QPushButton"
-                              << "Frame1" << QRect(8, 128, 73, 17) << "Convert!"
-                              << PaletteColours{{QPalette::Button, QColor(192, 192, 192)}};
-    QTest::newRow("ProgressBar1") << "QProgressBar"
-                                  << "Frame1" << QRect(88, 128, 145, 17) << "" << PaletteColours{};
-    QTest::newRow("Check2") << "QCheckBox"
-                            << "Frame1" << QRect(8, 152, 145, 17) << "Export Texture Coords"
-                            << onPanel;
-    QTest::newRow("Check1") << "QCheckBox"
-                            << "Frame1" << QRect(8, 168, 129, 17) << "Export Normals" << onPanel;
+    QJsonParseError error{};
+    const QJsonDocument json =
+        QJsonDocument::fromJson(QByteArray::fromStdString(design::DesignJson()), &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    const QJsonObject colours = json[QStringLiteral("colours")].toObject();
+    const auto colour = [&colours](const char* name) {
+        return QColor(colours[QLatin1String(name)].toString());
+    };
+    const PaletteColours onPanel = {{QPalette::Window, colour("panelBlack")},
+                                    {QPalette::WindowText, colour("lightBlue")}};
+    const QHash<QString, QPair<QString, PaletteColours>> kinds = {
+        {"Image1", {"QLabel", {}}},
+        {"Frame1", {"QFrame", {{QPalette::Window, colour("panelBlack")}}}},
+        {"Label1", {"QLabel", onPanel}},
+        {"List1",
+         {"QListView",
+          {{QPalette::Base, colour("listNavy")}, {QPalette::Text, colour("listWhite")}}}},
+        {"Command1", {"QPushButton", {{QPalette::Button, colour("buttonGrey")}}}},
+        {"ProgressBar1", {"QProgressBar", {}}},
+        {"Check2", {"QCheckBox", onPanel}},
+        {"Check1", {"QCheckBox", onPanel}},
+    };
+    const QJsonArray controls = json[QStringLiteral("controls")].toArray();
+    QCOMPARE(controls.size(), kinds.size());
+    for (const QJsonValue& value : controls) {
+        const QJsonObject control = value.toObject();
+        const QString name = control[QStringLiteral("name")].toString();
+        QVERIFY2(kinds.contains(name), qPrintable(name));
+        QTest::newRow(qPrintable(name))
+            << kinds[name].first << control[QStringLiteral("parent")].toString()
+            << QRect(control[QStringLiteral("left")].toInt(),
+                     control[QStringLiteral("top")].toInt(),
+                     control[QStringLiteral("width")].toInt(),
+                     control[QStringLiteral("height")].toInt())
+            << control[QStringLiteral("text")].toString() << kinds[name].second;
+    }
 }
 
 void frmMainTest::controlsFollowTheDesign() {
@@ -293,9 +312,9 @@ void frmMainTest::controlsFollowTheDesign() {
 void frmMainTest::windowIsFixedWithCloseBoxOnly() {
     Harness ui;
     const QWidget& client = *ui.window.centralWidget();
-    QCOMPARE(client.size(), QSize(239, 377));
+    QCOMPARE(client.size(), QSize(design::kClientWidth, design::kClientHeight));
     QCOMPARE(client.y(), ui.window.menuBar()->geometry().bottom() + 1);
-    QCOMPARE(ui.window.height(), ui.window.menuBar()->height() + 377);
+    QCOMPARE(ui.window.height(), ui.window.menuBar()->height() + design::kClientHeight);
 
     const QSize size = ui.window.size();
     QCOMPARE(ui.window.minimumSize(), size);
@@ -346,7 +365,8 @@ void frmMainTest::renderingShowsBannerAroundBlackPanel() {
     const QImage shown = ui.window.centralWidget()->grab().toImage();
     const QImage banner(QStringLiteral(":/quarvel/banner.jpg"));
     QCOMPARE(banner.size(), QSize(240, 380));
-    QCOMPARE(shown.size() / shown.devicePixelRatio(), QSize(239, 377));
+    QCOMPARE(shown.size() / shown.devicePixelRatio(),
+             QSize(design::kClientWidth, design::kClientHeight));
 
     const auto near = [](QColor a, QColor b) {
         return qAbs(a.red() - b.red()) <= 2 && qAbs(a.green() - b.green()) <= 2 &&
@@ -370,7 +390,8 @@ void frmMainTest::renderingShowsBannerAroundBlackPanel() {
         QVERIFY2(near(at(p.x(), p.y()), black),
                  qPrintable(QStringLiteral("panel not black at %1,%2").arg(p.x()).arg(p.y())));
     }
-    QVERIFY(near(at(120, 270), QColor(0, 0, 128)));
+    const design::Rgb navy = design::kListNavy;
+    QVERIFY(near(at(120, 270), QColor(navy.red, navy.green, navy.blue)));
 }
 
 // Every label and check box shows its whole text in its designed size: the text's advance,
@@ -395,7 +416,10 @@ void frmMainTest::textsFitTheirControls() {
     }
     const QPushButton& convert = ui.Get<QPushButton>("Command1");
     QVERIFY(convert.fontMetrics().horizontalAdvance(convert.text()) < convert.width());
-    QVERIFY(ui.window.font().pointSizeF() <= 8.0);  // no larger than the design's face
+    // A size of the design's range, the same in both windows.
+    const double points = ui.window.font().pointSizeF();
+    QVERIFY(points >= design::kFontRange.smallestPoints &&
+            points <= design::kFontRange.largestPoints);
 }
 
 void frmMainTest::listShowsNamesInLoaderOrder() {

@@ -528,6 +528,32 @@ TEST(CheckUvLayouts, EveryPrefixOfATagAgreesWithItsObj) {
     EXPECT_GT(checked, whole.size() / 4);  // most prefixes load: the test saw them
 }
 
+// A hand-made set whose offsets point before the file: the records that would begin before it
+// are left out of the OBJ and of the check alike.
+TEST(CheckUvLayouts, AgreesWithTheObjOfOffsetsBeforeTheFile) {
+    LoadedTag loaded = Load(fixture::FourMaterialTag());
+    for (Lightmap& lightmap : loaded.set.lightmaps) {
+        for (LightmapMaterial& material : lightmap.materials) {
+            material.vertexDataOffset = -56.0 * 2 - 20;
+            material.triangleByteOffset = -6.0 - 3;
+            material.triangleByteLength = 6 * 5;  // three records from byte 3 on
+        }
+    }
+    NoProgress progress;
+    const ObjText obj = BuildObjText(loaded.image, loaded.set, progress);
+    const std::vector<ObjGroupFigures> groups = ReadObjGroups(obj.text);
+    const std::vector<UvLayoutStats> pages = CheckUvLayouts(loaded.image, loaded.set, 16);
+    ASSERT_EQ(pages.size(), groups.size());
+    std::int64_t faces = 0;
+    for (std::size_t n = 0; n < pages.size(); ++n) {
+        EXPECT_EQ(pages[n].triangles, groups[n].faces);
+        EXPECT_EQ(pages[n].noUvTriangles, groups[n].noUv);
+        faces += groups[n].faces;
+    }
+    EXPECT_GT(obj.linesLeftOut, 0);
+    EXPECT_GT(faces, 0);
+}
+
 // A material that claims a hundred million triangles past the end of a small tag: the OBJ
 // repeats one face line for all of them, and the check counts them without visiting each.
 TEST(CheckUvLayouts, TrianglesClaimedPastTheEndAreCountedTogether) {
@@ -560,6 +586,11 @@ Pixel At(const RgbaImage& image, int column, int row) {
 
 bool IsStrongRed(const Pixel& p) {
     return p.r >= 200 && p.g <= 60 && p.b <= 60 && p.a == 255;
+}
+
+// An edge drawn over an overlapped texel: pale red, redder than any other edge.
+bool IsPaleRed(const Pixel& p) {
+    return p.r >= 240 && p.g >= 150 && p.g <= 210 && p.b >= 150 && p.b <= 210 && p.a == 255;
 }
 
 TEST(DrawUvLayout, PngShowsTheOverlapInRedWhereItIs) {
@@ -599,7 +630,7 @@ TEST(DrawUvLayout, PngShowsTheOverlapInRedWhereItIs) {
     }
 }
 
-// Every overlapped texel is red in the picture and no other is.
+// Every overlapped texel is red in the picture, pale red under an edge, and no other is.
 TEST(DrawUvLayout, RedTexelsAreTheOverlappedOnes) {
     const std::vector<LightmapVertex> uvs{{0.1f, 0.1f}, {0.8f, 0.2f}, {0.3f, 0.9f}, {0.9f, 0.9f}};
     const LoadedTag loaded =
@@ -608,7 +639,8 @@ TEST(DrawUvLayout, RedTexelsAreTheOverlappedOnes) {
     std::int64_t red = 0;
     for (int row = 1; row < 127; ++row) {
         for (int column = 1; column < 127; ++column)
-            red += IsStrongRed(At(page.picture, column, row));
+            red += IsStrongRed(At(page.picture, column, row)) ||
+                   IsPaleRed(At(page.picture, column, row));
     }
     EXPECT_GT(page.stats.overlapTexels, 0);
     EXPECT_EQ(red, page.stats.overlapTexels);  // the overlap lies inside the frame

@@ -148,7 +148,8 @@ TEST_F(VirtualList, DrawsWhiteNamesOnNavy) {
     const MaterialNames names(set);
     view_.ShowNames(names);
 
-    const DrawnRow row = DrawRowIntoBitmap(view_, 0, 0, kListNavy, kListWhite);
+    const DrawnRow row =
+        DrawRowIntoBitmap(view_, 0, 0, ColourRef(design::kListNavy), ColourRef(design::kListWhite));
     EXPECT_GT(row.background, 120 * 16 / 2);
     EXPECT_GT(row.text, 10);
 
@@ -161,7 +162,8 @@ TEST_F(VirtualList, DrawsWhiteNamesOnNavy) {
     // An empty box still asks for its focus row; it gets navy and no text.
     view_.Clear();
     const DrawnRow empty =
-        DrawRowIntoBitmap(view_, static_cast<UINT>(-1), 0, kListNavy, kListWhite);
+        DrawRowIntoBitmap(view_, static_cast<UINT>(-1), 0, ColourRef(design::kListNavy),
+                          ColourRef(design::kListWhite));
     EXPECT_EQ(empty.background, 120 * 16);
 }
 

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "fixture/TagBuilder.h"
+#include "platform/WideText.h"
 #include "resource.h"
 #include "win32/Colours.h"
-#include "win32/WideText.h"
 #include "win32/frmMain.h"
 
 namespace quarvel {
@@ -47,8 +47,8 @@ protected:
 TEST_F(MainWindow, HasTheDesignedClientAreaAndCannotBeResized) {
     RECT client{};
     GetClientRect(main_, &client);
-    EXPECT_EQ(client.right - client.left, Scaled(239));
-    EXPECT_EQ(client.bottom - client.top, Scaled(377));
+    EXPECT_EQ(client.right - client.left, Scaled(design::kClientWidth));
+    EXPECT_EQ(client.bottom - client.top, Scaled(design::kClientHeight));
 
     const auto style = static_cast<DWORD>(GetWindowLongPtrW(main_, GWL_STYLE));
     EXPECT_EQ(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX), 0u);
@@ -61,16 +61,12 @@ TEST_F(MainWindow, HasTheDesignedClientAreaAndCannotBeResized) {
 TEST_F(MainWindow, PutsEveryControlWhereTheDesignDoes) {
     struct Place {
         int id;
-        const wchar_t* text;
-        int left, top, width, height;
+        design::Control design;
     };
     const Place places[] = {
-        {IDC_LABEL1, L"Material List", 8, 0, 105, 17},
-        {IDC_LIST1, L"", 8, 16, 225, 108},
-        {IDC_COMMAND1, L"Convert!", 8, 128, 73, 17},
-        {IDC_PROGRESSBAR1, L"", 88, 128, 145, 17},
-        {IDC_CHECK2, L"Export Texture Coords", 8, 152, 145, 17},
-        {IDC_CHECK1, L"Export Normals", 8, 168, 129, 17},
+        {IDC_LABEL1, design::kLabel1},     {IDC_LIST1, design::kList1},
+        {IDC_COMMAND1, design::kCommand1}, {IDC_PROGRESSBAR1, design::kProgressBar1},
+        {IDC_CHECK2, design::kCheck2},     {IDC_CHECK1, design::kCheck1},
     };
     const auto placed = [](HWND control, HWND parent) {
         RECT at{};
@@ -79,21 +75,21 @@ TEST_F(MainWindow, PutsEveryControlWhereTheDesignDoes) {
         return at;
     };
     const RECT panel = placed(frame_, main_);
-    EXPECT_EQ(panel.left, 0);
-    EXPECT_EQ(panel.top, Scaled(160));
-    EXPECT_EQ(panel.right - panel.left, Scaled(241));
-    EXPECT_EQ(panel.bottom - panel.top, Scaled(193));
+    EXPECT_EQ(panel.left, Scaled(design::kFrame1.left));
+    EXPECT_EQ(panel.top, Scaled(design::kFrame1.top));
+    EXPECT_EQ(panel.right - panel.left, Scaled(design::kFrame1.width));
+    EXPECT_EQ(panel.bottom - panel.top, Scaled(design::kFrame1.height));
     for (const Place& place : places) {
         HWND control = Control(place.id);
         ASSERT_NE(control, nullptr) << place.id;
         const RECT at = placed(control, frame_);
-        EXPECT_EQ(at.left, Scaled(place.left)) << place.id;
-        EXPECT_EQ(at.top, Scaled(place.top)) << place.id;
-        EXPECT_EQ(at.right - at.left, Scaled(place.width)) << place.id;
-        EXPECT_EQ(at.bottom - at.top, Scaled(place.height)) << place.id;
+        EXPECT_EQ(at.left, Scaled(place.design.left)) << place.id;
+        EXPECT_EQ(at.top, Scaled(place.design.top)) << place.id;
+        EXPECT_EQ(at.right - at.left, Scaled(place.design.width)) << place.id;
+        EXPECT_EQ(at.bottom - at.top, Scaled(place.design.height)) << place.id;
         wchar_t text[64] = {};
         GetWindowTextW(control, text, 64);
-        EXPECT_STREQ(text, place.text) << place.id;
+        EXPECT_EQ(Narrow(text), place.design.text) << place.id;
     }
 }
 
@@ -139,8 +135,8 @@ TEST_F(MainWindow, ScalesTheDesignOnAMonitorOfAnotherDpi) {
 
     RECT client{};
     GetClientRect(main_, &client);
-    EXPECT_EQ(client.right, scaled(239));
-    EXPECT_EQ(client.bottom, scaled(377));
+    EXPECT_EQ(client.right, scaled(design::kClientWidth));
+    EXPECT_EQ(client.bottom, scaled(design::kClientHeight));
     RECT frame{};
     GetWindowRect(main_, &frame);
     EXPECT_EQ(frame.left, proposed.left);
@@ -149,10 +145,10 @@ TEST_F(MainWindow, ScalesTheDesignOnAMonitorOfAnotherDpi) {
     RECT list{};
     GetWindowRect(Control(IDC_LIST1), &list);
     MapWindowPoints(nullptr, frame_, reinterpret_cast<POINT*>(&list), 2);
-    EXPECT_EQ(list.left, scaled(8));
-    EXPECT_EQ(list.top, scaled(16));
-    EXPECT_EQ(list.right - list.left, scaled(225));
-    EXPECT_EQ(list.bottom - list.top, scaled(108));
+    EXPECT_EQ(list.left, scaled(design::kList1.left));
+    EXPECT_EQ(list.top, scaled(design::kList1.top));
+    EXPECT_EQ(list.right - list.left, scaled(design::kList1.width));
+    EXPECT_EQ(list.bottom - list.top, scaled(design::kList1.height));
 
     SIZE needed{};
     HWND check2 = Control(IDC_CHECK2);
@@ -207,10 +203,14 @@ TEST_F(MainWindow, PaintsThePanelsTextsLightBlueOnBlackAndTheListNavy) {
         COLORREF back;
     };
     const Case cases[] = {
-        {WM_CTLCOLORSTATIC, IDC_LABEL1, kLightBlue, kPanelBlack},
-        {WM_CTLCOLORSTATIC, IDC_CHECK2, kLightBlue, kPanelBlack},
-        {WM_CTLCOLORSTATIC, IDC_CHECK1, kLightBlue, kPanelBlack},
-        {WM_CTLCOLORLISTBOX, IDC_LIST1, kListWhite, kListNavy},
+        {WM_CTLCOLORSTATIC, IDC_LABEL1, ColourRef(design::kLightBlue),
+         ColourRef(design::kPanelBlack)},
+        {WM_CTLCOLORSTATIC, IDC_CHECK2, ColourRef(design::kLightBlue),
+         ColourRef(design::kPanelBlack)},
+        {WM_CTLCOLORSTATIC, IDC_CHECK1, ColourRef(design::kLightBlue),
+         ColourRef(design::kPanelBlack)},
+        {WM_CTLCOLORLISTBOX, IDC_LIST1, ColourRef(design::kListWhite),
+         ColourRef(design::kListNavy)},
     };
     for (const Case& c : cases) {
         SetTextColor(dc, RGB(1, 2, 3));
