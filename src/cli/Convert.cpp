@@ -17,8 +17,8 @@
 #include "cli/TagOutcome.h"
 #include "cli/UvCheck.h"
 #include "frontend/FailureText.h"
-#include "uvlayout/UvLayout.h"
 #include "platform/FileSystem.h"
+#include "uvlayout/UvLayout.h"
 
 namespace quarvel::cli {
 namespace {
