@@ -57,10 +57,8 @@ TEST(ConvertTool, OutputMatchesTheBuilder) {
     const std::string tag =
         WriteTag(folder, "big.scenario_structure_bsp", fixture::LargeTag(70000, 3));
     ASSERT_EQ(RunConverter({"-q", tag}, folder.path()).status, 0);
-    struct : NameSink {
-        void AddName(const std::string&) override {}
-    } ignore;
-    const LoadedTag loaded = LoadTag(tag, ignore);
+    NoNames names;
+    const LoadedTag loaded = LoadTag(tag, names);
     NoProgress progress;
     EXPECT_TRUE(ReadWholeFile(tag + ".obj") ==
                 BuildObjText(loaded.image, loaded.set, progress).text);

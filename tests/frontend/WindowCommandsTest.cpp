@@ -47,13 +47,8 @@ std::string Contents(const fs::path& path) {
     return {std::istreambuf_iterator<char>(file), {}};
 }
 
-class IgnoredNames final : public NameSink {
-public:
-    void AddName(const std::string&) override {}
-};
-
 LoadedTag CoreLoad(const std::string& path) {
-    IgnoredNames names;
+    NoNames names;
     return LoadTag(path, names);
 }
 
