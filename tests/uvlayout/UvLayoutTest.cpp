@@ -24,13 +24,8 @@ using fixture::Material;
 using fixture::Tag;
 using fixture::Triangle;
 
-class IgnoreNames final : public NameSink {
-public:
-    void AddName(const std::string&) override {}
-};
-
 LoadedTag Load(const std::vector<std::uint8_t>& bytes) {
-    IgnoreNames names;
+    NoNames names;
     return LoadTagFromImage(MakeTagImage(bytes), names);
 }
 
