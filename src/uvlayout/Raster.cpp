@@ -83,6 +83,16 @@ bool EdgeHolds(const FarPoint& a, const FarPoint& b, double cx, double cy) {
     return b.y < a.y || (b.y == a.y && b.x < a.x);
 }
 
+// With holds(in) and not holds(out), the last column from `in` towards `out` where it holds.
+template <typename Holds>
+std::int64_t Boundary(std::int64_t in, std::int64_t out, const Holds& holds) {
+    while (in - out > 1 || out - in > 1) {
+        const std::int64_t mid = in + (out - in) / 2;
+        (holds(mid) ? in : out) = mid;
+    }
+    return in;
+}
+
 }  // namespace
 
 FarPoint FarCorner(const GridTriangle& triangle, std::size_t k) {
@@ -109,28 +119,13 @@ bool FarRowSpan(const GridTriangle& triangle, std::int64_t row, std::int64_t& lo
             if (!holds(low)) return false;
             continue;
         }
-        if (b.y > a.y) {
-            // Going up, the inner side is to the left: the columns up to a last one.
-            if (!holds(low)) return false;
-            std::int64_t in = low, out = high + 1;
-            if (holds(high)) continue;
-            out = high;
-            while (out - in > 1) {
-                const std::int64_t mid = in + (out - in) / 2;
-                (holds(mid) ? in : out) = mid;
-            }
-            high = in;
-        } else {
-            if (!holds(high)) return false;
-            std::int64_t in = high, out = low - 1;
-            if (holds(low)) continue;
-            out = low;
-            while (in - out > 1) {
-                const std::int64_t mid = out + (in - out) / 2;
-                (holds(mid) ? in : out) = mid;
-            }
-            low = in;
-        }
+        // Going up, the inner side is to the left: the columns up to a last one; going down,
+        // from a first one.
+        const bool up = b.y > a.y;
+        const std::int64_t inner = up ? low : high;
+        const std::int64_t outer = up ? high : low;
+        if (!holds(inner)) return false;
+        if (!holds(outer)) (up ? high : low) = Boundary(inner, outer, holds);
     }
     return low <= high;
 }
