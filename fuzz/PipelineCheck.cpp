@@ -255,8 +255,8 @@ void CheckPipeline(const std::uint8_t* data, std::size_t size, ThreadedBuild com
     CheckObjLines(obj.text);
     CheckUvFigures(tag, obj.text);
 
-    // The threaded build must give the same text (it takes over from 16,384 vertices and
-    // triangles on).
+    // The threaded build must give the same text (it takes over from 32,768 vertices and
+    // triangles together on, as ObjTextWorkers says).
     if (compared == ThreadedBuild::sample && !InThreadedSample(data, size)) return;
     NoProgress quiet;
     if (BuildObjText(tag.image, tag.set, quiet, 3).text != obj.text)

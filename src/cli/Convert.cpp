@@ -17,6 +17,7 @@
 #include "cli/TagOutcome.h"
 #include "cli/UvCheck.h"
 #include "frontend/FailureText.h"
+#include "platform/FileSystem.h"
 #include "uvlayout/UvLayout.h"
 
 namespace quarvel::cli {
@@ -34,25 +35,30 @@ TagOutcome HandleTag(const std::string& tagPath, const ConvertSettings& settings
     return outcome;
 }
 
-bool WriteAll(std::FILE* stream, const std::string& bytes) {
-    return std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size() &&
-           std::fflush(stream) == 0;
+std::string ProgressLine(std::size_t done, std::size_t count) {
+    return std::string(kProgramName) + ": " + std::to_string(done) + " of " +
+           std::to_string(count) + " tags done";
 }
 
-// Writes one tag's output and diagnostics, with the batch's progress line after them.
+// Writes one tag's output and diagnostics, with the batch's progress line after them. The
+// line before is wiped with spaces rather than a terminal command, which every terminal and
+// Windows console understands.
 bool Report(TagOutcome outcome, std::size_t index, std::size_t count, const Streams& streams) {
-    if (!WriteAll(streams.out, outcome.standardOutput)) {
+    if (!WriteText(streams.out, outcome.standardOutput)) {
         outcome.diagnostics += Diagnostic("standard output: " + std::string(std::strerror(errno)));
         outcome.succeeded = false;
     }
+    std::string err;
     const bool progress = streams.showProgress && count > 1;
-    if (progress) std::fputs("\r\033[K", streams.err);
-    std::fputs(outcome.diagnostics.c_str(), streams.err);
-    if (progress) {
-        std::fprintf(streams.err, "%s: %zu of %zu tags done", kProgramName, index + 1, count);
-        if (index + 1 == count) std::fputc('\n', streams.err);
+    if (progress && index > 0) {
+        err = "\r" + std::string(ProgressLine(index, count).size(), ' ') + "\r";
     }
-    std::fflush(streams.err);
+    err += outcome.diagnostics;
+    if (progress) {
+        err += ProgressLine(index + 1, count);
+        if (index + 1 == count) err += '\n';
+    }
+    WriteText(streams.err, err);
     return outcome.succeeded;
 }
 
@@ -62,7 +68,7 @@ int ConvertTags(const ConvertSettings& settings, const Streams& streams) {
     const std::size_t count = settings.tags.size();
     const auto jobs = static_cast<std::size_t>(std::clamp<int>(settings.jobs, 1, 1024));
     if (settings.uvStats) {
-        if (!WriteAll(streams.out, StatsHeader(count > 1))) {
+        if (!WriteText(streams.out, StatsHeader(count > 1))) {
             std::fputs(Diagnostic("standard output: " + std::string(std::strerror(errno))).c_str(),
                        streams.err);
             return kSomeFailed;

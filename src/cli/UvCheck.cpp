@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/PictureBudget.h"
 #include "frontend/FailureText.h"
 #include "loader/LoadedTag.h"
 #include "platform/FileSystem.h"
@@ -75,6 +76,19 @@ void CheckOne(const std::string& tagPath, const ConvertSettings& settings, int t
                 Diagnostic(tagPath + ": the tag claims " + std::to_string(tag.set.lightmapCount) +
                            " lightmaps, more than the " + std::to_string(kMaxPicturesPerTag) +
                            " pictures --uv-layout writes for one tag");
+            return;
+        }
+        if (const std::uint64_t least =
+                settings.uvLayoutFolder ? LeastPicturesBytes(tag.set.lightmapCount, settings.uvSize)
+                                        : 0;
+            least > kMaxPicturesBytes) {
+            const int fits =
+                LargestSizeWithinBudget(tag.set.lightmapCount, kMinUvSize, settings.uvSize);
+            outcome.diagnostics += Diagnostic(
+                tagPath + ": the " + std::to_string(tag.set.lightmapCount) + " pictures at " +
+                "--uv-size " + std::to_string(settings.uvSize) + " would take at least " +
+                std::to_string(least >> 20) + " MiB, more than the 1 GiB --uv-layout writes " +
+                "for one tag; choose --uv-size " + std::to_string(fits) + " or smaller");
             return;
         }
         const UvLayoutSource source(tag.image, tag.set, threads);

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -61,8 +62,21 @@ bool WritesInPlace(const std::string& path);
 // Standard output and error take bytes as they are (no "\n" to "\r\n" translation on Windows).
 void UseBinaryStandardStreams();
 
-// Whether standard error is shown on a terminal (a console on Windows).
+// Whether standard output or standard error is shown on a terminal (a console on Windows).
+bool StandardOutputIsTerminal();
 bool StandardErrorIsTerminal();
+
+// Writes UTF-8 text to `stream` and flushes it; false when that failed. A pipe or a file gets
+// the bytes unchanged; a Windows console gets the text as UTF-16 (WriteConsoleW), so that it
+// shows the letters whatever its code page is.
+bool WriteText(std::FILE* stream, std::string_view text);
+
+// The files that a command-line argument names. Windows shells hand "*" and "?" to the program
+// as they stand, so there an argument with them is a pattern for the files (not folders) of
+// its folder, matched as the system matches names (FindFirstFileW), in name order; a pattern
+// that matches nothing gives no file. Elsewhere the shell has expanded the arguments, so each
+// names itself.
+std::vector<std::string> ExpandWildcards(const std::string& argument);
 
 // The program's arguments in UTF-8: argv itself on POSIX systems, the UTF-16 command line of
 // the process on Windows (where argv holds the arguments in the ANSI code page).

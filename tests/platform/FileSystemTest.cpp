@@ -38,6 +38,12 @@ namespace fs = std::filesystem;
 using testing::kMissingFolderReason;
 #ifdef _WIN32
 using testing::SystemReason;
+// Windows has no message of its own for a folder where a file is wanted: these are Quarvel's.
+const std::string kReadingAFolder = "This is a folder, not a file";
+const std::string kSavingOverAFolder = "A folder is in the way";
+#else
+const std::string kReadingAFolder = "Is a directory";
+const std::string kSavingOverAFolder = "Is a directory";
 #endif
 
 std::string ReadBack(const fs::path& path) {
@@ -121,7 +127,7 @@ TEST_F(PlatformFiles, ReadsTheWholeFileIntoABufferOfExactlyItsSize) {
 TEST_F(PlatformFiles, ReadingRefusesFoldersAndMissingFiles) {
     fs::create_directory(Local("folder"));
     EXPECT_EQ(ReasonOfFailure(PathOf("folder"), [&] { ReadWholeFile(PathOf("folder")); }),
-              "Is a directory");
+              kReadingAFolder);
     EXPECT_EQ(ReasonOfFailure(PathOf("gone/tag"), [&] { ReadWholeFile(PathOf("gone/tag")); }),
               kMissingFolderReason);
     EXPECT_EQ(NamesIn(folder_), std::vector<std::string>{"folder"});  // nothing was created
@@ -161,7 +167,7 @@ TEST_F(PlatformFiles, RefusedReplacementKeepsTheOldFile) {
              fs::create_directory(target);
              return Holder();
          },
-         {"Is a directory"}},
+         {kSavingOverAFolder}},
 #ifdef _WIN32
         {"read-only attribute",
          "mesh.obj",
