@@ -1,6 +1,6 @@
 // Speed of the lightmap UV layout check at the default grid of 1024 x 1024 texels on a tag laid
-// out like a real 4 MB level (LevelTag.h: 20,000 vertices in meshes of small quads), beside
-// the conversion of the same tag; and on the test fixture's tag of as many vertices, whose
+// out like a real 4 MB level (fixture/LevelTag.h: 20,000 vertices in meshes of small quads),
+// beside the conversion of the same tag; and on the test fixture's tag of as many vertices, whose
 // coordinates are drawn at random so that each triangle spans about half the page, the
 // costliest layout there is.
 
@@ -15,9 +15,9 @@
 #include <thread>
 #include <vector>
 
-#include "LevelTag.h"
 #include "export/ObjFile.h"
 #include "export/ObjText.h"
+#include "fixture/LevelTag.h"
 #include "fixture/TagBuilder.h"
 #include "loader/LoadedTag.h"
 #include "uvlayout/UvLayout.h"
@@ -48,7 +48,7 @@ public:
             std::abort();
         }
         dir_ = pattern;
-        Put(level_, "level", LevelTag(kVertices));
+        Put(level_, "level", fixture::LevelTag(kVertices));
         Put(random_, "random", fixture::LargeTag(kVertices));
     }
     ~TagShelf() { fs::remove_all(dir_); }

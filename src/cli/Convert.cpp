@@ -18,6 +18,7 @@
 #include "cli/UvCheck.h"
 #include "frontend/FailureText.h"
 #include "platform/FileSystem.h"
+#include "uvlayout/UvLayout.h"
 
 namespace quarvel::cli {
 namespace {
@@ -76,11 +77,11 @@ int ConvertTags(const ConvertSettings& settings, const Streams& streams) {
 
     // Listing only reads, and a single tag has nothing to overlap with: both run here. A lone
     // tag's build gets every core; it starts threads only when its text is large.
-    // A batch of pictures draws one page per tag at a time, as many tags as memory allows.
+    // A batch of UV checks checks one page per tag at a time, as many tags as the check's
+    // memory budget allows.
     const std::size_t pictureTags =
-        settings.uvLayoutFolder
-            ? static_cast<std::size_t>(PageThreads(static_cast<int>(jobs), settings.uvSize,
-                                                   std::numeric_limits<std::int32_t>::max()))
+        ChecksUvLayouts(settings)
+            ? static_cast<std::size_t>(UvPageWorkers(settings.uvSize, jobs, static_cast<int>(jobs)))
             : jobs;
     const std::size_t workers = settings.listNames ? 0 : std::min({jobs, count, pictureTags});
     if (workers <= 1) {

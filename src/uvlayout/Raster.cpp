@@ -23,13 +23,6 @@ bool Finite(const PageTriangle& triangle) {
                        [](const TexCoord& c) { return std::isfinite(c.u) && std::isfinite(c.w); });
 }
 
-bool ZeroArea(const PageTriangle& triangle) {
-    const auto& [a, b, c] = triangle.corners;
-    const double cross =
-        (double(b.u) - a.u) * (double(c.w) - a.w) - (double(b.w) - a.w) * (double(c.u) - a.u);
-    return cross == 0.0;
-}
-
 std::optional<GridTriangle> OnGrid(const PageTriangle& triangle, int size) {
     if (!triangle.hasLines || !Finite(triangle)) return std::nullopt;
     Point p0 = Snap(triangle.corners[0], size);

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "uvlayout/TextureLines.h"
+#include "uvlayout/PageTriangle.h"
 
 namespace quarvel::uvlayout {
 
@@ -27,16 +27,8 @@ struct Point {
     std::int64_t y;
 };
 
-struct PageTriangle {
-    std::array<TexCoord, 3> corners;
-    bool hasLines = true;  // every corner names a texture line the file has
-};
-
 // Whether every corner has finite coordinates.
 bool Finite(const PageTriangle& triangle);
-
-// Whether the corners' coordinates, unsnapped, span no area.
-bool ZeroArea(const PageTriangle& triangle);
 
 constexpr std::int64_t FloorDiv(std::int64_t value, std::int64_t divisor) {  // divisor > 0
     const std::int64_t quotient = value / divisor;

@@ -588,6 +588,11 @@ bool IsStrongRed(const Pixel& p) {
     return p.r >= 200 && p.g <= 60 && p.b <= 60 && p.a == 255;
 }
 
+// An edge drawn over an overlapped texel: pale red, redder than any other edge.
+bool IsPaleRed(const Pixel& p) {
+    return p.r >= 240 && p.g >= 150 && p.g <= 210 && p.b >= 150 && p.b <= 210 && p.a == 255;
+}
+
 TEST(DrawUvLayout, PngShowsTheOverlapInRedWhereItIs) {
     // One triangle twice near the page's (0, 0) in u, v as stored; the OBJ writes 1 - v, so it
     // lies in the picture's top left. A second, single triangle lies in the bottom right.
@@ -625,7 +630,7 @@ TEST(DrawUvLayout, PngShowsTheOverlapInRedWhereItIs) {
     }
 }
 
-// Every overlapped texel is red in the picture and no other is.
+// Every overlapped texel is red in the picture, pale red under an edge, and no other is.
 TEST(DrawUvLayout, RedTexelsAreTheOverlappedOnes) {
     const std::vector<LightmapVertex> uvs{{0.1f, 0.1f}, {0.8f, 0.2f}, {0.3f, 0.9f}, {0.9f, 0.9f}};
     const LoadedTag loaded =
@@ -634,7 +639,8 @@ TEST(DrawUvLayout, RedTexelsAreTheOverlappedOnes) {
     std::int64_t red = 0;
     for (int row = 1; row < 127; ++row) {
         for (int column = 1; column < 127; ++column)
-            red += IsStrongRed(At(page.picture, column, row));
+            red += IsStrongRed(At(page.picture, column, row)) ||
+                   IsPaleRed(At(page.picture, column, row));
     }
     EXPECT_GT(page.stats.overlapTexels, 0);
     EXPECT_EQ(red, page.stats.overlapTexels);  // the overlap lies inside the frame
