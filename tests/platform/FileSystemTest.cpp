@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/FileSystem.h"
+#include "platform/WideText.h"
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -236,6 +237,56 @@ TEST_F(PlatformFiles, ReplacementWaitsForAProgramThatHoldsTheFileBriefly) {
     release.join();
     EXPECT_EQ(ReadBack(Local("mesh.obj")), "new bytes");
     EXPECT_EQ(NamesIn(folder_), std::vector<std::string>{"mesh.obj"});
+}
+
+TEST(LongPathForm, OnlyPathsTooLongForMaxPathGetThePrefix) {
+    const std::wstring part(130, L'x');
+    const std::wstring full = L"C:\\levels\\" + part + L"\\" + part + L"\\hall.obj";
+    const struct {
+        std::wstring path;
+        std::wstring form;
+    } cases[] = {
+        {L"C:\\levels\\hall.obj", L"C:\\levels\\hall.obj"},
+        {L"C:/levels/" + part + L"/../" + part + L"/" + part + L"/hall.obj", L"\\\\?\\" + full},
+        {full, L"\\\\?\\" + full},
+        {L"\\\\?\\" + full, L"\\\\?\\" + full},
+        {L"\\\\server\\share\\" + part + L"\\" + part + L"\\hall.obj",
+         L"\\\\?\\UNC\\server\\share\\" + part + L"\\" + part + L"\\hall.obj"},
+        {L"\\\\.\\pipe\\" + part + part + part, L"\\\\.\\pipe\\" + part + part + part},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LongPathForm(c.path), c.form) << Narrow(c.path);
+    }
+}
+
+// Past MAX_PATH (260) the system takes a path only in its "\\?\" form, which the save and the
+// read give it.
+TEST_F(PlatformFiles, PathsLongerThanMaxPathAreSavedAndRead) {
+    std::wstring folder = L"\\\\?\\" + folder_.wstring();
+    for (int level = 0; level < 4; ++level) {
+        folder += L"\\" + std::wstring(60, static_cast<wchar_t>(L'a' + level));
+        ASSERT_TRUE(::CreateDirectoryW(folder.c_str(), nullptr)) << ::GetLastError();
+    }
+    const std::string path = Narrow(folder.substr(4)) + "\\m\u00EBsh.obj";
+    ASSERT_GT(path.size(), std::size_t{MAX_PATH});
+    ReplaceFileContents(path, "first");
+    ReplaceFileContents(path, "second, longer");
+    const FileBuffer read = ReadWholeFile(path);
+    EXPECT_EQ(std::string(read.begin(), read.end()), "second, longer");
+    EXPECT_FALSE(WritesInPlace(path));
+    // The same folder named with slashes and a ".." on the way.
+    const std::string roundabout = Utf8FromPath(folder_) + "/" + std::string(60, 'a') + "/../" +
+                                   Narrow(folder.substr(folder_.wstring().size() + 5)) +
+                                   "/m\u00EBsh.obj";
+    const FileBuffer again = ReadWholeFile(roundabout);
+    EXPECT_EQ(std::string(again.begin(), again.end()), "second, longer");
+
+    // std::filesystem cannot walk these folders to remove them.
+    EXPECT_TRUE(::DeleteFileW((folder + L"\\m\u00EBsh.obj").c_str()));
+    for (int level = 0; level < 4; ++level) {
+        EXPECT_TRUE(::RemoveDirectoryW(folder.c_str()));
+        folder.resize(folder.size() - 61);
+    }
 }
 
 TEST_F(PlatformFiles, DevicesAreWrittenInPlaceAndNotRead) {
