@@ -13,6 +13,7 @@
 #include "errors/Errors.h"
 #include "export/ObjText.h"
 #include "fixture/TagBuilder.h"
+#include "frontend/UvFiguresTable.h"
 #include "loader/LoadedTag.h"
 #include "uvlayout/UvLayout.h"
 
@@ -345,6 +346,57 @@ TEST(CheckUvLayouts, AFarTriangleSharesItsEdgeWithANearOne) {
     EXPECT_EQ(stats.overlapTexels, 0);
     // Everything above the line v = u on the page, and the lower half of the square.
     EXPECT_GT(stats.coveredTexels, 64 * 63 / 2);
+}
+
+// A square chart of its own material: texels `left` to `left` + 4 (excluded) of rows 2 to 5 on a
+// 16-texel page, and in 3D a square of `side` world units.
+Material SquareChart(float left, float side) {
+    const auto at = [](float texels) { return texels / 16.0f; };
+    Material material = UvMaterial({Written(at(left), at(2)), Written(at(left + 4), at(2)),
+                                    Written(at(left + 4), at(6)), Written(at(left), at(6))},
+                                   {{0, 1, 2}, {0, 2, 3}});
+    material.vertices = {
+        {{0, 0, 0}, {}}, {{side, 0, 0}, {}}, {{side, side, 0}, {}}, {{0, side, 0}, {}}};
+    return material;
+}
+
+// The --stats lines of two square charts side by side, a gutter apart: they bleed when the
+// gutter is narrower than the reach. Densities: 4 texels over 2 units and over 4, weighted by
+// the areas 4 and 16: the 5th and 50th percentiles lie in the larger square.
+TEST(CheckUvLayouts, StatsLinesOfTwoChartsAGutterApart) {
+    const struct {
+        const char* name;
+        float secondLeft;
+        int padding;
+        const char* line;
+    } cases[] = {
+        {"a gutter of one texel", 7, kBilinearReach,
+         "0\t2\t8\t4\t32\t0\t0.00\t0\t0\t0\t0\t2\t12.50\t0\t0\t1.000\t1.000\t2.000\n"},
+        // Sharing an edge with equal coordinates, the two squares are one chart.
+        {"no gutter", 6, kBilinearReach,
+         "0\t2\t8\t4\t32\t0\t0.00\t0\t0\t0\t0\t1\t12.50\t0\t0\t1.000\t1.000\t2.000\n"},
+        {"a gutter of one texel against a padding of 2", 7, 2,
+         "0\t2\t8\t4\t32\t0\t0.00\t0\t0\t0\t0\t2\t12.50\t8\t2\t1.000\t1.000\t2.000\n"},
+        {"a gutter of two texels against a padding of 2", 8, 2,
+         "0\t2\t8\t4\t32\t0\t0.00\t0\t0\t0\t0\t2\t12.50\t0\t0\t1.000\t1.000\t2.000\n"},
+        {"a gutter of one texel against a padding of 0", 7, 0,
+         "0\t2\t8\t4\t32\t0\t0.00\t0\t0\t0\t0\t2\t12.50\t0\t0\t1.000\t1.000\t2.000\n"},
+        // The shared column's four texels are covered by both charts. Each square's diagonal
+        // passes through one of them, which goes to one of its halves: three triangles in all
+        // own an overlapped texel.
+        {"overlapping by a column", 5, 0,
+         "0\t2\t8\t4\t28\t4\t14.29\t3\t0\t0\t0\t2\t10.94\t4\t2\t1.000\t1.000\t2.000\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tag tag;
+        tag.lightmaps = {fixture::Lightmap{{SquareChart(2, 2), SquareChart(c.secondLeft, 4)}, {}}};
+        const LoadedTag loaded = Load(tag);
+        const UvLayoutSource source(loaded.image, loaded.set);
+        const std::vector<UvLayoutStats> pages = CheckUvLayouts(source, {16, c.padding});
+        ASSERT_EQ(pages.size(), 1u);
+        EXPECT_EQ(UvStatsLine(pages[0]), c.line);
+    }
 }
 
 // A vertex without a lightmap vertex record is written "vt 0 0": every triangle touching it
@@ -720,6 +772,12 @@ TEST(DrawUvLayout, RedTexelsAreTheOverlappedOnes) {
     EXPECT_EQ(red, page.stats.overlapTexels);  // the overlap lies inside the frame
     EXPECT_EQ(page.stats.overlapTexels,
               CheckUvLayouts(loaded.image, loaded.set, 128)[0].overlapTexels);
+}
+
+TEST(TsvField, EscapesWhatWouldSplitALineOrAColumn) {
+    EXPECT_EQ(TsvField("plain_name 1"), "plain_name 1");
+    EXPECT_EQ(TsvField("a\tb\nc\rd\\e"), "a\\tb\\nc\\rd\\\\e");
+    EXPECT_EQ(TsvField("C:\\levels\\x"), "C:\\\\levels\\\\x");
 }
 
 TEST(EncodePng, RefusesPixelsThatDoNotMatchTheSize) {
