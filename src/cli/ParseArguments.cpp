@@ -76,6 +76,13 @@ std::variant<ConvertSettings, EarlyExit> ParseArguments(int argc, const char* co
                        "within reach of a bilinear sample)")
             ->check(CLI::Range(0, kMaxUvPadding))
             ->type_name("P");
+    std::string uvView = "fill";
+    auto* uvViewOption =
+        app.add_option("--uv-view", uvView,
+                       "what the pictures fill the triangles with: fill (default) or density, a "
+                       "heat map of texels per world unit")
+            ->check(CLI::IsMember({"fill", "density"}))
+            ->type_name("VIEW");
     app.set_version_flag("--version", std::string(kProgramName) + " " + kVersion);
     // "/" starts a path, also on Windows; "/?" is the one Windows-style option.
     app.allow_windows_style_options(false);
@@ -114,6 +121,7 @@ std::variant<ConvertSettings, EarlyExit> ParseArguments(int argc, const char* co
         if (uvLayoutFolder.empty()) return UsageError("--uv-layout needs a folder");
         settings.uvLayoutFolder = uvLayoutFolder;
     }
+    settings.uvDensityView = uvView == "density";
     if (ChecksUvLayouts(settings)) {
         if (settings.listNames)
             return UsageError("--stats and --uv-layout cannot be combined with --list");
@@ -123,6 +131,9 @@ std::variant<ConvertSettings, EarlyExit> ParseArguments(int argc, const char* co
         return UsageError("--uv-size needs --stats or --uv-layout");
     } else if (uvPaddingOption->count() > 0) {
         return UsageError("--uv-padding needs --stats or --uv-layout");
+    }
+    if (uvViewOption->count() > 0 && !settings.uvLayoutFolder) {
+        return UsageError("--uv-view needs --uv-layout");
     }
     if (settings.uvLayoutFolder) {
         // Two tags of the same name would write the same pictures.

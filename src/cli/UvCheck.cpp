@@ -28,7 +28,7 @@ constexpr std::int32_t kMaxPicturesPerTag = 4096;
 // failure in lightmap order is thrown once all are done.
 std::vector<UvLayoutStats> WritePictures(const UvLayoutSource& source, const std::string& folder,
                                          const std::string& stem, const UvCheckOptions& options,
-                                         int threads) {
+                                         const UvPictureView& view, int threads) {
     const int size = options.size;
     const auto count = static_cast<std::size_t>(source.PageCount());
     std::vector<UvLayoutStats> pages(count);
@@ -36,10 +36,20 @@ std::vector<UvLayoutStats> WritePictures(const UvLayoutSource& source, const std
         const CheckedUvPage page = CheckUvPage(source, static_cast<std::int32_t>(n), options);
         const std::filesystem::path picture =
             PathFromUtf8(folder) / PathFromUtf8(stem + ".lightmap_" + std::to_string(n) + ".png");
-        ReplaceFileContents(Utf8FromPath(picture), EncodePng(UvPicture(page, {})));
+        ReplaceFileContents(Utf8FromPath(picture), EncodePng(UvPicture(page, view)));
         pages[n] = page.Stats();
     });
     return pages;
+}
+
+// The pictures show the legend strip below the page; --uv-view density fills the triangles with
+// the density heat map, over which only the overlaps are marked.
+UvPictureView PictureView(const ConvertSettings& settings) {
+    UvPictureView view;
+    view.legend = true;
+    view.density = settings.uvDensityView;
+    view.bleed = !settings.uvDensityView;
+    return view;
 }
 
 }  // namespace
@@ -77,9 +87,10 @@ void CheckOne(const std::string& tagPath, const ConvertSettings& settings, int t
         const UvLayoutSource source(tag.image, tag.set, threads);
         const UvCheckOptions options{settings.uvSize, settings.uvPadding};
         const std::vector<UvLayoutStats> pages =
-            settings.uvLayoutFolder ? WritePictures(source, *settings.uvLayoutFolder,
-                                                    UvLayoutFileStem(tagPath), options, threads)
-                                    : CheckUvLayouts(source, options, threads);
+            settings.uvLayoutFolder
+                ? WritePictures(source, *settings.uvLayoutFolder, UvLayoutFileStem(tagPath),
+                                options, PictureView(settings), threads)
+                : CheckUvLayouts(source, options, threads);
         if (settings.uvStats) {
             const std::string tagField = settings.tags.size() > 1 ? TsvField(tagPath) : "";
             for (const UvLayoutStats& stats : pages) {

@@ -315,8 +315,9 @@ TEST(ConvertToolUvLayout, WritesAPicturePerLightmap) {
                                                  "hall.lightmap_1.png"}));
     for (const std::string& name : written) {
         const RgbaImage picture = testing::DecodePng(ReadWholeFile(pictures + "/" + name));
+        // The page, and the legend strip below it.
         EXPECT_EQ(picture.width, 48) << name;
-        EXPECT_EQ(picture.height, 48) << name;
+        EXPECT_GT(picture.height, 48) << name;
     }
     // The doubled triangle's inside is red: u = v = 0.25 lies at column 12, row 12 from the top
     // (the picture shows 1 - v upwards).
