@@ -4,9 +4,8 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <filesystem>
 #include <string>
@@ -44,8 +43,8 @@ TEST(WindowsConsole, WildcardsFromCmdConvertEveryMatchingTag) {
     WriteTag(folder, "hall.scenario_structure_bsp");
     WriteTag(folder, "cave.scenario_structure_bsp");
     fs::create_directory(folder.path() / "folder.scenario_structure_bsp");
-    const auto run = RunIn(folder.path(), L"cmd.exe /c \"" + Converter() +
-                                              L" -q *.scenario_structure_bsp\"");
+    const auto run =
+        RunIn(folder.path(), L"cmd.exe /c \"" + Converter() + L" -q *.scenario_structure_bsp\"");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(fs::exists(folder.path() / "hall.scenario_structure_bsp.obj"));
     EXPECT_TRUE(fs::exists(folder.path() / "cave.scenario_structure_bsp.obj"));
