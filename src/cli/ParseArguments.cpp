@@ -1,19 +1,32 @@
 #include "cli/ParseArguments.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <filesystem>
 #include <set>
+#include <system_error>
 
+#include "cli/TextEscapes.h"
 #include "cli/UvCheck.h"
 #include "frontend/DefaultThreads.h"
 #include "frontend/Version.h"
+#include "platform/FileSystem.h"
 
 namespace quarvel::cli {
 namespace {
 
 EarlyExit UsageError(const std::string& message) {
-    return {std::string(kProgramName) + ": " + message + "\nTry '" + kProgramName +
-                " --help' for more information.\n",
+    return {std::string(kProgramName) + ": " + EscapeControlCharacters(message) + "\nTry '" +
+                kProgramName + " --help' for more information.\n",
             kUsageError};
+}
+
+bool EndsInSeparator(const std::string& path) {
+#ifdef _WIN32
+    return path.ends_with('/') || path.ends_with('\\');
+#else
+    return path.ends_with('/');
+#endif
 }
 
 }  // namespace
@@ -57,6 +70,11 @@ std::variant<ConvertSettings, EarlyExit> ParseArguments(int argc, const char* co
             ->check(CLI::Range(kMinUvSize, kMaxUvSize))
             ->type_name("R");
     app.set_version_flag("--version", std::string(kProgramName) + " " + kVersion);
+    // "/" starts a path, also on Windows; "/?" is the one Windows-style option.
+    app.allow_windows_style_options(false);
+    if (std::any_of(argv + 1, argv + argc, [](const char* a) { return std::string(a) == "/?"; })) {
+        return EarlyExit{app.help(), 0};
+    }
 
     try {
         app.parse(argc, argv);
@@ -68,10 +86,21 @@ std::variant<ConvertSettings, EarlyExit> ParseArguments(int argc, const char* co
         return UsageError(error.what());
     }
 
+    std::vector<std::string> tags;
+    for (const std::string& argument : settings.tags) {
+        const std::vector<std::string> files = ExpandWildcards(argument);
+        if (files.empty()) return UsageError(argument + ": no file matches this name");
+        tags.insert(tags.end(), files.begin(), files.end());
+    }
+    settings.tags = std::move(tags);
+
     if (outputOption->count() > 0) {
         if (settings.listNames) return UsageError("-o cannot be combined with --list");
         if (settings.tags.size() != 1) return UsageError("-o names the output of a single TAG");
         if (output.empty()) return UsageError("-o needs a file name");
+        std::error_code error;
+        if (EndsInSeparator(output) || std::filesystem::is_directory(PathFromUtf8(output), error))
+            return UsageError("-o names a file, and " + output + " is a folder");
         settings.output = output;
     }
     if (uvLayoutOption->count() > 0) {

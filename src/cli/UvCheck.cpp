@@ -8,10 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/PictureBudget.h"
 #include "frontend/FailureText.h"
 #include "loader/LoadedTag.h"
 #include "platform/FileSystem.h"
-#include "uvlayout/ForEachIndex.h"
+#include "platform/ForEachIndex.h"
 #include "uvlayout/UvLayout.h"
 
 namespace quarvel::cli {
@@ -31,28 +32,23 @@ std::string StatsLine(const UvLayoutStats& stats) {
     return line;
 }
 
-// A picture needs about 12 bytes a texel while it is drawn and encoded (the coverage, the
-// edges, the pixels and the encoder's copies): 800 MB at the largest size. Pages drawn at
-// once stay within this.
-constexpr std::uint64_t kPictureMemoryBudget = std::uint64_t{2} << 30;
-
 // Real levels have a few dozen lightmaps; a damaged tag can claim millions, and a picture
 // each would fill the disk.
 constexpr std::int32_t kMaxPicturesPerTag = 4096;
 
-// Draws, encodes and writes every page's picture, on up to `threads` threads, and returns the
-// pages' figures in order. The first failure in lightmap order is thrown once all are done.
-std::vector<UvLayoutStats> WritePictures(const LoadedTag& tag, const std::string& folder,
+// Draws, encodes and writes every page's picture, as many at once as the UV check's memory
+// budget allows on up to `threads` threads, and returns the pages' figures in order. The first
+// failure in lightmap order is thrown once all are done.
+std::vector<UvLayoutStats> WritePictures(const UvLayoutSource& source, const std::string& folder,
                                          const std::string& stem, int size, int threads) {
-    const auto count = static_cast<std::size_t>(tag.set.lightmapCount);
+    const auto count = static_cast<std::size_t>(source.PageCount());
     std::vector<UvLayoutStats> pages(count);
-    ForEachIndex(count, threads, [&](std::size_t n) {
-        const UvLayoutPage page =
-            DrawUvLayout(tag.image, tag.set, static_cast<std::int32_t>(n), size);
+    ForEachIndex(count, UvPageWorkers(size, count, threads), [&](std::size_t n) {
+        const CheckedUvPage page = CheckUvPage(source, static_cast<std::int32_t>(n), {size});
         const std::filesystem::path picture =
             PathFromUtf8(folder) / PathFromUtf8(stem + ".lightmap_" + std::to_string(n) + ".png");
-        ReplaceFileContents(Utf8FromPath(picture), EncodePng(page.picture));
-        pages[n] = page.stats;
+        ReplaceFileContents(Utf8FromPath(picture), EncodePng(UvPicture(page, {})));
+        pages[n] = page.Stats();
     });
     return pages;
 }
@@ -63,14 +59,6 @@ std::string StatsHeader(bool tagColumn) {
     return std::string(tagColumn ? "tag\t" : "") +
            "lightmap\tmaterials\tvertices\ttriangles\tcovered_texels\toverlap_texels\t"
            "overlap_percent\toverlapping_triangles\toutside_uv\tno_uv_triangles\tdegenerate\n";
-}
-
-int PageThreads(int jobs, int size, std::int32_t lightmaps) {
-    const std::uint64_t perPage =
-        static_cast<std::uint64_t>(size) * static_cast<std::uint64_t>(size) * 12;
-    const auto byMemory =
-        static_cast<std::int64_t>(std::max<std::uint64_t>(1, kPictureMemoryBudget / perPage));
-    return static_cast<int>(std::min<std::int64_t>({jobs, lightmaps, byMemory}));
 }
 
 void CheckOne(const std::string& tagPath, const ConvertSettings& settings, int threads,
@@ -90,12 +78,25 @@ void CheckOne(const std::string& tagPath, const ConvertSettings& settings, int t
                            " pictures --uv-layout writes for one tag");
             return;
         }
+        if (const std::uint64_t least =
+                settings.uvLayoutFolder ? LeastPicturesBytes(tag.set.lightmapCount, settings.uvSize)
+                                        : 0;
+            least > kMaxPicturesBytes) {
+            const int fits =
+                LargestSizeWithinBudget(tag.set.lightmapCount, kMinUvSize, settings.uvSize);
+            outcome.diagnostics += Diagnostic(
+                tagPath + ": the " + std::to_string(tag.set.lightmapCount) + " pictures at " +
+                "--uv-size " + std::to_string(settings.uvSize) + " would take at least " +
+                std::to_string(least >> 20) + " MiB, more than the 1 GiB --uv-layout writes " +
+                "for one tag; choose --uv-size " + std::to_string(fits) + " or smaller");
+            return;
+        }
+        const UvLayoutSource source(tag.image, tag.set, threads);
         const std::vector<UvLayoutStats> pages =
             settings.uvLayoutFolder
-                ? WritePictures(tag, *settings.uvLayoutFolder, UvLayoutFileStem(tagPath),
-                                settings.uvSize,
-                                PageThreads(threads, settings.uvSize, tag.set.lightmapCount))
-                : CheckUvLayouts(tag.image, tag.set, settings.uvSize, threads);
+                ? WritePictures(source, *settings.uvLayoutFolder, UvLayoutFileStem(tagPath),
+                                settings.uvSize, threads)
+                : CheckUvLayouts(source, {settings.uvSize}, threads);
         if (settings.uvStats) {
             const bool tagColumn = settings.tags.size() > 1;
             for (const UvLayoutStats& stats : pages) {

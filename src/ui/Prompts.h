@@ -12,7 +12,8 @@ class QProgressBar;
 
 namespace quarvel {
 
-// The core takes paths in the file system's own encoding; Qt shows them as QString.
+// The core takes paths as UTF-8 (platform/FileSystem.h), the encoding QFile gives names on the
+// systems this window is built for; Qt shows them as QString.
 std::string FileSystemPath(const QString& path);
 QString DisplayPath(const std::string& path);
 

@@ -2,8 +2,8 @@
 
 #include <commctrl.h>
 
+#include "platform/WideText.h"
 #include "win32/Colours.h"
-#include "win32/WideText.h"
 
 namespace quarvel {
 

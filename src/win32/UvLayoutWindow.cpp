@@ -8,7 +8,7 @@
 
 #include "frontend/FailureText.h"
 #include "frontend/Version.h"
-#include "win32/WideText.h"
+#include "platform/WideText.h"
 #include "win32/WindowProcedure.h"
 
 namespace quarvel {

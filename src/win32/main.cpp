@@ -9,7 +9,7 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
-#include "win32/WideText.h"
+#include "platform/WideText.h"
 #include "win32/frmMain.h"
 
 namespace {

@@ -24,13 +24,8 @@ using fixture::Material;
 using fixture::Tag;
 using fixture::Triangle;
 
-class IgnoreNames final : public NameSink {
-public:
-    void AddName(const std::string&) override {}
-};
-
 LoadedTag Load(const std::vector<std::uint8_t>& bytes) {
-    IgnoreNames names;
+    NoNames names;
     return LoadTagFromImage(MakeTagImage(bytes), names);
 }
 
@@ -271,6 +266,80 @@ TEST(CheckUvLayouts, CountsTrianglesOfZeroArea) {
     EXPECT_EQ(stats.degenerate, 2);
     EXPECT_EQ(stats.triangles, 3);
     EXPECT_GT(stats.coveredTexels, 0);
+}
+
+// The corners as the OBJ writes them, u and 1 - v: stores v = 1 - w, which gives back w for
+// the values below (either w is far from 1 or 1 - w is exact).
+LightmapVertex Written(float u, float w) {
+    return {u, 1.0f - w};
+}
+
+// Triangles with corners of mixed magnitude: the zero-area test and the coverage follow the
+// binary32 values exactly, however far a corner lies.
+TEST(CheckUvLayouts, ExactForCornersOfAnyMagnitude) {
+    const struct {
+        const char* name;
+        std::array<LightmapVertex, 3> corners;
+        int size;
+        std::int64_t degenerate;
+        std::int64_t covered;
+    } cases[] = {
+        // The cross product of the doubles rounds to 0; its exact value is about 1.2e10.
+        {"a large triangle that rounds to zero area",
+         {Written(123456.8f, 3.402823E+38f), Written(-3.991898E-32f, 0.0004882812f),
+          Written(0.0f, -99998.99f)},
+         64,
+         0,
+         -1},
+        {"three corners on one line, far apart",
+         {Written(0.0f, 0.0f), Written(0x1p-20f, 0x1p-20f), Written(1e30f, 1e30f)},
+         64,
+         1,
+         0},
+        // From the page's top left corner one edge runs off to the right, falling 1.2e-24
+        // per unit, and the third corner lies far above: nothing of the page lies inside
+        // (clamping the corners first made it cover half the page).
+        {"corners far beyond the page, above it",
+         {Written(-1E-05f, 1.0f), Written(1E+30f, -1234566.0f),
+          Written(0.0009999999f, 1.289395E+22f)},
+         1024,
+         0,
+         0},
+        // The same with the third corner far below: the whole page lies inside.
+        {"corners far beyond the page, around it",
+         {Written(-1E-05f, 1.0f), Written(1E+30f, -1234566.0f),
+          Written(0.0009999999f, -1.289395E+22f)},
+         1024,
+         0,
+         1024 * 1024},
+        {"a far triangle wholly off the page",
+         {Written(2.0f, 2.0f), Written(1E+30f, 3.0f), Written(5.0f, 1E+30f)},
+         64,
+         0,
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<LightmapVertex> uvs(c.corners.begin(), c.corners.end());
+        const UvLayoutStats stats =
+            OnlyPage(Load(OneMaterialTag(UvMaterial(uvs, {{0, 1, 2}}))), c.size);
+        EXPECT_EQ(stats.degenerate, c.degenerate);
+        if (c.covered >= 0) EXPECT_EQ(stats.coveredTexels, c.covered);
+    }
+}
+
+// A far triangle and a near one sharing an edge across the page: each texel centre goes to one
+// of them, as for two near ones.
+TEST(CheckUvLayouts, AFarTriangleSharesItsEdgeWithANearOne) {
+    // The square [0.25, 0.75]^2 cut along its diagonal, the second half's far corner pulled
+    // out along the diagonal's other side far beyond the page.
+    const std::vector<LightmapVertex> uvs{Written(0.25f, 0.25f), Written(0.75f, 0.25f),
+                                          Written(0.75f, 0.75f), Written(-1e20f, 1e20f)};
+    const UvLayoutStats stats =
+        OnlyPage(Load(OneMaterialTag(UvMaterial(uvs, {{0, 1, 2}, {0, 2, 3}}))), 64);
+    EXPECT_EQ(stats.overlapTexels, 0);
+    // Everything above the line v = u on the page, and the lower half of the square.
+    EXPECT_GT(stats.coveredTexels, 64 * 63 / 2);
 }
 
 // A vertex without a lightmap vertex record is written "vt 0 0": every triangle touching it
@@ -588,6 +657,11 @@ bool IsStrongRed(const Pixel& p) {
     return p.r >= 200 && p.g <= 60 && p.b <= 60 && p.a == 255;
 }
 
+// An edge drawn over an overlapped texel: pale red, redder than any other edge.
+bool IsPaleRed(const Pixel& p) {
+    return p.r >= 240 && p.g >= 150 && p.g <= 210 && p.b >= 150 && p.b <= 210 && p.a == 255;
+}
+
 TEST(DrawUvLayout, PngShowsTheOverlapInRedWhereItIs) {
     // One triangle twice near the page's (0, 0) in u, v as stored; the OBJ writes 1 - v, so it
     // lies in the picture's top left. A second, single triangle lies in the bottom right.
@@ -625,7 +699,7 @@ TEST(DrawUvLayout, PngShowsTheOverlapInRedWhereItIs) {
     }
 }
 
-// Every overlapped texel is red in the picture and no other is.
+// Every overlapped texel is red in the picture, pale red under an edge, and no other is.
 TEST(DrawUvLayout, RedTexelsAreTheOverlappedOnes) {
     const std::vector<LightmapVertex> uvs{{0.1f, 0.1f}, {0.8f, 0.2f}, {0.3f, 0.9f}, {0.9f, 0.9f}};
     const LoadedTag loaded =
@@ -634,7 +708,8 @@ TEST(DrawUvLayout, RedTexelsAreTheOverlappedOnes) {
     std::int64_t red = 0;
     for (int row = 1; row < 127; ++row) {
         for (int column = 1; column < 127; ++column)
-            red += IsStrongRed(At(page.picture, column, row));
+            red += IsStrongRed(At(page.picture, column, row)) ||
+                   IsPaleRed(At(page.picture, column, row));
     }
     EXPECT_GT(page.stats.overlapTexels, 0);
     EXPECT_EQ(red, page.stats.overlapTexels);  // the overlap lies inside the frame
