@@ -194,3 +194,87 @@ test("the page asks for nothing but its own files", async () => {
     assert.ok(requests.includes(pageUrl));
   });
 });
+
+const focused = (page) => page.evaluate(() => document.activeElement.id ||
+                                               document.activeElement.closest("[id]").id);
+
+test("the keyboard alone opens, walks the panel in the design's order and converts", async () => {
+  await withPage(async ({page}) => {
+    await page.keyboard.press("Tab");
+    assert.equal(await focused(page), "mnuFile");
+    await page.keyboard.press("Enter");
+    assert.equal(await focused(page), "mnuFileOpen");
+    const [chooser] = await Promise.all([page.waitForEvent("filechooser"),
+                                         page.keyboard.press("Enter")]);
+    assert.ok(chooser.isMultiple());
+    await chooser.setFiles(tagPath(tags, "four"));
+    await page.waitForFunction(() => document.body.dataset.busy === "false");
+    assert.equal(await page.$("#mnuFileItems:not([hidden])"), null, "the menu closed");
+
+    // Export Texture Coords, Export Normals, the list, Convert!, as the window's focus order.
+    await page.keyboard.press("Tab");
+    assert.equal(await focused(page), "Check2");
+    await page.keyboard.press("Space");
+    assert.equal(await page.isChecked("#Check2 input"), false);
+    await page.keyboard.press("Tab");
+    assert.equal(await focused(page), "Check1");
+    await page.keyboard.press("Tab");
+    assert.equal(await focused(page), "List1");
+    await page.keyboard.press("ArrowDown");
+    await page.keyboard.press("ArrowDown");
+    assert.equal(await page.getAttribute("#List1", "aria-activedescendant"), "List1_1");
+    assert.equal(await page.getAttribute("#List1_1", "aria-selected"), "true");
+    await page.keyboard.press("Tab");
+    assert.equal(await focused(page), "Command1");
+    // The check boxes change nothing in the file.
+    const offered = await convertOnPage(page, () => page.keyboard.press("Enter"));
+    assert.ok(offered.bytes.equals(convertTool(["-o", "-", tagPath(tags, "four")], true).stdout));
+
+    // Alt+V, the View menu's access letter, and Escape closes it again.
+    await page.keyboard.press("Alt+V");
+    assert.equal(await focused(page), "mnuViewUvLayout");
+    await page.keyboard.press("Escape");
+    assert.equal(await focused(page), "mnuView");
+    assert.equal(await page.$("#mnuViewItems:not([hidden])"), null);
+  });
+});
+
+test("axe-core finds no serious or critical accessibility violation", async () => {
+  const context = await browser.newContext({bypassCSP: true});  // to let axe's script in
+  try {
+    const page = await context.newPage();
+    await page.goto(pageUrl);
+    await page.waitForSelector("body[data-ready=true]");
+    await openTag(page, tagPath(tags, "hall"));
+    await page.click("#mnuView");
+    await page.click("#mnuViewUvLayout");
+    await page.waitForFunction(() => document.body.dataset.busy === "false");
+    await page.addScriptTag({path: new URL(import.meta.resolve("axe-core/axe.min.js")).pathname});
+    const states = {closed: null, "File menu open": "#mnuFile"};
+    for (const [state, opener] of Object.entries(states)) {
+      if (opener) await page.click(opener);
+      const results = await page.evaluate(() => axe.run(document));
+      const serious = results.violations.filter((v) => ["serious", "critical"].includes(v.impact));
+      assert.deepEqual(serious.map((v) => v.id + ": " + v.nodes.map((n) => n.target).join(", ")),
+                       [], state);
+    }
+  } finally {
+    await context.close();
+  }
+});
+
+// The README's picture: the sample hall opened and converted. QUARVEL_SCREENSHOT names where
+// it goes (docs/screenshot-web.png to redraw the README's), else the web build folder.
+test("the page pictured as the window is", async () => {
+  await withPage(async ({page}) => {
+    await page.setViewportSize({width: 900, height: 700});
+    await openTag(page, tagPath(tags, "hall"));
+    await convertOnPage(page);
+    await page.waitForFunction(() => document.body.dataset.busy === "false");
+    const box = await page.$eval("#client", (c) => [c.offsetWidth, c.offsetHeight]);
+    assert.deepEqual(box, [239, 377]);
+    const output = process.env.QUARVEL_SCREENSHOT || path.join(site, "../screenshot-web.png");
+    await (await page.$("#frmMain")).screenshot({path: output});
+    assert.ok(fs.statSync(output).size > 0);
+  });
+});
