@@ -329,10 +329,16 @@ async function convertEach(files) {
   }
 }
 
+// An open UV Layout view follows the next tag opened.
+async function openAndFollow(file) {
+  await openFile(file);
+  if (!$("uvLayout").hidden) await ask("uvLayout");
+}
+
 function openFiles(files) {
   files = [...files];
   if (files.length === 1) {
-    enqueue(() => openFile(files[0]));
+    enqueue(() => openAndFollow(files[0]));
   } else if (files.length > 1) {
     enqueue(() => convertEach(files));
   }
@@ -471,6 +477,7 @@ const uv = {
     this.shown = lightmap;
     const canvas = $("uvPage");
     const context = canvas.getContext("2d");
+    delete canvas.dataset.lightmap;
     if (lightmap < 0) {
       context.clearRect(0, 0, canvas.width, canvas.height);
       this.figures(null, "The tag has no lightmaps.");
@@ -487,6 +494,7 @@ const uv = {
     canvas.height = reply.side;
     context.putImageData(
         new ImageData(new Uint8ClampedArray(reply.pixels), reply.side, reply.side), 0, 0);
+    canvas.dataset.lightmap = String(lightmap);
     canvas.setAttribute("aria-label", "Lightmap_" + lightmap + " laid out on its page");
     this.figures(reply.figures, "");
   },

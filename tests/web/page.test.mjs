@@ -278,3 +278,42 @@ test("the page pictured as the window is", async () => {
     assert.ok(fs.statSync(output).size > 0);
   });
 });
+
+// quarvel-convert --stats as rows of column -> value.
+function statsRows(name) {
+  const [header, ...lines] = convertTool(["--stats", tagPath(tags, name)]).stdout.trim().split("\n");
+  const columns = header.split("\t");
+  return lines.map((line) => Object.fromEntries(line.split("\t").map((v, i) => [columns[i], v])));
+}
+
+test("UV Layout... shows every page with the figures quarvel-convert --stats gives", async () => {
+  await withPage(async ({page}) => {
+    const expected = statsRows("hall");
+    await openTag(page, tagPath(tags, "hall"));
+    await page.click("#mnuView");
+    await page.click("#mnuViewUvLayout");
+    await page.waitForSelector("#uvLayout:not([hidden])");
+    assert.equal(await page.textContent("#uvTitle"), "UV Layout - hall.scenario_structure_bsp");
+    assert.equal(await focused(page), "uvLightmap");
+    for (let lightmap = 0; lightmap < expected.length; lightmap++) {
+      if (lightmap > 0) await page.keyboard.press("ArrowUp");  // the chooser, by keyboard
+      await page.waitForFunction((n) => document.getElementById("uvPage").dataset.lightmap === String(n),
+                                 lightmap);
+      const shown = await page.$$eval("#uvFigures tr", (rows) => Object.fromEntries(
+          rows.map((row) => [row.cells[0].textContent, row.cells[1].textContent])));
+      assert.deepEqual(shown, expected[lightmap], "Lightmap_" + lightmap);
+      // The picture is drawn: the overlap of the last page shows in the canvas.
+      const painted = await page.$eval("#uvPage", (canvas) => {
+        const pixels = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+        let coloured = 0;
+        for (let i = 0; i < pixels.length; i += 4) coloured += pixels[i] !== pixels[i + 2] ? 1 : 0;
+        return coloured;
+      });
+      assert.ok(painted > 0, "Lightmap_" + lightmap + " is drawn");
+    }
+    // Another tag opened: the open view follows it.
+    await openTag(page, tagPath(tags, "four"));
+    await page.waitForFunction(() => document.getElementById("uvTitle").textContent ===
+                                     "UV Layout - four.scenario_structure_bsp");
+  });
+});
