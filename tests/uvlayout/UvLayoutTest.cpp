@@ -325,7 +325,9 @@ TEST(CheckUvLayouts, ExactForCornersOfAnyMagnitude) {
         const UvLayoutStats stats =
             OnlyPage(Load(OneMaterialTag(UvMaterial(uvs, {{0, 1, 2}}))), c.size);
         EXPECT_EQ(stats.degenerate, c.degenerate);
-        if (c.covered >= 0) EXPECT_EQ(stats.coveredTexels, c.covered);
+        if (c.covered >= 0) {
+            EXPECT_EQ(stats.coveredTexels, c.covered);
+        }
     }
 }
 
