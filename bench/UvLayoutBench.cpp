@@ -1,6 +1,6 @@
 // Speed of the lightmap UV layout check at the default grid of 1024 x 1024 texels on a tag laid
-// out like a real 4 MB level (LevelTag.h: 20,000 vertices in meshes of small quads), beside
-// the conversion of the same tag; and on the test fixture's tag of as many vertices, whose
+// out like a real 4 MB level (fixture/LevelTag.h: 20,000 vertices in meshes of small quads),
+// beside the conversion of the same tag; and on the test fixture's tag of as many vertices, whose
 // coordinates are drawn at random so that each triangle spans about half the page, the
 // costliest layout there is.
 
@@ -15,9 +15,9 @@
 #include <thread>
 #include <vector>
 
-#include "LevelTag.h"
 #include "export/ObjFile.h"
 #include "export/ObjText.h"
+#include "fixture/LevelTag.h"
 #include "fixture/TagBuilder.h"
 #include "loader/LoadedTag.h"
 #include "uvlayout/UvLayout.h"
@@ -28,11 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::uint32_t kVertices = 20000;
-
-class IgnoredNames : public NameSink {
-public:
-    void AddName(const std::string&) override {}
-};
 
 struct BenchTag {
     std::string path;
@@ -48,7 +43,7 @@ public:
             std::abort();
         }
         dir_ = pattern;
-        Put(level_, "level", LevelTag(kVertices));
+        Put(level_, "level", fixture::LevelTag(kVertices));
         Put(random_, "random", fixture::LargeTag(kVertices));
     }
     ~TagShelf() { fs::remove_all(dir_); }
@@ -64,7 +59,7 @@ private:
         const std::vector<std::uint8_t> bytes = fixture::BuildTagBytes(description);
         tag.path = (dir_ / (name + ".scenario_structure_bsp")).string();
         fixture::WriteFile(tag.path, bytes);
-        IgnoredNames names;
+        NoNames names;
         tag.loaded = LoadTagFromImage(MakeTagImage(bytes), names);
     }
 
@@ -110,7 +105,7 @@ void BM_LoadCheckLevel(benchmark::State& state) {
     const BenchTag& tag = Shelf().Level();
     const auto size = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        IgnoredNames names;
+        NoNames names;
         const LoadedTag loaded = LoadTag(tag.path, names);
         benchmark::DoNotOptimize(
             CheckUvLayouts(loaded.image, loaded.set, size, static_cast<int>(state.range(1))));
@@ -140,7 +135,7 @@ void BM_Convert(benchmark::State& state) {
     const BenchTag& tag = Shelf().Level();
     const std::string output = Shelf().Output().string();
     for (auto _ : state) {
-        IgnoredNames names;
+        NoNames names;
         const LoadedTag loaded = LoadTag(tag.path, names);
         NoProgress progress;
         SaveObjFile(output, BuildObjText(loaded.image, loaded.set, progress).text);

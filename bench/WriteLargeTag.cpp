@@ -1,7 +1,7 @@
 // Writes a tag to a file, for timing quarvel-convert on it with hyperfine.
 //
 //   quarvel_large_tag PATH VERTICES           the benchmarks' synthetic tag
-//   quarvel_large_tag --level PATH VERTICES   a tag laid out like a real level (LevelTag.h)
+//   quarvel_large_tag --level PATH VERTICES   a tag laid out like a real level (fixture/LevelTag.h)
 
 #include <cstdint>
 #include <cstdio>
@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "LevelTag.h"
+#include "fixture/LevelTag.h"
 #include "fixture/TagBuilder.h"
 
 int main(int argc, char** argv) {
@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     try {
         const auto count = static_cast<std::uint32_t>(vertices);
         const quarvel::fixture::Tag tag =
-            level ? quarvel::bench::LevelTag(count) : quarvel::fixture::LargeTag(count);
+            level ? quarvel::fixture::LevelTag(count) : quarvel::fixture::LargeTag(count);
         quarvel::fixture::WriteFile(argv[first], quarvel::fixture::BuildTagBytes(tag));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "quarvel_large_tag: %s\n", error.what());

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <string>
 
-#include "LevelTag.h"
+#include "fixture/LevelTag.h"
 #include "fixture/TagBuilder.h"
 
 using namespace quarvel::fixture;
@@ -49,8 +49,8 @@ int main(int argc, char** argv) {
         WriteFile(folder + "/odd-counts.tag", BuildTagBytes(SeedWithOddCounts()));
         WriteFile(folder + "/three-lightmaps.tag", BuildTagBytes(LargeTag(40, 3)));
         // Levels of about 4 KB and 48 KB: every skipped block, many materials in several lightmaps.
-        WriteFile(folder + "/small-level.tag", BuildTagBytes(quarvel::bench::LevelTag(9, 2)));
-        WriteFile(folder + "/level.tag", BuildTagBytes(quarvel::bench::LevelTag(210)));
+        WriteFile(folder + "/small-level.tag", BuildTagBytes(quarvel::fixture::LevelTag(9, 2)));
+        WriteFile(folder + "/level.tag", BuildTagBytes(quarvel::fixture::LevelTag(210)));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

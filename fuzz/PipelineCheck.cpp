@@ -173,25 +173,26 @@ bool ClaimsHugeCounts(const TagImage& image) {
     return WalkTagLayout(image).totalMaterialCount > kMostMaterialsFuzzed;
 }
 
-// The face lines of the text, counted on their own so that the UV check's count can be held
-// against the OBJ's.
-QUARVEL_UNCHECKED_SCAN std::int64_t FaceLines(std::string_view text) {
-    std::int64_t faces = 0;
+// The lines of the text that start with `kind` and a space, counted on their own so that the
+// UV check's counts can be held against the OBJ's.
+QUARVEL_UNCHECKED_SCAN std::int64_t LinesOfKind(std::string_view text, char kind) {
+    std::int64_t lines = 0;
     for (std::size_t start = 0; start < text.size();) {
-        faces += text.size() - start >= 2 && text[start] == 'f' && text[start + 1] == ' ';
+        lines += text.size() - start >= 2 && text[start] == kind && text[start + 1] == ' ';
         start = FindNewline(text.data(), start, text.size()) + 1;
     }
-    return faces;
+    return lines;
 }
 
 // The UV layout check on a small grid: one page per lightmap, its counts those of the table,
-// its figures within what the grid and the page's triangles allow, and as many triangles in all
-// as the OBJ has face lines.
+// its figures within what the grid and the page's triangles allow, and as many vertices and
+// triangles in all as the OBJ has position and face lines.
 void CheckUvFigures(const LoadedTag& tag, std::string_view text) {
     constexpr int kGrid = kMinUvSize;
     const std::vector<UvLayoutStats> pages = CheckUvLayouts(tag.image, tag.set, kGrid);
     if (pages.size() != tag.set.lightmaps.size()) Fail("a UV page for every lightmap");
     std::int64_t triangles = 0;
+    std::int64_t positions = 0;
     for (std::size_t n = 0; n < pages.size(); ++n) {
         const UvLayoutStats& page = pages[n];
         const Lightmap& lightmap = tag.set.lightmaps[n];
@@ -200,7 +201,7 @@ void CheckUvFigures(const LoadedTag& tag, std::string_view text) {
             vertices += VertexCount(material);
         if (page.lightmap != static_cast<std::int32_t>(n) ||
             page.materials != static_cast<std::int64_t>(lightmap.materials.size()) ||
-            page.vertices != vertices) {
+            page.vertices > vertices) {
             Fail("UV page counts differ from the table's");
         }
         if (page.overlapTexels < 0 || page.overlapTexels > page.coveredTexels ||
@@ -212,8 +213,10 @@ void CheckUvFigures(const LoadedTag& tag, std::string_view text) {
             Fail("UV figures outside their bounds");
         }
         triangles += page.triangles;
+        positions += page.vertices;
     }
-    if (triangles != FaceLines(text)) Fail("UV triangles differ from the OBJ's face lines");
+    if (triangles != LinesOfKind(text, 'f')) Fail("UV triangles differ from the OBJ's face lines");
+    if (positions != LinesOfKind(text, 'v')) Fail("UV vertices differ from the OBJ's v lines");
 }
 
 }  // namespace
@@ -252,8 +255,8 @@ void CheckPipeline(const std::uint8_t* data, std::size_t size, ThreadedBuild com
     CheckObjLines(obj.text);
     CheckUvFigures(tag, obj.text);
 
-    // The threaded build must give the same text (it takes over from 16,384 vertices and
-    // triangles on).
+    // The threaded build must give the same text (it takes over from 32,768 vertices and
+    // triangles together on, as ObjTextWorkers says).
     if (compared == ThreadedBuild::sample && !InThreadedSample(data, size)) return;
     NoProgress quiet;
     if (BuildObjText(tag.image, tag.set, quiet, 3).text != obj.text)

@@ -17,6 +17,9 @@
 #include "cli/TagOutcome.h"
 #include "cli/UvCheck.h"
 #include "frontend/FailureText.h"
+#include "frontend/UvFiguresTable.h"
+#include "platform/FileSystem.h"
+#include "uvlayout/UvLayout.h"
 
 namespace quarvel::cli {
 namespace {
@@ -33,25 +36,30 @@ TagOutcome HandleTag(const std::string& tagPath, const ConvertSettings& settings
     return outcome;
 }
 
-bool WriteAll(std::FILE* stream, const std::string& bytes) {
-    return std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size() &&
-           std::fflush(stream) == 0;
+std::string ProgressLine(std::size_t done, std::size_t count) {
+    return std::string(kProgramName) + ": " + std::to_string(done) + " of " +
+           std::to_string(count) + " tags done";
 }
 
-// Writes one tag's output and diagnostics, with the batch's progress line after them.
+// Writes one tag's output and diagnostics, with the batch's progress line after them. The
+// line before is wiped with spaces rather than a terminal command, which every terminal and
+// Windows console understands.
 bool Report(TagOutcome outcome, std::size_t index, std::size_t count, const Streams& streams) {
-    if (!WriteAll(streams.out, outcome.standardOutput)) {
+    if (!WriteText(streams.out, outcome.standardOutput)) {
         outcome.diagnostics += Diagnostic("standard output: " + std::string(std::strerror(errno)));
         outcome.succeeded = false;
     }
+    std::string err;
     const bool progress = streams.showProgress && count > 1;
-    if (progress) std::fputs("\r\033[K", streams.err);
-    std::fputs(outcome.diagnostics.c_str(), streams.err);
-    if (progress) {
-        std::fprintf(streams.err, "%s: %zu of %zu tags done", kProgramName, index + 1, count);
-        if (index + 1 == count) std::fputc('\n', streams.err);
+    if (progress && index > 0) {
+        err = "\r" + std::string(ProgressLine(index, count).size(), ' ') + "\r";
     }
-    std::fflush(streams.err);
+    err += outcome.diagnostics;
+    if (progress) {
+        err += ProgressLine(index + 1, count);
+        if (index + 1 == count) err += '\n';
+    }
+    WriteText(streams.err, err);
     return outcome.succeeded;
 }
 
@@ -61,7 +69,7 @@ int ConvertTags(const ConvertSettings& settings, const Streams& streams) {
     const std::size_t count = settings.tags.size();
     const auto jobs = static_cast<std::size_t>(std::clamp<int>(settings.jobs, 1, 1024));
     if (settings.uvStats) {
-        if (!WriteAll(streams.out, StatsHeader(count > 1))) {
+        if (!WriteText(streams.out, UvStatsHeader(count > 1))) {
             std::fputs(Diagnostic("standard output: " + std::string(std::strerror(errno))).c_str(),
                        streams.err);
             return kSomeFailed;
@@ -70,11 +78,11 @@ int ConvertTags(const ConvertSettings& settings, const Streams& streams) {
 
     // Listing only reads, and a single tag has nothing to overlap with: both run here. A lone
     // tag's build gets every core; it starts threads only when its text is large.
-    // A batch of pictures draws one page per tag at a time, as many tags as memory allows.
+    // A batch of UV checks checks one page per tag at a time, as many tags as the check's
+    // memory budget allows.
     const std::size_t pictureTags =
-        settings.uvLayoutFolder
-            ? static_cast<std::size_t>(PageThreads(static_cast<int>(jobs), settings.uvSize,
-                                                   std::numeric_limits<std::int32_t>::max()))
+        ChecksUvLayouts(settings)
+            ? static_cast<std::size_t>(UvPageWorkers(settings.uvSize, jobs, static_cast<int>(jobs)))
             : jobs;
     const std::size_t workers = settings.listNames ? 0 : std::min({jobs, count, pictureTags});
     if (workers <= 1) {

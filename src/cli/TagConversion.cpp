@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "cli/TextEscapes.h"
 #include "export/ObjFile.h"
 #include "export/ObjText.h"
 #include "frontend/FailureText.h"
@@ -14,14 +15,15 @@ namespace {
 
 class NameLines final : public NameSink {
 public:
-    explicit NameLines(std::string& lines) : lines_(lines) {}
+    NameLines(std::string& lines, bool escape) : lines_(lines), escape_(escape) {}
     void AddName(const std::string& name) override {
-        lines_ += name;
+        lines_ += escape_ ? EscapeControlCharacters(name) : name;
         lines_ += '\n';
     }
 
 private:
     std::string& lines_;
+    bool escape_;
 };
 
 }  // namespace
@@ -30,7 +32,7 @@ void ConvertOne(const std::string& tagPath, const ConvertSettings& settings, int
                 TagOutcome& outcome) {
     try {
         if (settings.listNames) {
-            NameLines names(outcome.standardOutput);
+            NameLines names(outcome.standardOutput, settings.escapeListedNames);
             LoadTag(tagPath, names);
             outcome.succeeded = true;
             return;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cli/ConvertSettings.h"
+#include "cli/TextEscapes.h"
 
 namespace quarvel::cli {
 
@@ -13,9 +14,10 @@ struct TagOutcome {
     bool succeeded = false;
 };
 
-// One line of standard error: "quarvel-convert: TEXT".
+// One line of standard error: "quarvel-convert: TEXT". Paths and names in it come from
+// outside: their control characters are shown, not sent to the terminal.
 inline std::string Diagnostic(const std::string& text) {
-    return std::string(kProgramName) + ": " + text + "\n";
+    return std::string(kProgramName) + ": " + EscapeControlCharacters(text) + "\n";
 }
 
 }  // namespace quarvel::cli

@@ -1,17 +1,17 @@
 #include "cli/UvCheck.h"
 
 #include <algorithm>
-#include <cinttypes>
-#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <string_view>
 #include <vector>
 
+#include "cli/PictureBudget.h"
 #include "frontend/FailureText.h"
+#include "frontend/UvFiguresTable.h"
 #include "loader/LoadedTag.h"
 #include "platform/FileSystem.h"
-#include "uvlayout/ForEachIndex.h"
+#include "platform/ForEachIndex.h"
 #include "uvlayout/UvLayout.h"
 
 namespace quarvel::cli {
@@ -19,59 +19,40 @@ namespace {
 
 constexpr std::string_view kTagSuffix = ".scenario_structure_bsp";
 
-std::string StatsLine(const UvLayoutStats& stats) {
-    char line[512];
-    std::snprintf(line, sizeof line,
-                  "%" PRId32 "\t%" PRId64 "\t%" PRId64 "\t%" PRId64 "\t%" PRId64 "\t%" PRId64
-                  "\t%.2f\t%" PRId64 "\t%" PRId64 "\t%" PRId64 "\t%" PRId64 "\n",
-                  stats.lightmap, stats.materials, stats.vertices, stats.triangles,
-                  stats.coveredTexels, stats.overlapTexels, stats.overlapPercent,
-                  stats.overlappingTriangles, stats.outsideUv, stats.noUvTriangles,
-                  stats.degenerate);
-    return line;
-}
-
-// A picture needs about 12 bytes a texel while it is drawn and encoded (the coverage, the
-// edges, the pixels and the encoder's copies): 800 MB at the largest size. Pages drawn at
-// once stay within this.
-constexpr std::uint64_t kPictureMemoryBudget = std::uint64_t{2} << 30;
-
 // Real levels have a few dozen lightmaps; a damaged tag can claim millions, and a picture
 // each would fill the disk.
 constexpr std::int32_t kMaxPicturesPerTag = 4096;
 
-// Draws, encodes and writes every page's picture, on up to `threads` threads, and returns the
-// pages' figures in order. The first failure in lightmap order is thrown once all are done.
-std::vector<UvLayoutStats> WritePictures(const LoadedTag& tag, const std::string& folder,
-                                         const std::string& stem, int size, int threads) {
-    const auto count = static_cast<std::size_t>(tag.set.lightmapCount);
+// Draws, encodes and writes every page's picture, as many at once as the UV check's memory
+// budget allows on up to `threads` threads, and returns the pages' figures in order. The first
+// failure in lightmap order is thrown once all are done.
+std::vector<UvLayoutStats> WritePictures(const UvLayoutSource& source, const std::string& folder,
+                                         const std::string& stem, const UvCheckOptions& options,
+                                         const UvPictureView& view, int threads) {
+    const int size = options.size;
+    const auto count = static_cast<std::size_t>(source.PageCount());
     std::vector<UvLayoutStats> pages(count);
-    ForEachIndex(count, threads, [&](std::size_t n) {
-        const UvLayoutPage page =
-            DrawUvLayout(tag.image, tag.set, static_cast<std::int32_t>(n), size);
+    ForEachIndex(count, UvPageWorkers(size, count, threads), [&](std::size_t n) {
+        const CheckedUvPage page = CheckUvPage(source, static_cast<std::int32_t>(n), options);
         const std::filesystem::path picture =
             PathFromUtf8(folder) / PathFromUtf8(stem + ".lightmap_" + std::to_string(n) + ".png");
-        ReplaceFileContents(Utf8FromPath(picture), EncodePng(page.picture));
-        pages[n] = page.stats;
+        ReplaceFileContents(Utf8FromPath(picture), EncodePng(UvPicture(page, view)));
+        pages[n] = page.Stats();
     });
     return pages;
 }
 
+// The pictures show the legend strip below the page; --uv-view density fills the triangles with
+// the density heat map, over which only the overlaps are marked.
+UvPictureView PictureView(const ConvertSettings& settings) {
+    UvPictureView view;
+    view.legend = true;
+    view.density = settings.uvDensityView;
+    view.bleed = !settings.uvDensityView;
+    return view;
+}
+
 }  // namespace
-
-std::string StatsHeader(bool tagColumn) {
-    return std::string(tagColumn ? "tag\t" : "") +
-           "lightmap\tmaterials\tvertices\ttriangles\tcovered_texels\toverlap_texels\t"
-           "overlap_percent\toverlapping_triangles\toutside_uv\tno_uv_triangles\tdegenerate\n";
-}
-
-int PageThreads(int jobs, int size, std::int32_t lightmaps) {
-    const std::uint64_t perPage =
-        static_cast<std::uint64_t>(size) * static_cast<std::uint64_t>(size) * 12;
-    const auto byMemory =
-        static_cast<std::int64_t>(std::max<std::uint64_t>(1, kPictureMemoryBudget / perPage));
-    return static_cast<int>(std::min<std::int64_t>({jobs, lightmaps, byMemory}));
-}
 
 void CheckOne(const std::string& tagPath, const ConvertSettings& settings, int threads,
               TagOutcome& outcome) {
@@ -90,17 +71,30 @@ void CheckOne(const std::string& tagPath, const ConvertSettings& settings, int t
                            " pictures --uv-layout writes for one tag");
             return;
         }
+        if (const std::uint64_t least =
+                settings.uvLayoutFolder ? LeastPicturesBytes(tag.set.lightmapCount, settings.uvSize)
+                                        : 0;
+            least > kMaxPicturesBytes) {
+            const int fits =
+                LargestSizeWithinBudget(tag.set.lightmapCount, kMinUvSize, settings.uvSize);
+            outcome.diagnostics += Diagnostic(
+                tagPath + ": the " + std::to_string(tag.set.lightmapCount) + " pictures at " +
+                "--uv-size " + std::to_string(settings.uvSize) + " would take at least " +
+                std::to_string(least >> 20) + " MiB, more than the 1 GiB --uv-layout writes " +
+                "for one tag; choose --uv-size " + std::to_string(fits) + " or smaller");
+            return;
+        }
+        const UvLayoutSource source(tag.image, tag.set, threads);
+        const UvCheckOptions options{settings.uvSize, settings.uvPadding};
         const std::vector<UvLayoutStats> pages =
             settings.uvLayoutFolder
-                ? WritePictures(tag, *settings.uvLayoutFolder, UvLayoutFileStem(tagPath),
-                                settings.uvSize,
-                                PageThreads(threads, settings.uvSize, tag.set.lightmapCount))
-                : CheckUvLayouts(tag.image, tag.set, settings.uvSize, threads);
+                ? WritePictures(source, *settings.uvLayoutFolder, UvLayoutFileStem(tagPath),
+                                options, PictureView(settings), threads)
+                : CheckUvLayouts(source, options, threads);
         if (settings.uvStats) {
-            const bool tagColumn = settings.tags.size() > 1;
+            const std::string tagField = settings.tags.size() > 1 ? TsvField(tagPath) : "";
             for (const UvLayoutStats& stats : pages) {
-                if (tagColumn) outcome.standardOutput += tagPath + "\t";
-                outcome.standardOutput += StatsLine(stats);
+                outcome.standardOutput += UvStatsLine(stats, tagField);
             }
         }
         outcome.succeeded = true;

@@ -8,13 +8,6 @@
 
 namespace quarvel::cli {
 
-// The --stats table's first line; `tagColumn` puts a tag column first, for a batch.
-std::string StatsHeader(bool tagColumn);
-
-// How many pages may be drawn at once for pictures of `size` texels a side: at most `jobs` and
-// `lightmaps`, and as many as the pictures' memory budget allows (at least 1).
-int PageThreads(int jobs, int size, std::int32_t lightmaps);
-
 // Checks one tag's UV layouts on up to `threads` threads: its --stats lines into the outcome's
 // standard output, its --uv-layout pictures into their folder. Failures become the outcome's
 // diagnostics; nothing throws.

@@ -18,10 +18,11 @@ int main(int argc, char** argv) {
 
     const auto parsed = ParseArguments(static_cast<int>(arguments.size()), pointers.data());
     if (const auto* early = std::get_if<EarlyExit>(&parsed)) {
-        std::fputs(early->text.c_str(), early->status == 0 ? stdout : stderr);
+        quarvel::WriteText(early->status == 0 ? stdout : stderr, early->text);
         return early->status;
     }
-    const auto& settings = std::get<ConvertSettings>(parsed);
+    auto settings = std::get<ConvertSettings>(parsed);
+    settings.escapeListedNames = quarvel::StandardOutputIsTerminal();
     const Streams streams{stdout, stderr, !settings.quiet && quarvel::StandardErrorIsTerminal()};
     return ConvertTags(settings, streams);
 }

@@ -1,15 +1,17 @@
 #include "export/ObjText.h"
 
+#include <optional>
 #include <string>
+#include <system_error>
 
 #include "errors/Errors.h"
 #include "export/FormatPiece.h"
-#include "export/HugePages.h"
 #include "export/ObjTextBudget.h"
 #include "export/ObjTextWorkers.h"
 #include "export/PieceRing.h"
 #include "export/SetTotals.h"
 #include "export/TextPlan.h"
+#include "platform/HugePages.h"
 
 namespace quarvel {
 namespace {
@@ -33,18 +35,25 @@ void BuildOnThisThread(const TagImage& image, const LightmapSet& set, ProgressSi
     }
 }
 
-// The calling thread plans and appends, and alone talks to the ProgressSink.
-void BuildOnWorkers(const TagImage& image, const LightmapSet& set, ProgressSink& progress,
+// The calling thread plans and appends, and alone talks to the ProgressSink. False, having
+// done nothing, when no worker thread can be started (a build without threads has none).
+bool BuildOnWorkers(const TagImage& image, const LightmapSet& set, ProgressSink& progress,
                     int workers, ObjText& obj) {
-    PieceRing ring(workers, [&image](Piece& piece) { FormatPiece(image, piece); });
+    std::optional<PieceRing> ring;
+    try {
+        ring.emplace(workers, [&image](Piece& piece) { FormatPiece(image, piece); });
+    } catch (const std::system_error&) {
+        return false;
+    }
     TextCursor cursor;
-    ring.Run(
+    ring->Run(
         [&](Piece& piece) {
             if (AtEnd(set, cursor)) return false;
             PlanPiece(set, cursor, progress, piece.segments);
             return true;
         },
         [&obj](const Piece& piece) { Append(piece, obj); });
+    return true;
 }
 
 }  // namespace
@@ -61,9 +70,7 @@ ObjText BuildObjText(const TagImage& image, const LightmapSet& set, ProgressSink
     PreferHugePages(obj.text);
 
     const int workers = WorkersThatPay(totals, threads);
-    if (workers > 0) {
-        BuildOnWorkers(image, set, progress, workers, obj);
-    } else {
+    if (workers == 0 || !BuildOnWorkers(image, set, progress, workers, obj)) {
         BuildOnThisThread(image, set, progress, obj);
     }
     return obj;

@@ -180,7 +180,8 @@ char* WriteSevenDigits(char* out, SevenDigits value) {
 }  // namespace
 
 char* AppendSingleText(char* out, float value) {
-    const auto bits = std::bit_cast<std::uint32_t>(value);
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
     const bool negative = (bits >> 31) != 0;
     const std::uint32_t exponentField = (bits >> 23) & 0xFF;
     const std::uint32_t fraction = bits & 0x7F'FFFF;

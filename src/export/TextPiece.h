@@ -36,8 +36,9 @@ struct Segment {
 };
 
 struct Piece {
-    std::unique_ptr<char[]> bytes =
-        std::make_unique_for_overwrite<char[]>(kPieceBufferBytes + kLineSlack);
+    // Left uninitialised, as std::make_unique_for_overwrite would (which the browser build's
+    // library lacks): formatting writes every byte it hands on.
+    std::unique_ptr<char[]> bytes{new char[kPieceBufferBytes + kLineSlack]};
     std::vector<Segment> segments;
     // Set by formatting: the text's length in `bytes` and the lines it left out, or the
     // failure that stopped it.

@@ -15,12 +15,6 @@ const FileFilter kTagFilter{"Structure BSP Tags (*.scenario_structure_bsp)",
                             "*.scenario_structure_bsp"};
 const FileFilter kMeshFilter{"Wavefront Object (*.obj*)", "*.obj*"};
 
-// The list shows the names from the table itself, so the loader's copies are not wanted.
-class IgnoredNames final : public NameSink {
-public:
-    void AddName(const std::string&) override {}
-};
-
 // A failure of a step on one file; a FileError names its own file (the save's final path).
 Warning FailureWarning(const std::string& text, const std::string& path,
                        const std::exception& error) {
@@ -126,9 +120,10 @@ void WindowCommands::OpenArguments(const std::vector<std::string>& arguments) {
 
 void WindowCommands::Load(const std::string& path) {
     try {
-        IgnoredNames ignored;
-        // Made whole before anything is replaced: the tag loaded before stays loaded when
-        // this one fails.
+        // The list shows the names from the table itself, so the loader's copies are not
+        // wanted. Made whole before anything is replaced: the tag loaded before stays loaded
+        // when this one fails.
+        NoNames ignored;
         auto tag = std::make_unique<OpenedTag>(OpenedTag{LoadTag(path, ignored), path});
         auto names = std::make_unique<MaterialNames>(tag->tag.set);
         // The UV window lets go of the old tag before it goes: an open one shows the new tag.

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -61,12 +62,32 @@ bool WritesInPlace(const std::string& path);
 // Standard output and error take bytes as they are (no "\n" to "\r\n" translation on Windows).
 void UseBinaryStandardStreams();
 
-// Whether standard error is shown on a terminal (a console on Windows).
+// Whether standard output or standard error is shown on a terminal (a console on Windows).
+bool StandardOutputIsTerminal();
 bool StandardErrorIsTerminal();
+
+// Writes UTF-8 text to `stream` and flushes it; false when that failed. A pipe or a file gets
+// the bytes unchanged; a Windows console gets the text as UTF-16 (WriteConsoleW), so that it
+// shows the letters whatever its code page is.
+bool WriteText(std::FILE* stream, std::string_view text);
+
+// The files that a command-line argument names. Windows shells hand "*" and "?" to the program
+// as they stand, so there an argument with them is a pattern for the files (not folders) of
+// its folder, matched as the system matches names (FindFirstFileW), in name order; a pattern
+// that matches nothing gives no file. Elsewhere the shell has expanded the arguments, so each
+// names itself.
+std::vector<std::string> ExpandWildcards(const std::string& argument);
 
 // The program's arguments in UTF-8: argv itself on POSIX systems, the UTF-16 command line of
 // the process on Windows (where argv holds the arguments in the ANSI code page).
 std::vector<std::string> ProgramArguments(int argc, char** argv);
+
+#ifdef _WIN32
+// The path in the form the wide API takes at any length: one too long for MAX_PATH gets the
+// "\\?\" prefix (or "\\?\UNC\" for a share) and is made absolute with backslashes only,
+// since the system then passes it on as it stands; others are returned unchanged.
+std::wstring LongPathForm(std::wstring path);
+#endif
 
 // A path from its UTF-8 text and back, whatever the narrow encoding of the system is.
 std::filesystem::path PathFromUtf8(std::string_view text);

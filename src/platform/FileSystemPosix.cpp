@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -291,8 +292,21 @@ void ReplaceFileContents(const std::string& path, std::string_view bytes) {
 
 void UseBinaryStandardStreams() {}  // POSIX streams never translate line ends
 
+bool StandardOutputIsTerminal() {
+    return ::isatty(STDOUT_FILENO) == 1;
+}
+
 bool StandardErrorIsTerminal() {
     return ::isatty(STDERR_FILENO) == 1;
+}
+
+bool WriteText(std::FILE* stream, std::string_view text) {
+    return std::fwrite(text.data(), 1, text.size(), stream) == text.size() &&
+           std::fflush(stream) == 0;
+}
+
+std::vector<std::string> ExpandWildcards(const std::string& argument) {
+    return {argument};
 }
 
 std::vector<std::string> ProgramArguments(int argc, char** argv) {

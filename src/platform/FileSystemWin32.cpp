@@ -16,6 +16,7 @@
 #include "errors/Errors.h"
 #include "platform/FileSystem.h"
 #include "platform/FileSystemShared.h"
+#include "platform/WideText.h"
 
 namespace quarvel {
 namespace {
@@ -29,30 +30,14 @@ constexpr DWORD kMaxTransferBytes = DWORD{1} << 30;
 // outlasts this many tries, this far apart, is reported.
 constexpr int kReplaceAttempts = 20;
 constexpr DWORD kReplacePauseMilliseconds = 25;
-// The text POSIX systems give for a folder in place of a file, so that both read the same.
-constexpr char kIsAFolder[] = "Is a directory";
-
-std::wstring Utf16(const std::string& text) {
-    if (text.empty()) return {};
-    const int length = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
-                                             static_cast<int>(text.size()), nullptr, 0);
-    if (length <= 0) return {};
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
-                          wide.data(), length);
-    return wide;
-}
-
-std::string Utf8(const wchar_t* wide, std::size_t size) {
-    if (size == 0) return {};
-    const int length = ::WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(size), nullptr, 0,
-                                             nullptr, nullptr);
-    if (length <= 0) return {};
-    std::string text(static_cast<std::size_t>(length), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(size), text.data(), length, nullptr,
-                          nullptr);
-    return text;
-}
+// UTF-16 units handed to WriteConsoleW at once.
+constexpr std::size_t kConsoleChunk = 8192;
+// Windows' own words for a folder where a file is wanted; the system has no message for it.
+constexpr char kFolderInTheWay[] = "A folder is in the way";
+constexpr char kFolderNotAFile[] = "This is a folder, not a file";
+// Paths this long need the "\\?\" form, which the system passes on without the MAX_PATH
+// limit of 260; CreateDirectoryW's limit lies 12 below it, and so does the cut here.
+constexpr std::size_t kLongPathFrom = MAX_PATH - 12;
 
 // The system's message for an error code, in UTF-8, without its line end.
 std::string SystemMessage(DWORD error) {
@@ -60,7 +45,7 @@ std::string SystemMessage(DWORD error) {
     const DWORD length = ::FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
         nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::string message = length > 0 ? Utf8(buffer, length) : std::string();
+    std::string message = length > 0 ? Narrow(std::wstring_view(buffer, length)) : std::string();
     ::LocalFree(buffer);
     while (!message.empty() &&
            (message.back() == '\n' || message.back() == '\r' || message.back() == ' ')) {
@@ -76,9 +61,8 @@ std::string SystemMessage(DWORD error) {
 
 // The path for the wide API; text that is no valid UTF-8 cannot name a file.
 std::wstring WidePath(const std::string& path) {
-    std::wstring wide = Utf16(path);
-    if (wide.empty()) Fail(path, ERROR_INVALID_NAME);
-    return wide;
+    if (path.empty() || !IsValidUtf8(path)) Fail(path, ERROR_INVALID_NAME);
+    return LongPathForm(Widen(path));
 }
 
 // Closes the handle on every way out.
@@ -154,7 +138,8 @@ TemporaryFile CreateTemporaryBeside(const std::string& path, bool targetExists) 
     std::random_device seed;
     std::mt19937 random(seed());
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-        std::wstring candidate = TemporaryNameBeside(PathFromUtf8(path), random).wstring();
+        std::wstring candidate =
+            LongPathForm(TemporaryNameBeside(PathFromUtf8(path), random).wstring());
         HANDLE file = ::CreateFileW(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE) return {std::move(candidate), Handle(file)};
@@ -214,6 +199,22 @@ void WriteInPlace(const std::wstring& target, const std::string& path, std::stri
 
 }  // namespace
 
+std::wstring LongPathForm(std::wstring wide) {
+    // "\\?\" and "\\.\" paths (devices, pipes) already go to the system as they stand.
+    if (wide.size() < kLongPathFrom || wide.starts_with(L"\\\\?\\") ||
+        wide.starts_with(L"\\\\.\\")) {
+        return wide;
+    }
+    const DWORD needed = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (needed == 0) return wide;
+    std::wstring full(needed, L'\0');
+    const DWORD length = ::GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
+    if (length == 0 || length >= needed) return wide;
+    full.resize(length);
+    if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
+
 std::uint8_t* FileBufferAllocator::allocate(std::size_t count) {
     return static_cast<std::uint8_t*>(::operator new(count));
 }
@@ -232,7 +233,9 @@ FileBuffer ReadWholeFile(const std::string& path, std::size_t zeroBytesAfter) {
     if (::GetFileType(file.get()) != FILE_TYPE_DISK) throw FileError(path, kNotARegularFile);
     BY_HANDLE_FILE_INFORMATION information{};
     if (!::GetFileInformationByHandle(file.get(), &information)) Fail(path, ::GetLastError());
-    if (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) throw FileError(path, kIsAFolder);
+    if (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        throw FileError(path, kFolderNotAFile);
+    }
 
     // The size found now is what is read, as on POSIX systems.
     LARGE_INTEGER size{};
@@ -256,10 +259,8 @@ FileBuffer ReadWholeFile(const std::string& path, std::size_t zeroBytesAfter) {
 }
 
 bool WritesInPlace(const std::string& path) {
-    const std::wstring wide = Utf16(path);
-    if (wide.empty()) return false;
     try {
-        return Examine(wide, path).kind == Kind::pipeOrDevice;
+        return Examine(WidePath(path), path).kind == Kind::pipeOrDevice;
     } catch (const FileError&) {
         return false;  // the save itself reports what is wrong with the path
     }
@@ -273,7 +274,7 @@ void ReplaceFileContents(const std::string& path, std::string_view bytes) {
             ReplaceRegularFile(target, path, bytes, false);
             return;
         case Kind::folder:
-            throw FileError(path, kIsAFolder);
+            throw FileError(path, kFolderInTheWay);
         case Kind::pipeOrDevice:
             WriteInPlace(target, path, bytes);
             return;
@@ -290,9 +291,58 @@ void UseBinaryStandardStreams() {
     _setmode(_fileno(stderr), _O_BINARY);
 }
 
+bool StandardOutputIsTerminal() {
+    DWORD mode = 0;
+    return ::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+}
+
 bool StandardErrorIsTerminal() {
     DWORD mode = 0;
     return ::GetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
+
+bool WriteText(std::FILE* stream, std::string_view text) {
+    if (std::fflush(stream) != 0) return false;
+    const auto console = reinterpret_cast<HANDLE>(::_get_osfhandle(_fileno(stream)));
+    DWORD mode = 0;
+    if (console == INVALID_HANDLE_VALUE || !::GetConsoleMode(console, &mode)) {
+        return std::fwrite(text.data(), 1, text.size(), stream) == text.size() &&
+               std::fflush(stream) == 0;
+    }
+    const std::wstring wide = Widen(text);
+    std::wstring_view rest = wide;
+    while (!rest.empty()) {
+        // Consoles take a limited amount at once; a cut never parts a surrogate pair.
+        std::size_t chunk = std::min<std::size_t>(rest.size(), kConsoleChunk);
+        if (chunk < rest.size() && rest[chunk - 1] >= 0xD800 && rest[chunk - 1] <= 0xDBFF) --chunk;
+        DWORD written = 0;
+        if (!::WriteConsoleW(console, rest.data(), static_cast<DWORD>(chunk), &written, nullptr) ||
+            written == 0) {
+            return false;
+        }
+        rest.remove_prefix(std::min<std::size_t>(written, rest.size()));
+    }
+    return true;
+}
+
+std::vector<std::string> ExpandWildcards(const std::string& argument) {
+    if (argument.find_first_of("*?") == std::string::npos) return {argument};
+    // The folder part stays as written, so that each match reads as the pattern did.
+    const std::size_t cut = argument.find_last_of("\\/:");
+    const std::string folder =
+        cut == std::string::npos ? std::string() : argument.substr(0, cut + 1);
+    std::vector<std::string> matches;
+    WIN32_FIND_DATAW found{};
+    HANDLE search = ::FindFirstFileExW(WidePath(argument).c_str(), FindExInfoBasic, &found,
+                                       FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) return matches;
+    do {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        matches.push_back(folder + Narrow(found.cFileName));
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+    std::sort(matches.begin(), matches.end());
+    return matches;
 }
 
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
@@ -300,7 +350,7 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
     wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
     if (!wide) return std::vector<std::string>(argv, argv + argc);
     std::vector<std::string> arguments;
-    for (int i = 0; i < count; ++i) arguments.push_back(Utf8(wide[i], std::wcslen(wide[i])));
+    for (int i = 0; i < count; ++i) arguments.push_back(Narrow(wide[i]));
     ::LocalFree(wide);
     return arguments;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -47,8 +47,12 @@ std::int64_t ReadableRecords(const TagImage& image, double offset, std::size_t w
 // lie in the image. They give what ReadFloatLE and ReadUInt16BE give there.
 inline float LoadFloatLE(const TagImage& image, std::size_t offset) {
     const std::uint8_t* const b = image.bytes.data() + offset;
-    return std::bit_cast<float>(std::uint32_t{b[0]} | (std::uint32_t{b[1]} << 8) |
-                                (std::uint32_t{b[2]} << 16) | (std::uint32_t{b[3]} << 24));
+    const std::uint32_t bits = std::uint32_t{b[0]} | (std::uint32_t{b[1]} << 8) |
+                               (std::uint32_t{b[2]} << 16) | (std::uint32_t{b[3]} << 24);
+    // memcpy rather than std::bit_cast, which the browser build's library lacks.
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
 }
 
 inline std::uint32_t LoadUInt16BE(const TagImage& image, std::size_t offset) {

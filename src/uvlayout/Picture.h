@@ -1,12 +1,15 @@
 #pragma once
 
-#include "uvlayout/Page.h"
-#include "uvlayout/UvLayout.h"
+#include "uvlayout/PageState.h"
+#include "uvlayout/RgbaImage.h"
+#include "uvlayout/UvPictureView.h"
 
 namespace quarvel::uvlayout {
 
-// The checked page as a size x size picture, top row first: the background, the covered
-// texels, the overlapped ones in red, every triangle's edges and a frame.
-RgbaImage Picture(const Page& page, int size);
+// The checked page as a picture, top row first, as the view asks for it.
+RgbaImage Picture(const PageState& page, const UvPictureView& view);
+
+// The height of the legend strip below a page of this size.
+int LegendHeight(int size);
 
 }  // namespace quarvel::uvlayout

@@ -1,44 +1,80 @@
 #include "uvlayout/TextureLines.h"
 
+#include <algorithm>
+
 namespace quarvel::uvlayout {
 
-std::vector<TextureRun> TextureRuns(const TagImage& image, const LightmapSet& set) {
-    std::vector<TextureRun> runs;
-    std::int64_t vertexBase = 0;
-    std::int64_t lines = 0;
-    for (const Lightmap& lightmap : set.lightmaps) {
-        for (const LightmapMaterial& material : lightmap.materials) {
-            TextureRun run;
-            run.material = &material;
-            run.vertexBase = vertexBase;
-            run.lineStart = lines;
-            const MaterialRecords records = RecordsOf(image, material);
-            run.firstRecord = records.textures.first;
-            run.recordLines = records.textures.count;
-            run.fixedLines = records.vertices - records.recorded;
-            runs.push_back(run);
-            vertexBase += VertexCount(material);
-            lines += run.Lines();
-        }
-    }
-    return runs;
+MaterialLines LinesOf(const MaterialRecords& records, const LightmapMaterial& material,
+                      std::int64_t vertexBase, std::int64_t textureStart,
+                      std::int64_t positionStart) {
+    MaterialLines lines;
+    lines.material = &material;
+    lines.vertexBase = vertexBase;
+    lines.textureStart = textureStart;
+    lines.positionStart = positionStart;
+    lines.textures = records.textures;
+    lines.fixedLines = records.vertices - records.recorded;
+    lines.positions = records.positions;
+    return lines;
 }
 
-std::optional<TexCoord> TextureLine(const TagImage& image, const std::vector<TextureRun>& runs,
-                                    std::size_t hint, std::int64_t line) {
-    std::size_t index = hint;
-    if (line < runs[index].lineStart || line >= runs[index].lineStart + runs[index].Lines()) {
-        const auto after = std::upper_bound(
-            runs.begin(), runs.end(), line,
-            [](std::int64_t value, const TextureRun& run) { return value < run.lineStart; });
-        if (after == runs.begin()) return std::nullopt;
-        index = static_cast<std::size_t>(after - runs.begin()) - 1;
-        if (line >= runs[index].lineStart + runs[index].Lines()) return std::nullopt;
+FileLines FileLinesOf(const TagImage& image, const LightmapSet& set) {
+    FileLines file;
+    std::int64_t vertexBase = 0;
+    std::int64_t textures = 0;
+    std::int64_t positions = 0;
+    for (const Lightmap& lightmap : set.lightmaps) {
+        for (const LightmapMaterial& material : lightmap.materials) {
+            if (VertexCount(material) == 0) continue;
+            const MaterialLines lines =
+                LinesOf(RecordsOf(image, material), material, vertexBase, textures, positions);
+            vertexBase += VertexCount(material);
+            textures += lines.TextureLines();
+            positions += lines.positions.count;
+            if (lines.TextureLines() > 0 || lines.positions.count > 0) {
+                file.materials.push_back(lines);
+            }
+        }
     }
-    const TextureRun& run = runs[index];
-    const std::int64_t within = line - run.lineStart;
-    if (within < run.recordLines) return RecordLine(image, run, within);
-    return TexCoord{};
+    return file;
+}
+
+namespace {
+
+// The material whose lines of one kind hold `line`, found by where its lines start.
+template <typename Start, typename Count>
+const MaterialLines* Holder(const FileLines& file, std::int64_t line, Start start, Count count) {
+    const auto after = std::upper_bound(
+        file.materials.begin(), file.materials.end(), line,
+        [&](std::int64_t value, const MaterialLines& m) { return value < start(m); });
+    // Materials with none of these lines start where the next one does: the last with this
+    // start is the one that may hold it.
+    if (after == file.materials.begin()) return nullptr;
+    const MaterialLines& holder = *(after - 1);
+    return line < start(holder) + count(holder) ? &holder : nullptr;
+}
+
+}  // namespace
+
+std::optional<FoundTexture> TextureLineAt(const TagImage& image, const FileLines& file,
+                                          std::int64_t line) {
+    const MaterialLines* holder = Holder(
+        file, line, [](const MaterialLines& m) { return m.textureStart; },
+        [](const MaterialLines& m) { return m.TextureLines(); });
+    if (holder == nullptr) return std::nullopt;
+    const std::int64_t within = line - holder->textureStart;
+    if (within < holder->textures.count)
+        return FoundTexture{RecordLine(image, *holder, within), true};
+    return FoundTexture{};
+}
+
+std::optional<Position> PositionLineAt(const TagImage& image, const FileLines& file,
+                                       std::int64_t line) {
+    const MaterialLines* holder = Holder(
+        file, line, [](const MaterialLines& m) { return m.positionStart; },
+        [](const MaterialLines& m) { return m.positions.count; });
+    if (holder == nullptr) return std::nullopt;
+    return PositionLine(image, *holder, line - holder->positionStart);
 }
 
 }  // namespace quarvel::uvlayout

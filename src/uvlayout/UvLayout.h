@@ -1,59 +1,126 @@
 #pragma once
 
+// The UV check: every lightmap page laid on a square grid of texels, with its figures and its
+// picture, from exactly the texture coordinates the OBJ holds.
+//
+// Prepare once, draw each page alone. A UvLayoutSource gathers what every page needs from the
+// tag (each material's texture lines, each page's triangles with their charts and densities)
+// once; every page is then checked or drawn from it on its own, at the cost of its own
+// triangles plus size^2. The command-line tool, both windows and the web page draw from one
+// source per opened tag:
+//
+//     const UvLayoutSource source(tag.image, tag.set);
+//     const CheckedUvPage page = CheckUvPage(source, lightmap, {1024});
+//     page.Stats() ...                           // the page's figures
+//     RgbaImage shown = UvPicture(page, view);   // fill / overlap / bleed / density toggles
+//     UvHits(page, column, row)                  // the materials and charts at a texel
+//
+// A window keeps the source as long as its tag and one CheckedUvPage per page on show; a page
+// holds size^2 x 5 bytes (a texel's cover and chart) besides its triangles. Pictures and
+// queries are made from the checked page without checking it again.
+
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "loader/MaterialTable.h"
 #include "readers/TagImage.h"
+#include "uvlayout/EncodePng.h"
+#include "uvlayout/RgbaImage.h"
+#include "uvlayout/UvLayoutStats.h"
+#include "uvlayout/UvPictureView.h"
 
 namespace quarvel {
 
-// The side of the square texel grid a lightmap page is laid on.
-inline constexpr int kDefaultUvSize = 1024;
-inline constexpr int kMinUvSize = 16;
-inline constexpr int kMaxUvSize = 8192;
+namespace uvlayout {
+struct GatheredTag;
+struct PageState;
+}  // namespace uvlayout
 
-// The figures of one lightmap page, from exactly the texture coordinates its OBJ group gets.
-struct UvLayoutStats {
-    std::int32_t lightmap = 0;  // the n of the group "Lightmap_n"
-    std::int64_t materials = 0;
-    std::int64_t vertices = 0;
-    std::int64_t triangles = 0;             // the face lines of the group
-    std::int64_t coveredTexels = 0;         // texel centres inside at least one triangle
-    std::int64_t overlapTexels = 0;         // ... inside two or more
-    double overlapPercent = 0;              // overlapTexels / coveredTexels x 100; 0 when none
-    std::int64_t overlappingTriangles = 0;  // triangles owning at least one overlapped texel
-    std::int64_t outsideUv = 0;             // vertices with a coordinate outside [0, 1]
-    std::int64_t noUvTriangles = 0;         // triangles with a corner written as "vt 0 0"
-    std::int64_t degenerate = 0;            // triangles of zero UV area
+// What a source may hold: 48 bytes a material with texture or position lines and 48 a
+// triangle of a page. A tag that would need more is refused (TagRefused) before anything is
+// gathered; a converted OBJ of that size would pass 2 GB of face lines.
+inline constexpr std::uint64_t kUvSourceBudgetBytes = std::uint64_t{1} << 30;
+// Pages checked at once stay within this, whatever the number of threads: each needs about
+// size^2 x kUvBytesPerTexel bytes while it is swept, drawn and encoded.
+inline constexpr std::uint64_t kUvPagesBudgetBytes = std::uint64_t{1} << 30;
+inline constexpr std::uint64_t kUvBytesPerTexel = 28;
+
+// How many of `pages` pages to check or draw at once on up to `threads` threads.
+int UvPageWorkers(int size, std::size_t pages, int threads);
+
+class UvLayoutSource {
+public:
+    // Gathers every page of the set from the image; `threads` above 1 gathers pages side by
+    // side. Both must stay unchanged while the source lives (a LoadedTag is replaced whole).
+    // Throws TagRefused beyond kUvSourceBudgetBytes.
+    UvLayoutSource(const TagImage& image, const LightmapSet& set, int threads = 1);
+    ~UvLayoutSource();
+    UvLayoutSource(UvLayoutSource&&) noexcept;
+    UvLayoutSource& operator=(UvLayoutSource&&) noexcept;
+
+    std::int32_t PageCount() const;
+    const LightmapSet& Set() const;
+    const uvlayout::GatheredTag& Gathered() const { return *gathered_; }
+
+private:
+    std::unique_ptr<uvlayout::GatheredTag> gathered_;
 };
 
-// 8-bit RGBA, rows from the top row down, width * height * 4 bytes.
-struct RgbaImage {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> pixels;
+// One checked page: its figures and what its pictures and the texel queries need. Movable,
+// not copyable; it names the set's materials, so it lives no longer than the tag.
+class CheckedUvPage {
+public:
+    CheckedUvPage();
+    explicit CheckedUvPage(std::unique_ptr<uvlayout::PageState> state);
+    ~CheckedUvPage();
+    CheckedUvPage(CheckedUvPage&&) noexcept;
+    CheckedUvPage& operator=(CheckedUvPage&&) noexcept;
+
+    const UvLayoutStats& Stats() const;
+    int Size() const;
+    const uvlayout::PageState& State() const { return *state_; }
+
+private:
+    std::unique_ptr<uvlayout::PageState> state_;
 };
 
-struct UvLayoutPage {
-    UvLayoutStats stats;
-    RgbaImage picture;  // size x size; the page's (0, 0) at the bottom left
-};
+// Checks one lightmap page. std::out_of_range for a lightmap the set does not have,
+// std::invalid_argument for a size or padding outside its range.
+CheckedUvPage CheckUvPage(const UvLayoutSource& source, std::int32_t lightmap,
+                          const UvCheckOptions& options);
 
-// The figures of every lightmap of the set, in lightmap order, on a size x size grid.
-// size must lie in kMinUvSize..kMaxUvSize (std::invalid_argument otherwise). `threads` above 1
-// checks pages side by side on up to that many threads when more than one page has
-// triangles; the figures are the same.
+// The figures of every page in lightmap order; `threads` above 1 checks pages side by side,
+// as many at once as kUvPagesBudgetBytes allows. The figures are the same.
+std::vector<UvLayoutStats> CheckUvLayouts(const UvLayoutSource& source,
+                                          const UvCheckOptions& options, int threads = 1);
+
+// The page as a picture; see UvPictureView.
+RgbaImage UvPicture(const CheckedUvPage& page, const UvPictureView& view);
+
+// The material and chart of a triangle covering a texel.
+struct UvHit {
+    std::int32_t material = 0;                 // the material's global index
+    const std::string* displayName = nullptr;  // the set's, valid while the tag lives
+    std::int64_t chart = 0;                    // the page's chart, 0..stats.charts - 1
+};
+// Every triangle's material and chart whose texel centres include (column, row), row 0 at the
+// bottom; the same chart once. Empty off the page or where nothing lies.
+std::vector<UvHit> UvHitsAtTexel(const CheckedUvPage& page, int column, int row);
+// The same at a point of the page given as the OBJ's texture coordinates (vt u v).
+std::vector<UvHit> UvHitsAtPoint(const CheckedUvPage& page, double u, double v);
+
+// For one-off use (prepares the tag anew on every call): the figures of every page, and one
+// page with its picture as the command-line tool draws it.
 std::vector<UvLayoutStats> CheckUvLayouts(const TagImage& image, const LightmapSet& set, int size,
                                           int threads = 1);
-
-// One lightmap's figures and picture. std::out_of_range for a lightmap the set does not have,
-// std::invalid_argument for a size outside kMinUvSize..kMaxUvSize.
+struct UvLayoutPage {
+    UvLayoutStats stats;
+    RgbaImage picture;
+};
 UvLayoutPage DrawUvLayout(const TagImage& image, const LightmapSet& set, std::int32_t lightmap,
                           int size);
-
-// The bytes of a PNG file of the picture. Throws std::runtime_error when encoding fails.
-std::string EncodePng(const RgbaImage& picture);
 
 }  // namespace quarvel

@@ -6,7 +6,7 @@
 
 #include "frontend/FailureText.h"
 #include "frontend/Version.h"
-#include "win32/WideText.h"
+#include "platform/WideText.h"
 
 namespace quarvel {
 

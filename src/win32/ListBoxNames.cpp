@@ -1,7 +1,7 @@
 #include "win32/ListBoxNames.h"
 
+#include "platform/WideText.h"
 #include "win32/Colours.h"
-#include "win32/WideText.h"
 
 namespace quarvel {
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "frontend/UvPageModel.h"
+#include "platform/WideText.h"
 #include "resource.h"
-#include "win32/WideText.h"
 #include "win32/WindowFont.h"
 
 namespace quarvel {

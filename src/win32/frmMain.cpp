@@ -10,9 +10,9 @@
 #include "frontend/Design.h"
 #include "frontend/FailureText.h"
 #include "frontend/Version.h"
+#include "platform/WideText.h"
 #include "resource.h"
 #include "win32/Colours.h"
-#include "win32/WideText.h"
 #include "win32/WindowFont.h"
 
 namespace quarvel {

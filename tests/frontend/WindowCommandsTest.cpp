@@ -47,13 +47,8 @@ std::string Contents(const fs::path& path) {
     return {std::istreambuf_iterator<char>(file), {}};
 }
 
-class IgnoredNames final : public NameSink {
-public:
-    void AddName(const std::string&) override {}
-};
-
 LoadedTag CoreLoad(const std::string& path) {
-    IgnoredNames names;
+    NoNames names;
     return LoadTag(path, names);
 }
 
@@ -64,11 +59,7 @@ ObjText CoreText(const std::string& tagPath) {
     return BuildObjText(tag.image, tag.set, progress);
 }
 
-fixture::Tag TagWithLightmaps(int count) {
-    fixture::Tag tag = fixture::SmallTriangleTag();
-    tag.lightmaps.resize(static_cast<std::size_t>(count), tag.lightmaps[0]);
-    return tag;
-}
+using fixture::TagWithLightmaps;
 
 // A material that claims more vertices than the file holds: its last lines read past the end.
 fixture::Tag TagThatEndsEarly() {
@@ -94,8 +85,13 @@ fixture::Tag TagOverTheTextBudget() {
 // The system's words for a missing file differ between Windows versions and Wine; the reason
 // is compared with the core's own for the same file instead.
 constexpr const char* kNoSuchFile = "";
+// Windows speaks of folders.
+constexpr const char* kFolderToRead = "This is a folder, not a file";
+constexpr const char* kFolderInTheWay = "A folder is in the way";
 #else
 constexpr const char* kNoSuchFile = "No such file";
+constexpr const char* kFolderToRead = "directory";
+constexpr const char* kFolderInTheWay = "Is a directory";
 #endif
 
 const std::vector<std::string> kFourNames = {"0_stone_floor", "1_metal_grate", "2_glass",
@@ -324,7 +320,7 @@ TEST_F(WindowCommandsTest, FailedOpenNamesFileAndKeepsEarlierTag) {
         const char* reasonPart;
     } files[] = {
         {"missing.scenario_structure_bsp", kNoSuchFile},
-        {"folder.scenario_structure_bsp", "directory"},
+        {"folder.scenario_structure_bsp", kFolderToRead},
         {"short.scenario_structure_bsp", "cut off by the end of the file"},
     };
     const struct {
@@ -408,7 +404,7 @@ TEST_F(WindowCommandsTest, FailedSaveNamesPathAndReason) {
              return Guard();
          },
          nullptr},
-        {"folder in the way", "mesh", "mesh.obj", "Is a directory",
+        {"folder in the way", "mesh", "mesh.obj", kFolderInTheWay,
          [](const fs::path& d) {
              fs::create_directory(d / "mesh.obj");
              fixture::WriteFile(Utf8(d / "mesh.obj" / "kept"), {'k'});

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/WideText.h"
 #include "win32/Prompts.h"
 #include "win32/UvLayoutWindow.h"
-#include "win32/WideText.h"
 
 namespace quarvel {
 namespace {

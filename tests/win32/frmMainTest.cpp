@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "fixture/TagBuilder.h"
+#include "platform/WideText.h"
 #include "resource.h"
 #include "win32/Colours.h"
-#include "win32/WideText.h"
 #include "win32/frmMain.h"
 
 namespace quarvel {

@@ -1,0 +1,32 @@
+#pragma once
+// How much disk the UV layout pictures of one tag take at the least, known from the page count
+// and the size before any picture is drawn, so that a damaged tag claiming thousands of pages
+// cannot fill the disk.
+
+#include <cstdint>
+
+namespace quarvel::cli {
+
+// The most the pictures of one tag may take together.
+inline constexpr std::uint64_t kMaxPicturesBytes = std::uint64_t{1} << 30;
+
+// The least `pages` pictures of size x size take: an empty page (its frame alone) is the
+// smallest picture, and the encoder packs it into about one byte for every 34 texels (2.0 MB
+// at 8192, 31 KB at 1024) plus the file's own structure; drawn pages only take more.
+inline std::uint64_t LeastPicturesBytes(std::int64_t pages, int size) {
+    constexpr std::uint64_t kTexelsPerByte = 34;
+    constexpr std::uint64_t kFileStructureBytes = 64;
+    const auto texels = static_cast<std::uint64_t>(size) * static_cast<std::uint64_t>(size);
+    return static_cast<std::uint64_t>(pages) * (texels / kTexelsPerByte + kFileStructureBytes);
+}
+
+// The largest size from `smallest` up to `largest` at which `pages` pictures stay within the
+// budget, or 0 when none does.
+inline int LargestSizeWithinBudget(std::int64_t pages, int smallest, int largest) {
+    for (int size = largest; size >= smallest; --size) {
+        if (LeastPicturesBytes(pages, size) <= kMaxPicturesBytes) return size;
+    }
+    return 0;
+}
+
+}  // namespace quarvel::cli
