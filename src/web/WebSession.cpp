@@ -9,7 +9,9 @@
 namespace quarvel {
 
 WebSession::WebSession(PageEvents& events)
-    : events_(events), commands_(*this, *this, *this, *this) {}
+    : events_(events), commands_(*this, *this, *this, *this) {
+    commands_.SetUvLayoutPresenter(*this);
+}
 
 void WebSession::Open(const std::string& path) {
     openAnswer_ = path;
@@ -30,7 +32,7 @@ std::optional<std::string> WebSession::Convert() {
 }
 
 void WebSession::ViewUvLayout() {
-    commands_.ViewUvLayout(*this);
+    commands_.ViewUvLayout();
 }
 
 std::string WebSession::Names(std::size_t first, std::size_t count) const {
@@ -86,8 +88,12 @@ void WebSession::ShowWarning(const Warning& warning) {
     events_.Warned(warning);
 }
 
-void WebSession::ShowUvLayout(const LoadedTag& tag, const std::string& path) {
-    events_.UvLayoutShown(tag.set.lightmapCount, path);
+void WebSession::ShowUvLayout(UvPageModel& pages) {
+    events_.UvLayoutShown(pages.PageCount(), commands_.LoadedPath());
+}
+
+void WebSession::RedrawUvLayout(UvPageModel& pages) {
+    events_.UvLayoutShown(pages.PageCount(), commands_.LoadedPath());
 }
 
 }  // namespace quarvel

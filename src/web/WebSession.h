@@ -54,7 +54,8 @@ private:
     std::optional<std::string> AskSave(const std::string& title, const FileFilter& filter,
                                        const std::string& initialName) override;
     void ShowWarning(const Warning& warning) override;
-    void ShowUvLayout(const LoadedTag& tag, const std::string& path) override;
+    void ShowUvLayout(UvPageModel& pages) override;
+    void RedrawUvLayout(UvPageModel& pages) override;
 
     PageEvents& events_;
     WindowCommands commands_;
