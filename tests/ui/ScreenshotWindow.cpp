@@ -46,6 +46,13 @@ quarvel::fixture::Tag HallTag() {
     return tag;
 }
 
+// The window as the screen shows it, saved as a PNG; false, with a message, when it cannot be.
+bool SavePicture(QWidget& window, const QString& output) {
+    if (window.screen()->grabWindow(window.winId()).save(output)) return true;
+    std::fprintf(stderr, "quarvel-screenshot: cannot write %s\n", qPrintable(output));
+    return false;
+}
+
 // Opens the level's UV layout window on page 4, points at the first chart found along the
 // page's middle row, and pictures the window.
 int UvLayoutPicture(quarvel::frmMain& window, const QString& output) {
@@ -66,13 +73,7 @@ int UvLayoutPicture(quarvel::frmMain& window, const QString& output) {
         }
     });
     QTimer::singleShot(2000, &window, [&] {
-        auto* uv = window.findChild<quarvel::UvLayoutWindow*>();
-        const QPixmap picture = uv->screen()->grabWindow(uv->winId());
-        if (!picture.save(output)) {
-            std::fprintf(stderr, "quarvel-screenshot: cannot write %s\n", qPrintable(output));
-        } else {
-            status = 0;
-        }
+        status = SavePicture(*window.findChild<quarvel::UvLayoutWindow*>(), output) ? 0 : 1;
         QApplication::quit();
     });
     QApplication::exec();
@@ -113,13 +114,10 @@ int main(int argc, char** argv) {
         window.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
     });
     QTimer::singleShot(1500, &window, [&] {
-        const QPixmap picture = window.screen()->grabWindow(window.winId());
         if (!messages.warnings.empty()) {
             std::fprintf(stderr, "quarvel-screenshot: the window warned: %s\n",
                          messages.warnings.front().text.c_str());
-        } else if (!picture.save(output)) {
-            std::fprintf(stderr, "quarvel-screenshot: cannot write %s\n", qPrintable(output));
-        } else {
+        } else if (SavePicture(window, output)) {
             status = 0;
         }
         QApplication::quit();
