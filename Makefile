@@ -103,3 +103,27 @@ package-windows: deps
 	@$(WINDOWS_CONFIGURE)
 	@cmake --build $(WINDOWS_DIR) -j $(JOBS) --target package-windows
 # ---- end of Windows ----
+
+# ---- The browser: the page built with Debian's emscripten, tested in Debian's Chromium ----
+WEB_DIR ?= build-web
+# Debian's emscripten runs its JavaScript tools with the node on PATH, which may not look in
+# Debian's own folder of node modules (acorn) by itself.
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+
+.PHONY: web test-web
+# build-web/site/: index.html and the few files beside it, for any static host or from disk.
+web: deps
+	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_DIR) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@$(WEB_ENV) cmake --build $(WEB_DIR) -j $(JOBS)
+
+# The page in headless Chromium against the native converter on the fixture's tags.
+test-web: web build
+	@QUARVEL_BUILD=$(abspath $(BUILD_DIR)) QUARVEL_SITE=$(abspath $(WEB_DIR))/site \
+	  node --test --test-concurrency=1 tests/web/*.test.mjs
+# ---- end of the browser ----
+
+# The page's speed and size against the native converter (bench/README.md, "In the browser").
+.PHONY: bench-web
+bench-web: web build
+	@QUARVEL_BUILD=$(abspath $(BUILD_DIR)) QUARVEL_SITE=$(abspath $(WEB_DIR))/site \
+	  node tests/web/bench.mjs
