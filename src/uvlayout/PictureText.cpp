@@ -88,10 +88,12 @@ void DrawText(RgbaImage& picture, int x, int y, std::string_view text, int scale
                 const int px = left + column;
                 if (px < 0 || px >= picture.width) continue;
                 if ((bits >> (kGlyphWidth - 1 - column / scale)) & 1) {
-                    std::memcpy(picture.pixels.data() +
-                                    (static_cast<std::size_t>(py) * static_cast<std::size_t>(picture.width) +
-                                     static_cast<std::size_t>(px)) * 4,
-                                colour.data(), 4);
+                    std::memcpy(
+                        picture.pixels.data() + (static_cast<std::size_t>(py) *
+                                                     static_cast<std::size_t>(picture.width) +
+                                                 static_cast<std::size_t>(px)) *
+                                                    4,
+                        colour.data(), 4);
                 }
             }
         }
