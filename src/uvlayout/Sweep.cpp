@@ -68,13 +68,6 @@ void SweepRow(std::int32_t* line, std::size_t stride, std::uint8_t* cover, UvLay
     stats.overlapTexels += overlappedBefore;
 }
 
-struct Span {
-    std::int32_t row;
-    std::uint32_t chart;
-    std::int32_t low, high;
-    std::uint32_t grid;  // the triangle's index in page.grid
-};
-
 // An unsigned 128-bit value in two halves, for sums of squares of chart numbers.
 struct Wide {
     std::uint64_t high = 0, low = 0;
@@ -107,18 +100,24 @@ Wide Product(std::uint64_t a, std::uint64_t b) {
     return product;
 }
 
-// The texels' charts of one row from every span covering it, without sorting them: how many
-// spans cover a texel, the sum of their charts and the sum of their squares. The charts are
-// all one exactly when count x squares = sum^2 (equality in the Cauchy-Schwarz inequality),
-// and that chart is sum / count; the sums fit 64 and 128 bits (the marks wrap around, their
-// running sums do not). Only the marked places are cleared after a row.
-class ChartRow {
+// The texels' charts of a band's rows from every span covering them, without sorting them:
+// how many spans cover a texel, the sum of their charts and the sum of their squares. The
+// charts are all one exactly when count x squares = sum^2 (equality in the Cauchy-Schwarz
+// inequality), and that chart is sum / count; the sums fit 64 and 128 bits (the marks wrap
+// around, their running sums do not). A row's sweep clears its marks as it reads them.
+class ChartBand {
 public:
-    explicit ChartRow(std::size_t stride) : count_(stride), sum_(stride), squares_(stride) {}
+    explicit ChartBand(std::size_t stride)
+        : stride_(stride),
+          count_(stride * kBandRows),
+          sum_(stride * kBandRows),
+          squares_(stride * kBandRows),
+          many_(stride * kBandRows),
+          touched_(kBandRows, 0) {}
 
-    void Add(std::uint32_t chart, std::int32_t low, std::int32_t high) {
-        const auto start = static_cast<std::size_t>(low);
-        const auto end = static_cast<std::size_t>(high) + 1;
+    void Add(std::size_t row, std::uint32_t chart, std::int64_t low, std::int64_t high) {
+        const std::size_t start = row * stride_ + static_cast<std::size_t>(low);
+        const std::size_t end = row * stride_ + static_cast<std::size_t>(high) + 1;
         const std::uint64_t square = std::uint64_t{chart} * chart;
         ++count_[start];
         --count_[end];
@@ -126,48 +125,41 @@ public:
         sum_[end] -= chart;
         squares_[start].Add(square);
         squares_[end].Subtract(square);
-        marked_.push_back(start);
-        marked_.push_back(end);
+        touched_[row] = 1;
     }
-    // Writes the row's charts, run by run between the places where a span starts or ends.
-    void Sweep(std::uint32_t* charts, std::size_t width) {
-        std::sort(marked_.begin(), marked_.end());
-        marked_.erase(std::unique(marked_.begin(), marked_.end()), marked_.end());
-        manyRuns_.clear();
+    bool Touched(std::size_t row) const { return touched_[row] != 0; }
+
+    // Writes the row's charts; many_ then counts the texels of two charts or more before each
+    // column.
+    void Sweep(std::size_t row, std::uint32_t* charts, std::size_t width) {
+        touched_[row] = 0;
+        std::int32_t* many = many_.data() + row * stride_;
+        const std::size_t base = row * stride_;
         std::int64_t count = 0;
         std::uint64_t sum = 0;
         Wide squares;
-        std::uint32_t chart = kNoTexelChart;
-        std::size_t at = 0;
-        for (const std::size_t c : marked_) {
-            if (c > at) {
-                std::fill(charts + at, charts + std::min(c, width), chart);
-                if (chart == kManyCharts) manyRuns_.push_back({at, c - 1});
-            }
-            at = c;
-            count += count_[c];
-            sum += static_cast<std::uint64_t>(sum_[c]);
-            squares.Add(squares_[c]);
-            count_[c] = 0;
-            sum_[c] = 0;
-            squares_[c] = {};
-            chart = ChartOf(count, sum, squares);
+        std::int32_t manyBefore = 0;
+        for (std::size_t c = 0; c <= width; ++c) {
+            count += count_[base + c];
+            sum += static_cast<std::uint64_t>(sum_[base + c]);
+            squares.Add(squares_[base + c]);
+            count_[base + c] = 0;
+            sum_[base + c] = 0;
+            squares_[base + c] = {};
+            many[c] = manyBefore;
+            if (c == width) break;
+            const std::uint32_t chart = ChartOf(count, sum, squares);
+            charts[c] = chart;
+            manyBefore += chart == kManyCharts;
         }
-        if (at < width) std::fill(charts + at, charts + width, chart);
-        marked_.clear();
     }
-    // Whether texels low..high of the row just swept hold one of two charts or more.
-    bool HoldsMany(std::int32_t low, std::int32_t high) const {
-        const auto first =
-            std::lower_bound(manyRuns_.begin(), manyRuns_.end(), static_cast<std::size_t>(low),
-                             [](const Run& run, std::size_t value) { return run.last < value; });
-        return first != manyRuns_.end() && first->first <= static_cast<std::size_t>(high);
+    // Whether texels low..high of a swept row hold two charts or more.
+    bool HoldsMany(std::size_t row, std::int64_t low, std::int64_t high) const {
+        const std::int32_t* many = many_.data() + row * stride_;
+        return many[high + 1] > many[low];
     }
 
 private:
-    struct Run {
-        std::size_t first, last;
-    };
     static std::uint32_t ChartOf(std::int64_t count, std::uint64_t sum, const Wide& squares) {
         if (count == 0) return kNoTexelChart;
         if (count == 1) return static_cast<std::uint32_t>(sum);
@@ -178,12 +170,12 @@ private:
                    : kManyCharts;
     }
 
-private:
+    std::size_t stride_;
     std::vector<std::int32_t> count_;
     std::vector<std::int64_t> sum_;
     std::vector<Wide> squares_;
-    std::vector<std::size_t> marked_;
-    std::vector<Run> manyRuns_;
+    std::vector<std::int32_t> many_;
+    std::vector<char> touched_;
 };
 
 // Whether each texel bleeds: it holds two charts, or a texel within `reach` (in rows and
@@ -281,9 +273,7 @@ void SweepPage(PageState& page, int reach, bool keep) {
     std::vector<std::int32_t> band(stride * kBandRows);
     std::vector<std::uint32_t> active;
     std::vector<char> overlapping(page.grid.size(), 0);
-    std::vector<Span> spans;
-    std::vector<Span> byRow;
-    ChartRow chartRow(stride);
+    ChartBand chartBand(stride);
     for (std::int64_t b = 0; b < bands; ++b) {
         const std::int64_t from = b * kBandRows;
         const std::int64_t to = std::min<std::int64_t>(size, from + kBandRows) - 1;
@@ -292,27 +282,22 @@ void SweepPage(PageState& page, int reach, bool keep) {
         active.insert(active.end(), starting.begin(), starting.end());
         if (active.empty()) continue;
 
-        spans.clear();
-        for (const std::uint32_t t : active) {
-            const std::uint32_t chart = page.triangles[page.gridTriangle[t]].chart;
-            ForEachSpan(page.grid[t], from, to,
-                        [&](std::int64_t row, std::int64_t low, std::int64_t high) {
-                            spans.push_back({static_cast<std::int32_t>(row), chart,
-                                             static_cast<std::int32_t>(low),
-                                             static_cast<std::int32_t>(high), t});
-                            return true;
-                        });
-        }
         std::fill(band.begin(), band.end(), 0);
         const auto lineOf = [&](std::int64_t row) {
             return band.data() + static_cast<std::size_t>(row - from) * stride;
         };
-        for (const Span& s : spans) {
-            std::int32_t* const line = lineOf(s.row);
-            ++line[s.low];
-            --line[s.high + 1];
+        for (const std::uint32_t t : active) {
+            const std::uint32_t chart = page.triangles[page.gridTriangle[t]].chart;
+            ForEachSpan(page.grid[t], from, to,
+                        [&](std::int64_t row, std::int64_t low, std::int64_t high) {
+                            std::int32_t* const line = lineOf(row);
+                            ++line[low];
+                            --line[high + 1];
+                            chartBand.Add(static_cast<std::size_t>(row - from), chart, low, high);
+                            return true;
+                        });
         }
-        // Each value becomes the overlapped texels before its column.
+        // Each value becomes the overlapped texels before its column; the charts of the rows.
         for (std::int64_t row = from; row <= to; ++row) {
             if (keep) {
                 SweepRow<true>(lineOf(row), stride,
@@ -320,32 +305,28 @@ void SweepPage(PageState& page, int reach, bool keep) {
             } else {
                 SweepRow<false>(lineOf(row), stride, nullptr, stats);
             }
-        }
-        for (const Span& s : spans) {
-            if (overlapping[s.grid]) continue;
-            const std::int32_t* const line = lineOf(s.row);
-            overlapping[s.grid] = line[s.high + 1] > line[s.low];
-        }
-
-        // The charts, row by row: the spans put in order of their rows first.
-        std::array<std::size_t, kBandRows + 1> rowStart{};
-        for (const Span& sp : spans) ++rowStart[static_cast<std::size_t>(sp.row - from) + 1];
-        for (std::size_t k = 1; k <= kBandRows; ++k) rowStart[k] += rowStart[k - 1];
-        byRow.resize(spans.size());
-        std::array<std::size_t, kBandRows + 1> next = rowStart;
-        for (const Span& sp : spans) byRow[next[static_cast<std::size_t>(sp.row - from)]++] = sp;
-        for (std::int64_t row = from; row <= to; ++row) {
-            const std::size_t first = rowStart[static_cast<std::size_t>(row - from)];
-            const std::size_t last = rowStart[static_cast<std::size_t>(row - from) + 1];
-            if (first == last) continue;
-            for (std::size_t k = first; k < last; ++k) {
-                chartRow.Add(byRow[k].chart, byRow[k].low, byRow[k].high);
+            const auto bandRow = static_cast<std::size_t>(row - from);
+            if (chartBand.Touched(bandRow)) {
+                chartBand.Sweep(bandRow, charts.data() + static_cast<std::size_t>(row) * width,
+                                width);
             }
-            chartRow.Sweep(charts.data() + static_cast<std::size_t>(row) * width, width);
-            for (std::size_t k = first; k < last; ++k) {
-                if (chartRow.HoldsMany(byRow[k].low, byRow[k].high))
-                    chartBleeds[byRow[k].chart] = 1;
-            }
+        }
+        // Which triangles own an overlapped texel, and which charts share a texel with another.
+        for (const std::uint32_t t : active) {
+            const std::uint32_t chart = page.triangles[page.gridTriangle[t]].chart;
+            bool owns = overlapping[t] != 0;
+            bool shares = chartBleeds[chart] != 0;
+            if (owns && shares) continue;
+            ForEachSpan(
+                page.grid[t], from, to, [&](std::int64_t row, std::int64_t low, std::int64_t high) {
+                    const std::int32_t* const line = lineOf(row);
+                    owns = owns || line[high + 1] > line[low];
+                    shares = shares ||
+                             chartBand.HoldsMany(static_cast<std::size_t>(row - from), low, high);
+                    return !(owns && shares);
+                });
+            overlapping[t] = owns;
+            if (shares) chartBleeds[chart] = 1;
         }
     }
     for (const char flag : overlapping) stats.overlappingTriangles += flag;
