@@ -2,7 +2,10 @@
 
 // Rasterising on the texel grid. Coordinates are snapped to 1/256 of a texel so that the edge
 // functions are exact integers: two triangles that share an edge then see the same edge, and
-// the top-left rule gives each texel centre on it to exactly one of them.
+// the top-left rule gives each texel centre on it to exactly one of them. A triangle with a
+// corner far off the page (beyond 2^29 / 256 texels) keeps its snapped corners exactly, as
+// binary64 integers, and its edges are tested at each row's ends with exact signs, so that it
+// covers what the same rule gives; its cost per row is a few dozen such tests.
 //
 // What runs per row (the edge steps and the walk over a triangle's rows) is inline here, so
 // that it is compiled into each caller's loop.
@@ -139,9 +142,19 @@ struct EdgeBounds {
 // A triangle ready for the grid: snapped, counter-clockwise, with the texel rows and columns
 // its centres can lie in.
 struct GridTriangle {
-    std::array<Point, 3> corners;
+    std::array<Point, 3> corners;  // for a far triangle, binary64 values' bits: see FarCorner
     std::int32_t left, right, bottom, top;
+    bool far = false;
 };
+
+struct FarPoint {
+    double x, y;
+};
+FarPoint FarCorner(const GridTriangle& triangle, std::size_t k);
+
+// The columns of row `row` whose centres a far triangle covers, when there are any.
+bool FarRowSpan(const GridTriangle& triangle, std::int64_t row, std::int64_t& low,
+                std::int64_t& high);
 
 // The triangle on the grid of size x size texels, or none when it covers no texel centre: it
 // has no coordinates, no area once snapped, or lies off the page.
@@ -165,6 +178,13 @@ template <typename Visit>
 void ForEachSpan(const GridTriangle& triangle, std::int64_t from, std::int64_t to, Visit&& visit) {
     const std::int64_t last = std::min<std::int64_t>(to, triangle.top);
     if (std::max<std::int64_t>(from, triangle.bottom) > last) return;
+    if (triangle.far) {
+        for (std::int64_t row = std::max<std::int64_t>(from, triangle.bottom); row <= last; ++row) {
+            std::int64_t low = 0, high = 0;
+            if (FarRowSpan(triangle, row, low, high) && !visit(row, low, high)) return;
+        }
+        return;
+    }
     EdgeBounds edges(triangle.corners, triangle.bottom, from);
     // A triangle with area has an edge going up and one going down; the third goes either way
     // or is horizontal.

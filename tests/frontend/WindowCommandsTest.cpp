@@ -47,13 +47,8 @@ std::string Contents(const fs::path& path) {
     return {std::istreambuf_iterator<char>(file), {}};
 }
 
-class IgnoredNames final : public NameSink {
-public:
-    void AddName(const std::string&) override {}
-};
-
 LoadedTag CoreLoad(const std::string& path) {
-    IgnoredNames names;
+    NoNames names;
     return LoadTag(path, names);
 }
 
@@ -64,11 +59,7 @@ ObjText CoreText(const std::string& tagPath) {
     return BuildObjText(tag.image, tag.set, progress);
 }
 
-fixture::Tag TagWithLightmaps(int count) {
-    fixture::Tag tag = fixture::SmallTriangleTag();
-    tag.lightmaps.resize(static_cast<std::size_t>(count), tag.lightmaps[0]);
-    return tag;
-}
+using fixture::TagWithLightmaps;
 
 // A material that claims more vertices than the file holds: its last lines read past the end.
 fixture::Tag TagThatEndsEarly() {

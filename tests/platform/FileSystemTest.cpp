@@ -38,7 +38,8 @@ namespace fs = std::filesystem;
 
 using testing::kMissingFolderReason;
 #ifdef _WIN32
-using testing::SystemReason;
+using testing::kAccessDeniedReason;
+using testing::kSharingViolationReason;
 // Windows has no message of its own for a folder where a file is wanted: these are Quarvel's.
 const std::string kReadingAFolder = "This is a folder, not a file";
 const std::string kSavingOverAFolder = "A folder is in the way";
@@ -176,7 +177,7 @@ TEST_F(PlatformFiles, RefusedReplacementKeepsTheOldFile) {
              ::SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_READONLY);
              return Holder();
          },
-         {SystemReason(ERROR_ACCESS_DENIED)}},
+         {kAccessDeniedReason}},
         {"held open without share-delete",
          "mesh.obj",
          [](const fs::path& target) {
@@ -186,7 +187,7 @@ TEST_F(PlatformFiles, RefusedReplacementKeepsTheOldFile) {
              EXPECT_NE(held, INVALID_HANDLE_VALUE);
              return Holder(held, [](void* handle) { ::CloseHandle(handle); });
          },
-         {SystemReason(ERROR_SHARING_VIOLATION), SystemReason(ERROR_ACCESS_DENIED)}},
+         {kSharingViolationReason, kAccessDeniedReason}},
 #endif
     };
     int n = 0;
@@ -301,7 +302,7 @@ TEST_F(PlatformFiles, ReadingAFileThatAnotherProgramLocksGivesTheSystemsReason) 
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(locked, INVALID_HANDLE_VALUE);
     EXPECT_EQ(ReasonOfFailure(PathOf("tag"), [&] { ReadWholeFile(PathOf("tag")); }),
-              SystemReason(ERROR_SHARING_VIOLATION));
+              kSharingViolationReason);
     ::CloseHandle(locked);
 }
 
