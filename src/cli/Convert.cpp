@@ -17,6 +17,7 @@
 #include "cli/TagOutcome.h"
 #include "cli/UvCheck.h"
 #include "frontend/FailureText.h"
+#include "frontend/UvFiguresTable.h"
 #include "platform/FileSystem.h"
 #include "uvlayout/UvLayout.h"
 
@@ -68,7 +69,7 @@ int ConvertTags(const ConvertSettings& settings, const Streams& streams) {
     const std::size_t count = settings.tags.size();
     const auto jobs = static_cast<std::size_t>(std::clamp<int>(settings.jobs, 1, 1024));
     if (settings.uvStats) {
-        if (!WriteText(streams.out, StatsHeader(count > 1))) {
+        if (!WriteText(streams.out, UvStatsHeader(count > 1))) {
             std::fputs(Diagnostic("standard output: " + std::string(std::strerror(errno))).c_str(),
                        streams.err);
             return kSomeFailed;

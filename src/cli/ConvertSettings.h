@@ -19,6 +19,8 @@ struct ConvertSettings {
     bool uvStats = false;                       // --stats
     std::optional<std::string> uvLayoutFolder;  // --uv-layout
     int uvSize = kDefaultUvSize;                // --uv-size
+    int uvPadding = kBilinearReach;             // --uv-padding
+    bool uvDensityView = false;                 // --uv-view density
     // --list to a terminal shows control characters in names escaped; a pipe or a file gets
     // the names' bytes unchanged.
     bool escapeListedNames = false;

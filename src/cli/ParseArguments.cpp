@@ -56,7 +56,8 @@ std::variant<ConvertSettings, EarlyExit> ParseArguments(int argc, const char* co
     app.add_flag("--stats", settings.uvStats,
                  "print a tab-separated table of each lightmap's UV layout figures (covered and "
                  "overlapping texels, coordinates outside the page, triangles without UV or of "
-                 "zero area) instead of converting");
+                 "zero area, charts, page use, bleeding and texel density) instead of "
+                 "converting");
     std::string uvLayoutFolder;
     auto* uvLayoutOption = app.add_option(
         "--uv-layout", uvLayoutFolder,
@@ -69,12 +70,27 @@ std::variant<ConvertSettings, EarlyExit> ParseArguments(int argc, const char* co
                            std::to_string(kDefaultUvSize) + ")")
             ->check(CLI::Range(kMinUvSize, kMaxUvSize))
             ->type_name("R");
+    auto* uvPaddingOption =
+        app.add_option("--uv-padding", settings.uvPadding,
+                       "count texels within P texels of another chart as bleeding (default: "
+                       "within reach of a bilinear sample)")
+            ->check(CLI::Range(0, kMaxUvPadding))
+            ->type_name("P");
+    std::string uvView = "fill";
+    auto* uvViewOption =
+        app.add_option("--uv-view", uvView,
+                       "what the pictures fill the triangles with: fill (default) or density, a "
+                       "heat map of texels per world unit")
+            ->check(CLI::IsMember({"fill", "density"}))
+            ->type_name("VIEW");
     app.set_version_flag("--version", std::string(kProgramName) + " " + kVersion);
-    // "/" starts a path, also on Windows; "/?" is the one Windows-style option.
+    // "/" starts a path, also on Windows; there "/?" is the one Windows-style option.
     app.allow_windows_style_options(false);
+#ifdef _WIN32
     if (std::any_of(argv + 1, argv + argc, [](const char* a) { return std::string(a) == "/?"; })) {
         return EarlyExit{app.help(), 0};
     }
+#endif
 
     try {
         app.parse(argc, argv);
@@ -100,13 +116,14 @@ std::variant<ConvertSettings, EarlyExit> ParseArguments(int argc, const char* co
         if (output.empty()) return UsageError("-o needs a file name");
         std::error_code error;
         if (EndsInSeparator(output) || std::filesystem::is_directory(PathFromUtf8(output), error))
-            return UsageError("-o names a file, and " + output + " is a folder");
+            return UsageError("-o names a file, not a folder: " + output);
         settings.output = output;
     }
     if (uvLayoutOption->count() > 0) {
         if (uvLayoutFolder.empty()) return UsageError("--uv-layout needs a folder");
         settings.uvLayoutFolder = uvLayoutFolder;
     }
+    settings.uvDensityView = uvView == "density";
     if (ChecksUvLayouts(settings)) {
         if (settings.listNames)
             return UsageError("--stats and --uv-layout cannot be combined with --list");
@@ -114,6 +131,11 @@ std::variant<ConvertSettings, EarlyExit> ParseArguments(int argc, const char* co
             return UsageError("--stats and --uv-layout cannot be combined with -o");
     } else if (uvSizeOption->count() > 0) {
         return UsageError("--uv-size needs --stats or --uv-layout");
+    } else if (uvPaddingOption->count() > 0) {
+        return UsageError("--uv-padding needs --stats or --uv-layout");
+    }
+    if (uvViewOption->count() > 0 && !settings.uvLayoutFolder) {
+        return UsageError("--uv-view needs --uv-layout");
     }
     if (settings.uvLayoutFolder) {
         // Two tags of the same name would write the same pictures.

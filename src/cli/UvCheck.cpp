@@ -1,8 +1,6 @@
 #include "cli/UvCheck.h"
 
 #include <algorithm>
-#include <cinttypes>
-#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <string_view>
@@ -10,6 +8,7 @@
 
 #include "cli/PictureBudget.h"
 #include "frontend/FailureText.h"
+#include "frontend/UvFiguresTable.h"
 #include "loader/LoadedTag.h"
 #include "platform/FileSystem.h"
 #include "platform/ForEachIndex.h"
@@ -20,18 +19,6 @@ namespace {
 
 constexpr std::string_view kTagSuffix = ".scenario_structure_bsp";
 
-std::string StatsLine(const UvLayoutStats& stats) {
-    char line[512];
-    std::snprintf(line, sizeof line,
-                  "%" PRId32 "\t%" PRId64 "\t%" PRId64 "\t%" PRId64 "\t%" PRId64 "\t%" PRId64
-                  "\t%.2f\t%" PRId64 "\t%" PRId64 "\t%" PRId64 "\t%" PRId64 "\n",
-                  stats.lightmap, stats.materials, stats.vertices, stats.triangles,
-                  stats.coveredTexels, stats.overlapTexels, stats.overlapPercent,
-                  stats.overlappingTriangles, stats.outsideUv, stats.noUvTriangles,
-                  stats.degenerate);
-    return line;
-}
-
 // Real levels have a few dozen lightmaps; a damaged tag can claim millions, and a picture
 // each would fill the disk.
 constexpr std::int32_t kMaxPicturesPerTag = 4096;
@@ -40,26 +27,32 @@ constexpr std::int32_t kMaxPicturesPerTag = 4096;
 // budget allows on up to `threads` threads, and returns the pages' figures in order. The first
 // failure in lightmap order is thrown once all are done.
 std::vector<UvLayoutStats> WritePictures(const UvLayoutSource& source, const std::string& folder,
-                                         const std::string& stem, int size, int threads) {
+                                         const std::string& stem, const UvCheckOptions& options,
+                                         const UvPictureView& view, int threads) {
+    const int size = options.size;
     const auto count = static_cast<std::size_t>(source.PageCount());
     std::vector<UvLayoutStats> pages(count);
     ForEachIndex(count, UvPageWorkers(size, count, threads), [&](std::size_t n) {
-        const CheckedUvPage page = CheckUvPage(source, static_cast<std::int32_t>(n), {size});
+        const CheckedUvPage page = CheckUvPage(source, static_cast<std::int32_t>(n), options);
         const std::filesystem::path picture =
             PathFromUtf8(folder) / PathFromUtf8(stem + ".lightmap_" + std::to_string(n) + ".png");
-        ReplaceFileContents(Utf8FromPath(picture), EncodePng(UvPicture(page, {})));
+        ReplaceFileContents(Utf8FromPath(picture), EncodePng(UvPicture(page, view)));
         pages[n] = page.Stats();
     });
     return pages;
 }
 
-}  // namespace
-
-std::string StatsHeader(bool tagColumn) {
-    return std::string(tagColumn ? "tag\t" : "") +
-           "lightmap\tmaterials\tvertices\ttriangles\tcovered_texels\toverlap_texels\t"
-           "overlap_percent\toverlapping_triangles\toutside_uv\tno_uv_triangles\tdegenerate\n";
+// The pictures show the legend strip below the page; --uv-view density fills the triangles with
+// the density heat map, over which only the overlaps are marked.
+UvPictureView PictureView(const ConvertSettings& settings) {
+    UvPictureView view;
+    view.legend = true;
+    view.density = settings.uvDensityView;
+    view.bleed = !settings.uvDensityView;
+    return view;
 }
+
+}  // namespace
 
 void CheckOne(const std::string& tagPath, const ConvertSettings& settings, int threads,
               TagOutcome& outcome) {
@@ -92,16 +85,16 @@ void CheckOne(const std::string& tagPath, const ConvertSettings& settings, int t
             return;
         }
         const UvLayoutSource source(tag.image, tag.set, threads);
+        const UvCheckOptions options{settings.uvSize, settings.uvPadding};
         const std::vector<UvLayoutStats> pages =
             settings.uvLayoutFolder
                 ? WritePictures(source, *settings.uvLayoutFolder, UvLayoutFileStem(tagPath),
-                                settings.uvSize, threads)
-                : CheckUvLayouts(source, {settings.uvSize}, threads);
+                                options, PictureView(settings), threads)
+                : CheckUvLayouts(source, options, threads);
         if (settings.uvStats) {
-            const bool tagColumn = settings.tags.size() > 1;
+            const std::string tagField = settings.tags.size() > 1 ? TsvField(tagPath) : "";
             for (const UvLayoutStats& stats : pages) {
-                if (tagColumn) outcome.standardOutput += tagPath + "\t";
-                outcome.standardOutput += StatsLine(stats);
+                outcome.standardOutput += UvStatsLine(stats, tagField);
             }
         }
         outcome.succeeded = true;

@@ -8,9 +8,6 @@
 
 namespace quarvel::cli {
 
-// The --stats table's first line; `tagColumn` puts a tag column first, for a batch.
-std::string StatsHeader(bool tagColumn);
-
 // Checks one tag's UV layouts on up to `threads` threads: its --stats lines into the outcome's
 // standard output, its --uv-layout pictures into their folder. Failures become the outcome's
 // diagnostics; nothing throws.

@@ -5,8 +5,13 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <vector>
+
+#include "uvlayout/PictureText.h"
 
 namespace quarvel::uvlayout {
 namespace {
@@ -21,10 +26,19 @@ constexpr Rgba kEdgeOverOverlap{255, 200, 200, 255};
 constexpr Rgba kOverlap{235, 28, 36, 255};
 constexpr Rgba kBleed{245, 150, 20, 255};
 constexpr Rgba kFrame{150, 150, 150, 255};
+constexpr Rgba kRing{255, 225, 40, 255};
+constexpr Rgba kOffPage{230, 80, 230, 255};
+constexpr Rgba kText{235, 235, 235, 255};
+constexpr Rgba kLegendBackground{20, 22, 27, 255};
 
-// Marks the texels a segment between two page points passes, clipped to the page.
+struct PixelPoint {
+    std::int64_t x, y;  // page texels, row 0 at the bottom
+};
+
+// Marks the texels a segment between two page points passes, clipped to the page, and keeps
+// where a clipped segment leaves the page.
 void MarkSegment(const TexCoord& from, const TexCoord& to, int size,
-                 std::vector<std::uint8_t>& marks) {
+                 std::vector<std::uint8_t>& marks, std::vector<PixelPoint>& exits) {
     double x0 = double(from.u) * size - 0.5, y0 = double(from.w) * size - 0.5;
     double x1 = double(to.u) * size - 0.5, y1 = double(to.w) * size - 0.5;
     // Liang-Barsky clipping against the texel centres' square, widened by half a texel.
@@ -48,6 +62,12 @@ void MarkSegment(const TexCoord& from, const TexCoord& to, int size,
     }
     const double cx0 = x0 + t0 * dx, cy0 = y0 + t0 * dy;
     const double cx1 = x0 + t1 * dx, cy1 = y0 + t1 * dy;
+    const auto exit = [&](double x, double y) {
+        exits.push_back({std::clamp<std::int64_t>(std::llround(x), 0, size - 1),
+                         std::clamp<std::int64_t>(std::llround(y), 0, size - 1)});
+    };
+    if (t0 > 0) exit(cx0, cy0);
+    if (t1 < 1) exit(cx1, cy1);
     // The segment lies within the page now, so it has at most about 2 x size steps.
     const auto steps =
         static_cast<std::int64_t>(std::ceil(std::max(std::abs(cx1 - cx0), std::abs(cy1 - cy0))));
@@ -60,8 +80,8 @@ void MarkSegment(const TexCoord& from, const TexCoord& to, int size,
     }
 }
 
-// Blue through green to red: density a quarter of the page's median to four times it, on a
-// log scale.
+// Purple through teal to yellow, away from the overlap's red: density a quarter of the
+// page's median to four times it, on a log scale.
 Rgba HeatColour(float density, double median) {
     if (!(density > 0) || !(median > 0)) return kFill;
     const double t = std::clamp((std::log2(density / median) + 2.0) / 4.0, 0.0, 1.0);
@@ -70,10 +90,10 @@ Rgba HeatColour(float density, double median) {
     };
     if (t < 0.5) {
         const double f = t * 2;
-        return {mix(40, 60, f), mix(80, 200, f), mix(220, 90, f), 255};
+        return {mix(68, 33, f), mix(1, 145, f), mix(84, 140, f), 255};
     }
     const double f = (t - 0.5) * 2;
-    return {mix(60, 235, f), mix(200, 60, f), mix(90, 40, f), 255};
+    return {mix(33, 253, f), mix(145, 231, f), mix(140, 37, f), 255};
 }
 
 // Paints every texel centre the grid triangles cover that `want` accepts with paint(texel,
@@ -96,17 +116,101 @@ void PaintTriangles(const PageState& page, Want want, Paint paint) {
     }
 }
 
+void Put(RgbaImage& picture, std::int64_t x, std::int64_t y, const Rgba& colour) {
+    if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) return;
+    std::memcpy(picture.pixels.data() + (static_cast<std::size_t>(y) * picture.width + x) * 4,
+                colour.data(), 4);
+}
+
+// A ring around every small cluster of marked texels (touching in rows, columns or corners),
+// at least `least` pixels across, so that a cluster of one texel shows at any size; a cluster
+// a sixteenth of the page wide shows without one.
+void RingClusters(const std::vector<char>& marked, int size, int least, int thickness,
+                  RgbaImage& picture) {
+    const auto width = static_cast<std::size_t>(size);
+    std::vector<char> seen(marked.size(), 0);
+    std::vector<std::size_t> stack;
+    for (std::size_t start = 0; start < marked.size(); ++start) {
+        if (!marked[start] || seen[start]) continue;
+        std::int64_t left = size, right = -1, bottom = size, top = -1;
+        stack.assign(1, start);
+        seen[start] = 1;
+        while (!stack.empty()) {
+            const std::size_t t = stack.back();
+            stack.pop_back();
+            const auto x = static_cast<std::int64_t>(t % width);
+            const auto y = static_cast<std::int64_t>(t / width);
+            left = std::min(left, x), right = std::max(right, x);
+            bottom = std::min(bottom, y), top = std::max(top, y);
+            for (std::int64_t dy = -1; dy <= 1; ++dy) {
+                for (std::int64_t dx = -1; dx <= 1; ++dx) {
+                    const std::int64_t nx = x + dx, ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= size || ny >= size) continue;
+                    const std::size_t n =
+                        static_cast<std::size_t>(ny) * width + static_cast<std::size_t>(nx);
+                    if (marked[n] && !seen[n]) {
+                        seen[n] = 1;
+                        stack.push_back(n);
+                    }
+                }
+            }
+        }
+        if (std::max(right - left, top - bottom) + 1 > size / 16) continue;
+        const double cx = (left + right) / 2.0, cy = (bottom + top) / 2.0;
+        const double radius = std::max<double>(
+            least, std::hypot(right - left + 1, top - bottom + 1) / 2.0 + thickness + 1);
+        // The picture's rows run from the top.
+        const auto steps = static_cast<int>(std::ceil(2 * 3.14159265358979 * radius * 2));
+        for (int k = 0; k < steps; ++k) {
+            const double angle = 2 * 3.14159265358979 * k / steps;
+            for (int d = 0; d < thickness; ++d) {
+                const double r = radius + d;
+                Put(picture, std::llround(cx + r * std::cos(angle)),
+                    size - 1 - std::llround(cy + r * std::sin(angle)), kRing);
+            }
+        }
+    }
+}
+
+std::string Fixed(double value, int digits) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", digits, value);
+    return text;
+}
+
+// The strip below the page: its name, the size and the key figures in two lines.
+void DrawLegend(const PageState& page, int top, int scale, RgbaImage& picture) {
+    const UvLayoutStats& stats = page.stats;
+    const std::string first = "Lightmap_" + std::to_string(stats.lightmap) + "  R " +
+                              std::to_string(page.size) + "  used " +
+                              Fixed(stats.utilizationPercent, 1) + "%  charts " +
+                              std::to_string(stats.charts);
+    const std::string second = "overlap " + std::to_string(stats.overlapTexels) + "  bleed " +
+                               std::to_string(stats.bleedTexels) + "  density " +
+                               Fixed(stats.densityP5, 2) + "/" + Fixed(stats.densityP50, 2) + "/" +
+                               Fixed(stats.densityP95, 2);
+    const int line = (kGlyphHeight + 3) * scale;
+    DrawText(picture, 2 * scale, top + 2 * scale, first, scale, kText);
+    DrawText(picture, 2 * scale, top + 2 * scale + line, second, scale, kText);
+}
+
 }  // namespace
+
+int LegendHeight(int size) {
+    const int scale = std::max(1, size / 512);
+    return 2 * (kGlyphHeight + 3) * scale + 3 * scale;
+}
 
 RgbaImage Picture(const PageState& page, const UvPictureView& view) {
     const int size = page.size;
     const auto width = static_cast<std::size_t>(size);
     const std::size_t texels = width * width;
     std::vector<std::uint8_t> edges(texels, 0);
+    std::vector<PixelPoint> exits;
     for (const PageTriangle& triangle : page.triangles) {
         if (!triangle.hasLines || !Finite(triangle)) continue;
         for (std::size_t k = 0; k < 3; ++k) {
-            MarkSegment(triangle.corners[k], triangle.corners[(k + 1) % 3], size, edges);
+            MarkSegment(triangle.corners[k], triangle.corners[(k + 1) % 3], size, edges, exits);
         }
     }
     std::vector<Rgba> fill;
@@ -129,8 +233,9 @@ RgbaImage Picture(const PageState& page, const UvPictureView& view) {
     }
 
     RgbaImage picture;
-    picture.width = picture.height = size;
-    picture.pixels.resize(texels * 4);
+    picture.width = size;
+    picture.height = size + (view.legend ? LegendHeight(size) : 0);
+    picture.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height * 4);
     for (int row = 0; row < size; ++row) {
         // The picture's top row is the page's highest row of texels.
         const auto pageRow = static_cast<std::size_t>(size - 1 - row);
@@ -146,15 +251,51 @@ RgbaImage Picture(const PageState& page, const UvPictureView& view) {
             const Rgba shown = !covered || !view.fill ? kBackground
                                : fill.empty()         ? kFill
                                                       : fill[texel];
-            const Rgba& colour = border       ? kFrame
-                                 : edge       ? (overlapped ? kEdgeOverOverlap
-                                                 : covered  ? kEdgeOverFill
-                                                            : kEdge)
-                                 : overlapped ? kOverlap
-                                 : bleeding   ? kBleed
-                                              : shown;
+            // Edges show over overlaps; bleeding, at a chart's rim where its edges run, shows
+            // over edges.
+            const Rgba& colour = border                    ? kFrame
+                                 : bleeding && !overlapped ? kBleed
+                                 : edge                    ? (overlapped ? kEdgeOverOverlap
+                                                              : covered  ? kEdgeOverFill
+                                                                         : kEdge)
+                                 : overlapped              ? kOverlap
+                                                           : shown;
             std::memcpy(out, colour.data(), 4);
         }
+    }
+
+    // Marks over the page: where edges leave it, rings around the overlaps and bleeding, and
+    // a note when no triangle has texture coordinates.
+    const int scale = std::max(1, size / 512);
+    const std::int64_t mark = std::max(1, size / 128);
+    for (const PixelPoint& exit : exits) {
+        for (std::int64_t dy = -mark; dy <= mark; ++dy) {
+            for (std::int64_t dx = -mark; dx <= mark; ++dx) {
+                Put(picture, exit.x + dx, size - 1 - (exit.y + dy), kOffPage);
+            }
+        }
+    }
+    if (!page.texels.empty() && (view.overlap || view.bleed)) {
+        std::vector<char> marked(texels, 0);
+        for (std::size_t t = 0; t < texels; ++t) {
+            marked[t] = (view.overlap && (page.texels[t] & kOverlapped)) ||
+                        (view.bleed && (page.texels[t] & kBleeding));
+        }
+        RingClusters(marked, size, std::max(4, size / 64), scale, picture);
+    }
+    if (page.stats.triangles > 0 && page.stats.noUvTriangles == page.stats.triangles) {
+        const std::string_view note = "no texture coordinates";
+        int noteScale = std::max(1, size / 256);
+        while (noteScale > 1 && TextWidth(note, noteScale) > size - 4) --noteScale;
+        DrawText(picture, (size - TextWidth(note, noteScale)) / 2,
+                 (size - kGlyphHeight * noteScale) / 2, note, noteScale, kText);
+    }
+    if (view.legend) {
+        for (int row = size; row < picture.height; ++row) {
+            for (int column = 0; column < size; ++column)
+                Put(picture, column, row, kLegendBackground);
+        }
+        DrawLegend(page, size, scale, picture);
     }
     return picture;
 }

@@ -9,4 +9,7 @@ namespace quarvel::uvlayout {
 // The checked page as a picture, top row first, as the view asks for it.
 RgbaImage Picture(const PageState& page, const UvPictureView& view);
 
+// The height of the legend strip below a page of this size.
+int LegendHeight(int size);
+
 }  // namespace quarvel::uvlayout

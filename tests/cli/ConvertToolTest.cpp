@@ -261,7 +261,8 @@ fixture::Tag DoubledTriangleTag() {
 
 const std::string kStatsHeader =
     "lightmap\tmaterials\tvertices\ttriangles\tcovered_texels\toverlap_texels\toverlap_percent\t"
-    "overlapping_triangles\toutside_uv\tno_uv_triangles\tdegenerate\n";
+    "overlapping_triangles\toutside_uv\tno_uv_triangles\tdegenerate\tcharts\t"
+    "utilization_percent\tbleed_texels\tbleeding_charts\tdensity_p5\tdensity_p50\tdensity_p95\n";
 
 TEST(ConvertToolUvLayout, StatsPrintsOneLinePerLightmapInsteadOfConverting) {
     TempFolder folder;
@@ -269,7 +270,9 @@ TEST(ConvertToolUvLayout, StatsPrintsOneLinePerLightmapInsteadOfConverting) {
     const auto run = RunConverter({"--stats", "--uv-size", "20", square}, folder.path());
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.out, kStatsHeader + "0\t1\t4\t2\t256\t0\t0.00\t0\t0\t0\t0\n");
+    EXPECT_EQ(run.out,
+              kStatsHeader +
+                  "0\t1\t4\t2\t256\t0\t0.00\t0\t0\t0\t0\t1\t64.00\t0\t0\t0.000\t0.000\t0.000\n");
     EXPECT_FALSE(fs::exists(square + ".obj"));
 
     // Two lightmaps of the small triangle: a line each.
@@ -298,9 +301,13 @@ TEST(ConvertToolUvLayout, StatsOfABatchNameTheTagAndReportFailures) {
     const auto run = RunConverter(
         {"-j", "3", "--stats", "--uv-size", "20", square, missing, doubled, empty}, folder.path());
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, "tag\t" + kStatsHeader +                                   //
-                           square + "\t0\t1\t4\t2\t256\t0\t0.00\t0\t0\t0\t0\n" +  //
-                           doubled + "\t0\t1\t3\t2\t120\t120\t100.00\t2\t0\t0\t0\n");
+    EXPECT_EQ(
+        run.out,
+        "tag\t" + kStatsHeader +  //
+            square +
+            "\t0\t1\t4\t2\t256\t0\t0.00\t0\t0\t0\t0\t1\t64.00\t0\t0\t0.000\t0.000\t0.000\n" +  //
+            doubled +
+            "\t0\t1\t3\t2\t120\t120\t100.00\t2\t0\t0\t0\t1\t30.00\t0\t0\t0.000\t0.000\t0.000\n");
     EXPECT_EQ(run.err, "quarvel-convert: " + missing + ": " + kMissingFileReason +
                            "\nquarvel-convert: " + empty +
                            ": the tag has no lightmaps, so there is no UV layout to check\n");
@@ -325,8 +332,9 @@ TEST(ConvertToolUvLayout, WritesAPicturePerLightmap) {
                                                  "hall.lightmap_1.png"}));
     for (const std::string& name : written) {
         const RgbaImage picture = testing::DecodePng(ReadWholeFile(pictures + "/" + name));
+        // The page, and the legend strip below it.
         EXPECT_EQ(picture.width, 48) << name;
-        EXPECT_EQ(picture.height, 48) << name;
+        EXPECT_GT(picture.height, 48) << name;
     }
     // The doubled triangle's inside is red: u = v = 0.25 lies at column 12, row 12 from the top
     // (the picture shows 1 - v upwards).
@@ -341,7 +349,10 @@ TEST(ConvertToolUvLayout, WritesAPicturePerLightmap) {
     const auto both =
         RunConverter({"--stats", "--uv-layout", pictures, "--uv-size", "20", other}, folder.path());
     EXPECT_EQ(both.status, 0) << both.err;
-    EXPECT_EQ(both.out, kStatsHeader + "0\t1\t3\t2\t120\t120\t100.00\t2\t0\t0\t0\n");
+    EXPECT_EQ(
+        both.out,
+        kStatsHeader +
+            "0\t1\t3\t2\t120\t120\t100.00\t2\t0\t0\t0\t1\t30.00\t0\t0\t0.000\t0.000\t0.000\n");
     EXPECT_EQ(testing::DecodePng(ReadWholeFile(pictures + "/doubled.lightmap_0.png")).width, 20);
 }
 
@@ -366,6 +377,9 @@ TEST(ConvertToolUvLayout, UsageErrors) {
         {"--stats", "--uv-size", "15", tag},
         {"--stats", "--uv-size", "8193", tag},
         {"--uv-size", "64", tag},  // without a check to size
+        {"--stats", "--uv-padding", "17", tag},
+        {"--stats", "--uv-padding", "-1", tag},
+        {"--uv-padding", "2", tag},  // without a check
         {"--stats", "--list", tag},
         {"--uv-layout", folder / "p", "--list", tag},
         {"--stats", "-o", "x.obj", tag},
@@ -382,6 +396,8 @@ TEST(ConvertToolUvLayout, UsageErrors) {
     EXPECT_FALSE(fs::exists(folder / "a.lightmap_0.png"));
     const auto bounds = RunConverter({"--stats", "--uv-size", "16", tag}, folder.path());
     EXPECT_EQ(bounds.status, 0) << bounds.err;
+    const auto padding = RunConverter({"--stats", "--uv-padding", "16", tag}, folder.path());
+    EXPECT_EQ(padding.status, 0) << padding.err;
 }
 
 TEST(ConvertToolUvLayout, HelpTellsTheOptions) {

@@ -13,6 +13,7 @@
 #include "errors/Errors.h"
 #include "export/ObjText.h"
 #include "fixture/TagBuilder.h"
+#include "frontend/UvFiguresTable.h"
 #include "loader/LoadedTag.h"
 #include "uvlayout/UvLayout.h"
 
@@ -324,7 +325,9 @@ TEST(CheckUvLayouts, ExactForCornersOfAnyMagnitude) {
         const UvLayoutStats stats =
             OnlyPage(Load(OneMaterialTag(UvMaterial(uvs, {{0, 1, 2}}))), c.size);
         EXPECT_EQ(stats.degenerate, c.degenerate);
-        if (c.covered >= 0) EXPECT_EQ(stats.coveredTexels, c.covered);
+        if (c.covered >= 0) {
+            EXPECT_EQ(stats.coveredTexels, c.covered);
+        }
     }
 }
 
@@ -340,6 +343,57 @@ TEST(CheckUvLayouts, AFarTriangleSharesItsEdgeWithANearOne) {
     EXPECT_EQ(stats.overlapTexels, 0);
     // Everything above the line v = u on the page, and the lower half of the square.
     EXPECT_GT(stats.coveredTexels, 64 * 63 / 2);
+}
+
+// A square chart of its own material: texels `left` to `left` + 4 (excluded) of rows 2 to 5 on a
+// 16-texel page, and in 3D a square of `side` world units.
+Material SquareChart(float left, float side) {
+    const auto at = [](float texels) { return texels / 16.0f; };
+    Material material = UvMaterial({Written(at(left), at(2)), Written(at(left + 4), at(2)),
+                                    Written(at(left + 4), at(6)), Written(at(left), at(6))},
+                                   {{0, 1, 2}, {0, 2, 3}});
+    material.vertices = {
+        {{0, 0, 0}, {}}, {{side, 0, 0}, {}}, {{side, side, 0}, {}}, {{0, side, 0}, {}}};
+    return material;
+}
+
+// The --stats lines of two square charts side by side, a gutter apart: they bleed when the
+// gutter is narrower than the reach. Densities: 4 texels over 2 units and over 4, weighted by
+// the areas 4 and 16: the 5th and 50th percentiles lie in the larger square.
+TEST(CheckUvLayouts, StatsLinesOfTwoChartsAGutterApart) {
+    const struct {
+        const char* name;
+        float secondLeft;
+        int padding;
+        const char* line;
+    } cases[] = {
+        {"a gutter of one texel", 7, kBilinearReach,
+         "0\t2\t8\t4\t32\t0\t0.00\t0\t0\t0\t0\t2\t12.50\t0\t0\t1.000\t1.000\t2.000\n"},
+        // Sharing an edge with equal coordinates, the two squares are one chart.
+        {"no gutter", 6, kBilinearReach,
+         "0\t2\t8\t4\t32\t0\t0.00\t0\t0\t0\t0\t1\t12.50\t0\t0\t1.000\t1.000\t2.000\n"},
+        {"a gutter of one texel against a padding of 2", 7, 2,
+         "0\t2\t8\t4\t32\t0\t0.00\t0\t0\t0\t0\t2\t12.50\t8\t2\t1.000\t1.000\t2.000\n"},
+        {"a gutter of two texels against a padding of 2", 8, 2,
+         "0\t2\t8\t4\t32\t0\t0.00\t0\t0\t0\t0\t2\t12.50\t0\t0\t1.000\t1.000\t2.000\n"},
+        {"a gutter of one texel against a padding of 0", 7, 0,
+         "0\t2\t8\t4\t32\t0\t0.00\t0\t0\t0\t0\t2\t12.50\t0\t0\t1.000\t1.000\t2.000\n"},
+        // The shared column's four texels are covered by both charts. Each square's diagonal
+        // passes through one of them, which goes to one of its halves: three triangles in all
+        // own an overlapped texel.
+        {"overlapping by a column", 5, 0,
+         "0\t2\t8\t4\t28\t4\t14.29\t3\t0\t0\t0\t2\t10.94\t4\t2\t1.000\t1.000\t2.000\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tag tag;
+        tag.lightmaps = {fixture::Lightmap{{SquareChart(2, 2), SquareChart(c.secondLeft, 4)}, {}}};
+        const LoadedTag loaded = Load(tag);
+        const UvLayoutSource source(loaded.image, loaded.set);
+        const std::vector<UvLayoutStats> pages = CheckUvLayouts(source, {16, c.padding});
+        ASSERT_EQ(pages.size(), 1u);
+        EXPECT_EQ(UvStatsLine(pages[0]), c.line);
+    }
 }
 
 // A vertex without a lightmap vertex record is written "vt 0 0": every triangle touching it
@@ -715,6 +769,133 @@ TEST(DrawUvLayout, RedTexelsAreTheOverlappedOnes) {
     EXPECT_EQ(red, page.stats.overlapTexels);  // the overlap lies inside the frame
     EXPECT_EQ(page.stats.overlapTexels,
               CheckUvLayouts(loaded.image, loaded.set, 128)[0].overlapTexels);
+}
+
+bool IsOrange(const Pixel& p) {
+    return p.r >= 200 && p.g >= 100 && p.g <= 180 && p.b <= 60;
+}
+
+// Counts the pixels of the page (inside the frame) that `is` accepts.
+template <typename Is>
+std::int64_t CountPixels(const RgbaImage& picture, int size, Is is) {
+    std::int64_t count = 0;
+    for (int row = 1; row < size - 1; ++row) {
+        for (int column = 1; column < size - 1; ++column) count += is(At(picture, column, row));
+    }
+    return count;
+}
+
+Tag TwoChartTag(float secondLeft) {
+    Tag tag;
+    tag.lightmaps = {fixture::Lightmap{{SquareChart(2, 2), SquareChart(secondLeft, 4)}, {}}};
+    return tag;
+}
+
+// Bleeding texels get their colour, as many as the figure says; a page without a gutter gets
+// none.
+TEST(UvPicture, BleedingTexelsAreOrange) {
+    for (const float secondLeft : {6.5f, 7.0f}) {
+        SCOPED_TRACE(secondLeft);
+        const LoadedTag loaded = Load(TwoChartTag(secondLeft));
+        const UvLayoutSource source(loaded.image, loaded.set);
+        const CheckedUvPage page = CheckUvPage(source, 0, {16});
+        const RgbaImage picture = UvPicture(page, {});
+        EXPECT_EQ(CountPixels(picture, 16, IsOrange), page.Stats().bleedTexels);
+        EXPECT_EQ(page.Stats().bleedTexels > 0, secondLeft < 7.0f);
+        UvPictureView withoutBleed;
+        withoutBleed.bleed = false;
+        EXPECT_EQ(CountPixels(UvPicture(page, withoutBleed), 16, IsOrange), 0);
+    }
+}
+
+// The material and chart under a texel, and the chart drawn highlighted.
+TEST(UvHitsAtTexel, NameTheMaterialAndChartAndHighlightIt) {
+    const LoadedTag loaded = Load(TwoChartTag(9));
+    const UvLayoutSource source(loaded.image, loaded.set);
+    const CheckedUvPage page = CheckUvPage(source, 0, {16});
+    const std::vector<UvHit> first = UvHitsAtTexel(page, 3, 3);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].material, 0);
+    EXPECT_EQ(first[0].chart, 0);
+    ASSERT_NE(first[0].displayName, nullptr);
+    EXPECT_EQ(*first[0].displayName, loaded.set.lightmaps[0].materials[0].displayName);
+    const std::vector<UvHit> second = UvHitsAtPoint(page, 10.5 / 16, 4.5 / 16);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second[0].material, 1);
+    EXPECT_EQ(second[0].chart, 1);
+    EXPECT_TRUE(UvHitsAtTexel(page, 7, 3).empty());   // the gutter
+    EXPECT_TRUE(UvHitsAtTexel(page, 16, 3).empty());  // off the page
+    EXPECT_TRUE(UvHitsAtPoint(page, -0.1, 0.5).empty());
+
+    UvPictureView view;
+    view.highlightChart = 1;
+    const RgbaImage plain = UvPicture(page, {});
+    const RgbaImage highlighted = UvPicture(page, view);
+    // Texel (10, 4) is picture row 11; texel (3, 4) belongs to the other chart.
+    EXPECT_NE(At(highlighted, 10, 11), At(plain, 10, 11));
+    EXPECT_EQ(At(highlighted, 3, 11), At(plain, 3, 11));
+}
+
+// The density view colours charts of different density differently; the legend strip below
+// the page names it; a page with triangles but no texture coordinates says so.
+TEST(UvPicture, DensityLegendAndMissingCoordinates) {
+    const LoadedTag loaded = Load(TwoChartTag(9));
+    const UvLayoutSource source(loaded.image, loaded.set);
+    const CheckedUvPage page = CheckUvPage(source, 0, {64});
+    UvPictureView density;
+    density.density = true;
+    const RgbaImage heat = UvPicture(page, density);
+    // On 64 texels the squares hold rows 8..23, the first columns 8..23 and the second 36..51:
+    // texel row 12 is picture row 51.
+    const Pixel denser = At(heat, 4 * 4 + 6, 63 - 12);
+    const Pixel sparser = At(heat, 9 * 4 + 6, 63 - 12);
+    EXPECT_NE(denser, sparser);
+    EXPECT_NE(denser, At(UvPicture(page, {}), 4 * 4 + 6, 63 - 12));
+
+    UvPictureView legend;
+    legend.legend = true;
+    const RgbaImage withLegend = UvPicture(page, legend);
+    EXPECT_EQ(withLegend.width, 64);
+    ASSERT_GT(withLegend.height, 64);
+    const auto bright = [](const Pixel& p) { return p.r > 200 && p.g > 200 && p.b > 200; };
+    std::int64_t textPixels = 0;
+    for (int row = 64; row < withLegend.height; ++row) {
+        for (int column = 0; column < 64; ++column)
+            textPixels += bright(At(withLegend, column, row));
+    }
+    EXPECT_GT(textPixels, 0);
+
+    Material bare = SquareChart(2, 2);
+    bare.lightmapVertices.clear();
+    const LoadedTag noUv = Load(OneMaterialTag(bare));
+    const CheckedUvPage blank = CheckUvPage(UvLayoutSource(noUv.image, noUv.set), 0, {64});
+    EXPECT_GT(CountPixels(UvPicture(blank, {}), 64, bright), 0);
+    EXPECT_EQ(CountPixels(UvPicture(page, {}), 64, bright), 0);
+}
+
+// Where an edge leaves the page, the border is marked.
+TEST(UvPicture, MarksWhereCoordinatesLeaveThePage) {
+    const auto marked = [](const RgbaImage& picture) {
+        std::int64_t count = 0;
+        for (int row = 0; row < 32; ++row) {
+            const Pixel p = At(picture, 31, row);
+            count += p.r > 200 && p.g < 120 && p.b > 200;
+        }
+        return count;
+    };
+    const LoadedTag inside = Load(OneMaterialTag(
+        UvMaterial({Written(0.2f, 0.2f), Written(0.8f, 0.2f), Written(0.5f, 0.8f)}, {{0, 1, 2}})));
+    const LoadedTag off = Load(OneMaterialTag(
+        UvMaterial({Written(0.2f, 0.2f), Written(1.8f, 0.3f), Written(0.5f, 0.8f)}, {{0, 1, 2}})));
+    EXPECT_EQ(marked(UvPicture(CheckUvPage(UvLayoutSource(inside.image, inside.set), 0, {32}), {})),
+              0);
+    EXPECT_GT(marked(UvPicture(CheckUvPage(UvLayoutSource(off.image, off.set), 0, {32}), {})), 0);
+}
+
+TEST(TsvField, EscapesWhatWouldSplitALineOrAColumn) {
+    EXPECT_EQ(TsvField("plain_name 1"), "plain_name 1");
+    EXPECT_EQ(TsvField("a\tb\nc\rd\\e"), "a\\tb\\nc\\rd\\\\e");
+    EXPECT_EQ(TsvField("C:\\levels\\x"), "C:\\\\levels\\\\x");
 }
 
 TEST(EncodePng, RefusesPixelsThatDoNotMatchTheSize) {

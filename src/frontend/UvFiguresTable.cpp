@@ -1,0 +1,55 @@
+#include "frontend/UvFiguresTable.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+namespace quarvel {
+
+std::string TsvField(std::string_view text) {
+    std::string field;
+    field.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+            case '\\':
+                field += "\\\\";
+                break;
+            case '\t':
+                field += "\\t";
+                break;
+            case '\n':
+                field += "\\n";
+                break;
+            case '\r':
+                field += "\\r";
+                break;
+            default:
+                field += c;
+        }
+    }
+    return field;
+}
+
+std::string UvStatsHeader(bool tagColumn) {
+    return std::string(tagColumn ? "tag\t" : "") +
+           "lightmap\tmaterials\tvertices\ttriangles\tcovered_texels\toverlap_texels\t"
+           "overlap_percent\toverlapping_triangles\toutside_uv\tno_uv_triangles\tdegenerate\t"
+           "charts\tutilization_percent\tbleed_texels\tbleeding_charts\tdensity_p5\t"
+           "density_p50\tdensity_p95\n";
+}
+
+std::string UvStatsLine(const UvLayoutStats& stats, std::string_view tagField) {
+    char line[768];
+    std::snprintf(line, sizeof line,
+                  "%" PRId32 "\t%" PRId64 "\t%" PRId64 "\t%" PRId64 "\t%" PRId64 "\t%" PRId64
+                  "\t%.2f\t%" PRId64 "\t%" PRId64 "\t%" PRId64 "\t%" PRId64 "\t%" PRId64
+                  "\t%.2f\t%" PRId64 "\t%" PRId64 "\t%.3f\t%.3f\t%.3f\n",
+                  stats.lightmap, stats.materials, stats.vertices, stats.triangles,
+                  stats.coveredTexels, stats.overlapTexels, stats.overlapPercent,
+                  stats.overlappingTriangles, stats.outsideUv, stats.noUvTriangles,
+                  stats.degenerate, stats.charts, stats.utilizationPercent, stats.bleedTexels,
+                  stats.bleedingCharts, stats.densityP5, stats.densityP50, stats.densityP95);
+    std::string text(tagField.empty() ? "" : std::string(tagField) + "\t");
+    return text + line;
+}
+
+}  // namespace quarvel
