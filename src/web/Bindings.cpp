@@ -3,12 +3,11 @@
 
 #include <emscripten.h>
 
-#include <cinttypes>
-#include <cstdio>
 #include <exception>
 #include <string>
 
 #include "frontend/FailureText.h"
+#include "frontend/UvFiguresTable.h"
 #include "web/WebSession.h"
 
 namespace {
@@ -42,20 +41,6 @@ public:
         PostUvLayoutShown(lightmaps, path.c_str());
     }
 };
-
-std::string StatsJson(const quarvel::UvLayoutStats& s) {
-    char text[512];
-    std::snprintf(
-        text, sizeof text,
-        "{\"lightmap\":%" PRId32 ",\"materials\":%" PRId64 ",\"vertices\":%" PRId64
-        ",\"triangles\":%" PRId64 ",\"covered_texels\":%" PRId64 ",\"overlap_texels\":%" PRId64
-        ",\"overlap_percent\":\"%.2f\""
-        ",\"overlapping_triangles\":%" PRId64 ",\"outside_uv\":%" PRId64
-        ",\"no_uv_triangles\":%" PRId64 ",\"degenerate\":%" PRId64 "}",
-        s.lightmap, s.materials, s.vertices, s.triangles, s.coveredTexels, s.overlapTexels,
-        s.overlapPercent, s.overlappingTriangles, s.outsideUv, s.noUvTriangles, s.degenerate);
-    return text;
-}
 
 }  // namespace
 
@@ -93,14 +78,26 @@ EMSCRIPTEN_KEEPALIVE void quarvel_names(QuarvelPage* page, double first, double 
         page->session.Names(static_cast<std::size_t>(first), static_cast<std::size_t>(count));
 }
 
-// 1 with the page's figures (JSON) as the reply and its pixels ready, or 0 with the reason.
-EMSCRIPTEN_KEEPALIVE int quarvel_draw_page(QuarvelPage* page, int lightmap, int size) {
+// 1 with the page's figures (the --stats header and its line) as the reply and its pixels
+// ready, or 0 with the reason.
+EMSCRIPTEN_KEEPALIVE int quarvel_draw_page(QuarvelPage* page, int lightmap) {
     try {
-        page->page = page->session.DrawPage(lightmap, size);
-        page->reply = StatsJson(page->page.stats);
+        page->page = page->session.DrawPage(lightmap);
+        page->reply = quarvel::UvStatsHeader(false) + quarvel::UvStatsLine(page->page.stats);
         return 1;
     } catch (const std::exception& error) {
         page->page = {};
+        page->reply = quarvel::FailureReason(error);
+        return 0;
+    }
+}
+
+// 1 with every page's figures as the reply, or 0 with the reason.
+EMSCRIPTEN_KEEPALIVE int quarvel_figures_table(QuarvelPage* page) {
+    try {
+        page->reply = page->session.FiguresTable();
+        return 1;
+    } catch (const std::exception& error) {
         page->reply = quarvel::FailureReason(error);
         return 0;
     }

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "export/ObjFile.h"
+#include "frontend/UvFiguresTable.h"
 
 namespace quarvel {
 
@@ -43,10 +44,22 @@ std::string WebSession::Names(std::size_t first, std::size_t count) const {
     return text;
 }
 
-UvLayoutPage WebSession::DrawPage(std::int32_t lightmap, int size) const {
-    const LoadedTag* tag = commands_.Loaded();
-    if (!tag) throw std::logic_error("no tag is loaded");
-    return DrawUvLayout(tag->image, tag->set, lightmap, size);
+const UvLayoutSource& WebSession::Source() const {
+    if (!uvSource_) throw std::logic_error("UV Layout... was not shown");
+    return *uvSource_;
+}
+
+UvLayoutPage WebSession::DrawPage(std::int32_t lightmap) const {
+    const CheckedUvPage page = CheckUvPage(Source(), lightmap, UvCheckOptions{});
+    return UvLayoutPage{page.Stats(), UvPicture(page, UvPictureView{})};
+}
+
+std::string WebSession::FiguresTable() const {
+    std::string table = UvStatsHeader(false);
+    for (const UvLayoutStats& stats : CheckUvLayouts(Source(), UvCheckOptions{})) {
+        table += UvStatsLine(stats);
+    }
+    return table;
 }
 
 void WebSession::Clear() {
@@ -55,6 +68,9 @@ void WebSession::Clear() {
 }
 
 void WebSession::ShowNames(const MaterialNames& names) {
+    // Another tag is loaded: what was gathered from the one before goes with it.
+    uvSource_.reset();
+    uvTag_ = nullptr;
     names_ = &names;
     events_.NamesShown(names.size());
 }
@@ -87,6 +103,10 @@ void WebSession::ShowWarning(const Warning& warning) {
 }
 
 void WebSession::ShowUvLayout(const LoadedTag& tag, const std::string& path) {
+    if (uvTag_ != &tag) {
+        uvSource_.emplace(tag.image, tag.set);
+        uvTag_ = &tag;
+    }
     events_.UvLayoutShown(tag.set.lightmapCount, path);
 }
 

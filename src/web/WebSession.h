@@ -40,9 +40,12 @@ public:
 
     // The display names from `first` on, at most `count`, each followed by a zero byte.
     std::string Names(std::size_t first, std::size_t count) const;
-    // A lightmap page of the loaded tag; throws as DrawUvLayout does, or std::logic_error
-    // when no tag is loaded.
-    UvLayoutPage DrawPage(std::int32_t lightmap, int size) const;
+    // A page of the tag UV Layout... was shown for, checked and pictured at the default size
+    // as the windows show it; throws as CheckUvPage does, or std::logic_error before UV
+    // Layout... was shown.
+    UvLayoutPage DrawPage(std::int32_t lightmap) const;
+    // Every page's figures as quarvel-convert --stats prints them for that tag.
+    std::string FiguresTable() const;
 
 private:
     void Clear() override;
@@ -56,11 +59,17 @@ private:
     void ShowWarning(const Warning& warning) override;
     void ShowUvLayout(const LoadedTag& tag, const std::string& path) override;
 
+    const UvLayoutSource& Source() const;
+
     PageEvents& events_;
     WindowCommands commands_;
     const MaterialNames* names_ = nullptr;
     std::optional<std::string> openAnswer_;
     std::optional<std::string> saveAnswer_;
+    // Gathered once for the tag UV Layout... shows, and made anew for the next; it reads the
+    // tag, which stays loaded until the next open replaces it and this with it.
+    const LoadedTag* uvTag_ = nullptr;
+    std::optional<UvLayoutSource> uvSource_;
 };
 
 }  // namespace quarvel

@@ -286,9 +286,9 @@ async function openFile(file) {
   return ask("open", {name: file.name, bytes: bytes}, [bytes]);
 }
 
-function download(name, bytes) {
+function download(name, bytes, type) {
   const link = document.createElement("a");
-  link.href = URL.createObjectURL(new Blob([bytes], {type: "model/obj"}));
+  link.href = URL.createObjectURL(new Blob([bytes], {type: type}));
   link.download = name;
   document.body.appendChild(link);
   link.click();
@@ -298,7 +298,7 @@ function download(name, bytes) {
 
 async function convert() {
   const reply = await ask("convert");
-  if (reply.saved) download(reply.saved, reply.bytes);
+  if (reply.saved) download(reply.saved, reply.bytes, "model/obj");
   return reply;
 }
 
@@ -455,14 +455,13 @@ document.addEventListener("keydown", (event) => {
 
 // ---- UV Layout ----
 
-const kUvSize = 1024;
-
 const uv = {
   lightmaps: 0,
   shown: -1,
 
   show(lightmaps, path) {
     this.lightmaps = lightmaps;
+    this.path = path;
     $("uvLayout").hidden = false;
     $("uvTitle").textContent = "UV Layout - " + path;
     const chooser = $("uvLightmap");
@@ -483,7 +482,7 @@ const uv = {
       this.figures(null, "The tag has no lightmaps.");
       return;
     }
-    const reply = await enqueue(() => ask("page", {lightmap: lightmap, size: kUvSize}));
+    const reply = await enqueue(() => ask("page", {lightmap: lightmap}));
     if (this.shown !== lightmap) return;
     if (!reply || reply.failure !== undefined) {
       context.clearRect(0, 0, canvas.width, canvas.height);
@@ -503,7 +502,7 @@ const uv = {
     const body = $("uvFigures").tBodies[0];
     body.replaceChildren();
     if (!figures) return;
-    for (const [name, value] of Object.entries(figures)) {
+    for (const [name, value] of figures) {
       const row = body.insertRow();
       const label = document.createElement("th");
       label.scope = "row";
@@ -518,6 +517,17 @@ $("uvLightmap").addEventListener("change", (event) => {
   const lightmap = Math.trunc(Number(event.target.value));
   if (Number.isFinite(lightmap) && lightmap >= 0 && lightmap < uv.lightmaps) uv.draw(lightmap);
 });
+// The figures of every page, as quarvel-convert --stats prints them for the tag.
+$("uvDownload").addEventListener("click", () => enqueue(async () => {
+  const reply = await ask("figures");
+  if (reply.failure !== undefined) {
+    showWarning({text: "Cannot check the UV layouts of the tag.", path: uv.path,
+                 reason: reply.failure});
+    return;
+  }
+  download(uv.path + ".stats.tsv", new TextEncoder().encode(reply.table),
+           "text/tab-separated-values");
+}));
 $("uvClose").addEventListener("click", () => {
   $("uvLayout").hidden = true;
   $("mnuView").focus();

@@ -63,14 +63,18 @@ const workerCommands = {
     _quarvel_view_uv_layout(pageSession);
   },
   page(message) {
-    if (!_quarvel_draw_page(pageSession, message.lightmap, message.size)) {
+    if (!_quarvel_draw_page(pageSession, message.lightmap)) {
       return {lightmap: message.lightmap, failure: replyText()};
     }
     const side = _quarvel_page_side(pageSession);
     const start = _quarvel_page_pixels(pageSession);
     const pixels = HEAPU8.slice(start, start + side * side * 4);
-    return {lightmap: message.lightmap, figures: JSON.parse(replyText()), side: side,
-            pixels: pixels.buffer, transfer: [pixels.buffer]};
+    const [columns, values] = replyText().trimEnd().split("\n").map((line) => line.split("\t"));
+    return {lightmap: message.lightmap, figures: columns.map((column, n) => [column, values[n]]),
+            side: side, pixels: pixels.buffer, transfer: [pixels.buffer]};
+  },
+  figures() {
+    return _quarvel_figures_table(pageSession) ? {table: replyText()} : {failure: replyText()};
   },
 };
 

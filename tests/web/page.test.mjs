@@ -311,6 +311,12 @@ test("UV Layout... shows every page with the figures quarvel-convert --stats giv
       });
       assert.ok(painted > 0, "Lightmap_" + lightmap + " is drawn");
     }
+    // Download figures: the --stats table of the tag, byte for byte.
+    const [download] = await Promise.all([page.waitForEvent("download"),
+                                          page.click("#uvDownload")]);
+    assert.equal(download.suggestedFilename(), "hall.scenario_structure_bsp.stats.tsv");
+    assert.equal(fs.readFileSync(await download.path(), "utf8"),
+                 convertTool(["--stats", tagPath(tags, "hall")]).stdout);
     // Another tag opened: the open view follows it.
     await openTag(page, tagPath(tags, "four"));
     await page.waitForFunction(() => document.getElementById("uvTitle").textContent ===
