@@ -70,30 +70,60 @@ WINDOWS_DIR ?= build-windows
 WINDOWS_WINE = WINEPREFIX=$(abspath $(WINDOWS_DIR))/wine WINEDEBUG=-all \
   WINEDLLOVERRIDES="mscoree=;mshtml=" WINEARCH=win64
 
+# The one configuration of the Windows build folder, for the programs, their tests and the
+# packages alike. The tests compare the programs' output with the Linux build's in BUILD_DIR.
+WINDOWS_CONFIGURE = cmake -S . -B $(WINDOWS_DIR) -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
+  -DQUARVEL_LINUX_BUILD=$(abspath $(BUILD_DIR)) >/dev/null
+# Wine's loader as the toolchain file found it, read once the folder is configured.
+WINDOWS_WINE_LOADER = $(shell sed -n 's/^QUARVEL_WINE:[A-Z]*=//p' $(WINDOWS_DIR)/CMakeCache.txt)
+
 .PHONY: windows test-windows
-# quarvel-convert.exe (and quarvel.exe once src/win32 exists) in build-windows/bin/.
+# quarvel-convert.exe and quarvel.exe in build-windows/bin/.
 windows: deps
-	@cmake -S . -B $(WINDOWS_DIR) -DCMAKE_BUILD_TYPE=Release \
-	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
-	  -DQUARVEL_LINUX_BUILD=$(abspath $(BUILD_DIR)) >/dev/null
+	@$(WINDOWS_CONFIGURE)
 	@cmake --build $(WINDOWS_DIR) -j $(JOBS)
 
 # The Windows build's tests under Wine, with one Wine server kept for the whole run.
 test-windows: windows build
 	@mkdir -p $(WINDOWS_DIR)/wine
 	@$(WINDOWS_WINE) wineserver -p
+	@test -x "$(WINDOWS_WINE_LOADER)" || { echo "make: no Wine loader found (wine64)" >&2; exit 1; }
 	@# Makes the prefix when it is new and starts Wine's services here, so that no test's
 	@# output pipe is inherited by a service that outlives the test (ctest would wait on it).
-	@$(WINDOWS_WINE) /usr/lib/wine/wine64 wineboot >/dev/null 2>&1
+	@$(WINDOWS_WINE) "$(WINDOWS_WINE_LOADER)" wineboot >/dev/null 2>&1
 	@cd $(WINDOWS_DIR) && $(WINDOWS_WINE) ctest --output-on-failure --timeout 300 -j $(JOBS); \
 	  status=$$?; $(WINDOWS_WINE) wineserver -k; exit $$status
 
 # The Windows zip and NSIS installer, named with the project's version:
-# build-windows/quarvel-VERSION-win64.zip and -win64-setup.exe. The build folder is the one of
-# `make windows`, configured the same way; only the two programs are built for them.
+# build-windows/quarvel-VERSION-win64.zip and -win64-setup.exe, from the folder of
+# `make windows`; only the two programs are built for them.
 .PHONY: package-windows
 package-windows: deps
-	@cmake -S . -B $(WINDOWS_DIR) -DCMAKE_BUILD_TYPE=Release \
-	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake >/dev/null
+	@$(WINDOWS_CONFIGURE)
 	@cmake --build $(WINDOWS_DIR) -j $(JOBS) --target package-windows
 # ---- end of Windows ----
+
+# ---- The browser: the page built with Debian's emscripten, tested in Debian's Chromium ----
+WEB_DIR ?= build-web
+# Debian's emscripten runs its JavaScript tools with the node on PATH, which may not look in
+# Debian's own folder of node modules (acorn) by itself.
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+
+.PHONY: web test-web
+# build-web/site/: index.html and the few files beside it, for any static host or from disk.
+web: deps
+	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_DIR) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@$(WEB_ENV) cmake --build $(WEB_DIR) -j $(JOBS)
+
+# The page in headless Chromium against the native converter on the fixture's tags.
+test-web: web build
+	@QUARVEL_BUILD=$(abspath $(BUILD_DIR)) QUARVEL_SITE=$(abspath $(WEB_DIR))/site \
+	  node --test --test-concurrency=1 tests/web/*.test.mjs
+# ---- end of the browser ----
+
+# The page's speed and size against the native converter (bench/README.md, "In the browser").
+.PHONY: bench-web
+bench-web: web build
+	@QUARVEL_BUILD=$(abspath $(BUILD_DIR)) QUARVEL_SITE=$(abspath $(WEB_DIR))/site \
+	  node tests/web/bench.mjs

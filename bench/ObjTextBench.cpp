@@ -25,11 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class IgnoredNames : public NameSink {
-public:
-    void AddName(const std::string&) override {}
-};
-
 struct BenchTag {
     std::uint32_t vertices = 0;
     std::string path;  // the tag written out, for the load benchmarks
@@ -74,7 +69,7 @@ private:
             const std::vector<std::uint8_t> bytes =
                 fixture::BuildTagBytes(fixture::LargeTag(vertices));
             fixture::WriteFile(tag->path, bytes);
-            IgnoredNames names;
+            NoNames names;
             tag->loaded = LoadTagFromImage(MakeTagImage(bytes), names);
         }
         NoProgress progress;
@@ -126,7 +121,7 @@ void LoadBuildWrite(benchmark::State& state, TagShelf& shelf, std::uint32_t vert
     const BenchTag& tag = shelf.Get(vertices);
     const std::string output = (shelf.Dir() / "out.obj").string();
     NoProgress progress;
-    IgnoredNames names;
+    NoNames names;
     for (auto _ : state) {
         const LoadedTag loaded = LoadTag(tag.path, names);
         const ObjText obj = BuildObjText(loaded.image, loaded.set, progress, threads);

@@ -25,11 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class IgnoredNames : public quarvel::NameSink {
-public:
-    void AddName(const std::string&) override {}
-};
-
 // A field of /proc/self/status in bytes ("VmRSS", "VmHWM").
 double StatusBytes(const std::string& field) {
     std::ifstream status("/proc/self/status");
@@ -41,7 +36,7 @@ double StatusBytes(const std::string& field) {
 
 int Measure(const std::string& tagPath, int threads) {
     const double before = StatusBytes("VmRSS");
-    IgnoredNames names;
+    quarvel::NoNames names;
     const quarvel::LoadedTag loaded = quarvel::LoadTag(tagPath, names);
     quarvel::NoProgress progress;
     const quarvel::ObjText obj = quarvel::BuildObjText(loaded.image, loaded.set, progress, threads);

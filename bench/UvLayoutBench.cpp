@@ -29,11 +29,6 @@ namespace fs = std::filesystem;
 
 constexpr std::uint32_t kVertices = 20000;
 
-class IgnoredNames : public NameSink {
-public:
-    void AddName(const std::string&) override {}
-};
-
 struct BenchTag {
     std::string path;
     LoadedTag loaded;
@@ -64,7 +59,7 @@ private:
         const std::vector<std::uint8_t> bytes = fixture::BuildTagBytes(description);
         tag.path = (dir_ / (name + ".scenario_structure_bsp")).string();
         fixture::WriteFile(tag.path, bytes);
-        IgnoredNames names;
+        NoNames names;
         tag.loaded = LoadTagFromImage(MakeTagImage(bytes), names);
     }
 
@@ -110,7 +105,7 @@ void BM_LoadCheckLevel(benchmark::State& state) {
     const BenchTag& tag = Shelf().Level();
     const auto size = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        IgnoredNames names;
+        NoNames names;
         const LoadedTag loaded = LoadTag(tag.path, names);
         benchmark::DoNotOptimize(
             CheckUvLayouts(loaded.image, loaded.set, size, static_cast<int>(state.range(1))));
@@ -164,7 +159,7 @@ void BM_Convert(benchmark::State& state) {
     const BenchTag& tag = Shelf().Level();
     const std::string output = Shelf().Output().string();
     for (auto _ : state) {
-        IgnoredNames names;
+        NoNames names;
         const LoadedTag loaded = LoadTag(tag.path, names);
         NoProgress progress;
         SaveObjFile(output, BuildObjText(loaded.image, loaded.set, progress).text);

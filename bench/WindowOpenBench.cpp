@@ -75,11 +75,6 @@ public:
     }
 };
 
-class IgnoredNames final : public quarvel::NameSink {
-public:
-    void AddName(const std::string&) override {}
-};
-
 struct Figures {
     double seconds = 0;
     double peakBytes = 0;
@@ -119,7 +114,7 @@ Figures OpenInWindow(const std::string& tagPath) {
 
 Figures LoadAlone(const std::string& tagPath) {
     const Clock::time_point start = Clock::now();
-    IgnoredNames names;
+    quarvel::NoNames names;
     const quarvel::LoadedTag tag = quarvel::LoadTag(tagPath, names);
     Figures figures;
     figures.seconds = std::chrono::duration<double>(Clock::now() - start).count();

@@ -53,7 +53,8 @@ function(copy_as_windows_text source target)
   string(REPLACE "\n" "\r\n" text "${text}")
   file(WRITE "${target}" "${text}")
 endfunction()
-copy_as_windows_text("${SOURCE_DIR}/README.md" "${stage}/README.txt")
+# The users' README, not the developers' one.
+copy_as_windows_text("${SOURCE_DIR}/packaging/windows/README.txt" "${stage}/README.txt")
 copy_as_windows_text("${SOURCE_DIR}/LICENSE" "${stage}/LICENSE.txt")
 
 # The installer's icon holds every size the art generator draws.

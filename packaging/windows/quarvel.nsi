@@ -44,6 +44,7 @@ VIAddVersionKey "FileDescription" "${APP_NAME} ${VERSION} setup"
 VIAddVersionKey "LegalCopyright" "Copyright (c) 2026 ${PUBLISHER}, MIT licence"
 
 !include "MUI2.nsh"
+!include "FileFunc.nsh"
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 !define MUI_WELCOMEFINISHPAGE_BITMAP "${WELCOME_BITMAP}"
@@ -69,7 +70,39 @@ Function un.onInit
   SetShellVarContext current
 FunctionEnd
 
+; A running program's file can be neither replaced nor removed. Rather than leave a new
+; quarvel-convert.exe beside an old quarvel.exe, or half of Quarvel after an uninstall, both
+; stop before they touch anything: they ask the user to close Quarvel, and a silent run fails
+; (exit code 2).
+!macro FailIfRunning FILE
+  IfFileExists "$INSTDIR\${FILE}" 0 +5
+    ClearErrors
+    FileOpen $0 "$INSTDIR\${FILE}" a
+    IfErrors running
+    FileClose $0
+!macroend
+
+!macro RefuseWhileQuarvelRuns PREFIX WORK
+  Function ${PREFIX}RefuseWhileQuarvelRuns
+    check:
+    !insertmacro FailIfRunning quarvel.exe
+    !insertmacro FailIfRunning quarvel-convert.exe
+    Return
+    running:
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
+      "Quarvel is running. Close it, then choose Retry to go on ${WORK}." /SD IDCANCEL IDRETRY check
+    SetErrorLevel 2
+    Abort "Quarvel is running, so nothing was changed."
+  FunctionEnd
+!macroend
+!insertmacro RefuseWhileQuarvelRuns "" "installing"
+!insertmacro RefuseWhileQuarvelRuns "un." "uninstalling"
+
+; A file that cannot be written stops the installation instead of being skipped.
+AllowSkipFiles off
+
 Section "Quarvel"
+  Call RefuseWhileQuarvelRuns
   SetOutPath "$INSTDIR"
   File "${STAGE_DIR}\quarvel.exe"
   File "${STAGE_DIR}\quarvel-convert.exe"
@@ -87,6 +120,8 @@ Section "Quarvel"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\Uninstall.exe"'
   WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\Uninstall.exe" /S'
+  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
 SectionEnd
@@ -94,6 +129,7 @@ SectionEnd
 ; Removes exactly what the installer put in place, so files a user added to the folder stay
 ; (and then so does the folder).
 Section "Uninstall"
+  Call un.RefuseWhileQuarvelRuns
   Delete "$INSTDIR\quarvel.exe"
   Delete "$INSTDIR\quarvel-convert.exe"
   Delete "$INSTDIR\README.txt"

@@ -87,11 +87,13 @@ std::variant<ConvertSettings, EarlyExit> ParseArguments(int argc, const char* co
             ->check(CLI::IsMember({"fill", "density"}))
             ->type_name("VIEW");
     app.set_version_flag("--version", std::string(kProgramName) + " " + kVersion);
-    // "/" starts a path, also on Windows; "/?" is the one Windows-style option.
+    // "/" starts a path, also on Windows; there "/?" is the one Windows-style option.
     app.allow_windows_style_options(false);
+#ifdef _WIN32
     if (std::any_of(argv + 1, argv + argc, [](const char* a) { return std::string(a) == "/?"; })) {
         return EarlyExit{app.help(), 0};
     }
+#endif
 
     try {
         app.parse(argc, argv);
@@ -117,7 +119,7 @@ std::variant<ConvertSettings, EarlyExit> ParseArguments(int argc, const char* co
         if (output.empty()) return UsageError("-o needs a file name");
         std::error_code error;
         if (EndsInSeparator(output) || std::filesystem::is_directory(PathFromUtf8(output), error))
-            return UsageError("-o names a file, and " + output + " is a folder");
+            return UsageError("-o names a file, not a folder: " + output);
         settings.output = output;
     }
     if (uvLayoutOption->count() > 0) {

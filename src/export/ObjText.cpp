@@ -6,12 +6,12 @@
 
 #include "errors/Errors.h"
 #include "export/FormatPiece.h"
-#include "export/HugePages.h"
 #include "export/ObjTextBudget.h"
 #include "export/ObjTextWorkers.h"
 #include "export/PieceRing.h"
 #include "export/SetTotals.h"
 #include "export/TextPlan.h"
+#include "platform/HugePages.h"
 
 namespace quarvel {
 namespace {

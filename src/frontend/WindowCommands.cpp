@@ -14,12 +14,6 @@ const FileFilter kTagFilter{"Structure BSP Tags (*.scenario_structure_bsp)",
                             "*.scenario_structure_bsp"};
 const FileFilter kMeshFilter{"Wavefront Object (*.obj*)", "*.obj*"};
 
-// The list shows the names from the table itself, so the loader's copies are not wanted.
-class IgnoredNames final : public NameSink {
-public:
-    void AddName(const std::string&) override {}
-};
-
 // A failure of a step on one file; a FileError names its own file (the save's final path).
 Warning FailureWarning(const std::string& text, const std::string& path,
                        const std::exception& error) {
@@ -97,9 +91,10 @@ void WindowCommands::OpenDropped(const std::string& path) {
 
 void WindowCommands::Load(const std::string& path) {
     try {
-        IgnoredNames ignored;
-        // Made whole before anything is replaced: the tag loaded before stays loaded when
-        // this one fails.
+        // The list shows the names from the table itself, so the loader's copies are not
+        // wanted. Made whole before anything is replaced: the tag loaded before stays loaded
+        // when this one fails.
+        NoNames ignored;
         auto tag = std::make_unique<OpenedTag>(OpenedTag{LoadTag(path, ignored), path});
         auto names = std::make_unique<MaterialNames>(tag->tag.set);
         opened_ = std::move(tag);

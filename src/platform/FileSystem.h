@@ -82,6 +82,13 @@ std::vector<std::string> ExpandWildcards(const std::string& argument);
 // the process on Windows (where argv holds the arguments in the ANSI code page).
 std::vector<std::string> ProgramArguments(int argc, char** argv);
 
+#ifdef _WIN32
+// The path in the form the wide API takes at any length: one too long for MAX_PATH gets the
+// "\\?\" prefix (or "\\?\UNC\" for a share) and is made absolute with backslashes only,
+// since the system then passes it on as it stands; others are returned unchanged.
+std::wstring LongPathForm(std::wstring path);
+#endif
+
 // A path from its UTF-8 text and back, whatever the narrow encoding of the system is.
 std::filesystem::path PathFromUtf8(std::string_view text);
 std::string Utf8FromPath(const std::filesystem::path& path);

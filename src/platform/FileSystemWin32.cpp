@@ -59,25 +59,6 @@ std::string SystemMessage(DWORD error) {
     throw FileError(path, SystemMessage(error));
 }
 
-// A path in the form the wide API takes at any length: one longer than MAX_PATH allows gets
-// the "\\?\" prefix (or "\\?\UNC\" for a share) and is made absolute with backslashes only,
-// since the system then passes it on as it stands.
-std::wstring LongPathForm(std::wstring wide) {
-    // "\\?\" and "\\.\" paths (devices, pipes) already go to the system as they stand.
-    if (wide.size() < kLongPathFrom || wide.starts_with(L"\\\\?\\") ||
-        wide.starts_with(L"\\\\.\\")) {
-        return wide;
-    }
-    const DWORD needed = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-    if (needed == 0) return wide;
-    std::wstring full(needed, L'\0');
-    const DWORD length = ::GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
-    if (length == 0 || length >= needed) return wide;
-    full.resize(length);
-    if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
-    return L"\\\\?\\" + full;
-}
-
 // The path for the wide API; text that is no valid UTF-8 cannot name a file.
 std::wstring WidePath(const std::string& path) {
     if (path.empty() || !IsValidUtf8(path)) Fail(path, ERROR_INVALID_NAME);
@@ -217,6 +198,22 @@ void WriteInPlace(const std::wstring& target, const std::string& path, std::stri
 }
 
 }  // namespace
+
+std::wstring LongPathForm(std::wstring wide) {
+    // "\\?\" and "\\.\" paths (devices, pipes) already go to the system as they stand.
+    if (wide.size() < kLongPathFrom || wide.starts_with(L"\\\\?\\") ||
+        wide.starts_with(L"\\\\.\\")) {
+        return wide;
+    }
+    const DWORD needed = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (needed == 0) return wide;
+    std::wstring full(needed, L'\0');
+    const DWORD length = ::GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
+    if (length == 0 || length >= needed) return wide;
+    full.resize(length);
+    if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
 
 std::uint8_t* FileBufferAllocator::allocate(std::size_t count) {
     return static_cast<std::uint8_t*>(::operator new(count));

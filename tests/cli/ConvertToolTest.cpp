@@ -8,24 +8,26 @@
 #include "cli/ToolRunner.h"
 #include "export/ObjText.h"
 #include "fixture/TagBuilder.h"
+#include "frontend/UvFiguresTable.h"
+#ifndef _WIN32
+#include "fixture/WithoutRootPowers.h"
+#endif
 #include "loader/LoadedTag.h"
 
 namespace quarvel {
 namespace {
 
+using fixture::kSmallTriangleObj;
+using fixture::UvTag;
+#ifdef _WIN32
+using testing::kAccessDeniedReason;
+#endif
 using testing::kMissingFileReason;
 using testing::kMissingFolderReason;
 using testing::ReadWholeFile;
 using testing::RunConverter;
 using testing::TempFolder;
 namespace fs = std::filesystem;
-
-const std::string kSmallTriangleObj =
-    "g Lightmap_0\r\n"
-    "v 0 0 0\r\nvn 0 0 1\r\nvt 0 1\r\n"
-    "v 150 0 0\r\nvn 0 0 1\r\nvt 1 1\r\n"
-    "v 0 25 -10\r\nvn 0 0 1\r\nvt 0.25 0.7\r\n"
-    "f 3/3/3 2/2/2 1/1/1\r\n";
 
 fixture::Tag TwoLightmapTag() {
     fixture::Tag tag = fixture::SmallTriangleTag();
@@ -56,10 +58,8 @@ TEST(ConvertTool, OutputMatchesTheBuilder) {
     const std::string tag =
         WriteTag(folder, "big.scenario_structure_bsp", fixture::LargeTag(70000, 3));
     ASSERT_EQ(RunConverter({"-q", tag}, folder.path()).status, 0);
-    struct : NameSink {
-        void AddName(const std::string&) override {}
-    } ignore;
-    const LoadedTag loaded = LoadTag(tag, ignore);
+    NoNames names;
+    const LoadedTag loaded = LoadTag(tag, names);
     NoProgress progress;
     EXPECT_TRUE(ReadWholeFile(tag + ".obj") ==
                 BuildObjText(loaded.image, loaded.set, progress).text);
@@ -207,7 +207,7 @@ TEST(ConvertTool, HelpAndVersion) {
     }
 }
 
-TEST(ConvertTool, FailedSaveIsAnErrorAndKeepsTheOldFile) {
+TEST(ConvertTool, SaveIntoAMissingFolderIsAnError) {
     TempFolder folder;
     const std::string tag =
         WriteTag(folder, "a.scenario_structure_bsp", fixture::SmallTriangleTag());
@@ -215,23 +215,41 @@ TEST(ConvertTool, FailedSaveIsAnErrorAndKeepsTheOldFile) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "quarvel-convert: " + (folder / "no-such-folder/mesh.obj") + ": " +
                            kMissingFolderReason + "\n");
+    EXPECT_FALSE(fs::exists(folder.path() / "no-such-folder"));
+}
+
+// An old file that the new one may not replace stays byte for byte, with nothing beside it:
+// its folder is read-only on POSIX systems, the file itself on Windows.
+TEST(ConvertTool, FailedSaveIsAnErrorAndKeepsTheOldFile) {
+    TempFolder folder;
+    const std::string tag =
+        WriteTag(folder, "a.scenario_structure_bsp", fixture::SmallTriangleTag());
+    const fs::path out = folder.path() / "out";
+    fs::create_directory(out);
+    const std::string mesh = Utf8FromPath(out / "mesh.obj");
+    fixture::WriteFile(mesh, {'o', 'l', 'd'});
+    const auto attempt = [&](const std::string& reason) {
+        const auto run = RunConverter({"-o", mesh, tag}, folder.path());
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "quarvel-convert: " + mesh + ": " + reason + "\n");
+        EXPECT_EQ(ReadWholeFile(mesh), "old");
+        EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1);
+    };
+#ifdef _WIN32
+    ASSERT_TRUE(::SetFileAttributesW(PathFromUtf8(mesh).c_str(), FILE_ATTRIBUTE_READONLY));
+    attempt(kAccessDeniedReason);
+    ::SetFileAttributesW(PathFromUtf8(mesh).c_str(), FILE_ATTRIBUTE_NORMAL);
+#else
+    fixture::RunWithoutRootPowers(folder.path(), [&] {
+        fs::permissions(out, fs::perms::owner_write, fs::perm_options::remove);
+        attempt("the file cannot be replaced safely because its folder is read-only");
+        fs::permissions(out, fs::perms::owner_write, fs::perm_options::add);
+    });
+#endif
 }
 
 // ---------------------------------------------------------------------------------------------
 // The UV layout check: --stats and --uv-layout.
-
-// One lightmap of one material whose vertices have these coordinates (u, v as stored).
-fixture::Tag UvTag(std::vector<fixture::LightmapVertex> uvs,
-                   std::vector<fixture::Triangle> triangles) {
-    fixture::Material material;
-    material.path = "shaders\\page";
-    material.vertices.resize(uvs.size());
-    material.lightmapVertices = std::move(uvs);
-    material.triangles = std::move(triangles);
-    fixture::Tag tag;
-    tag.lightmaps = {fixture::Lightmap{{material}, {}}};
-    return tag;
-}
 
 // On a 20 x 20 grid: the square [2, 18]^2 as two triangles (16 x 16 centres, no overlap), and
 // a right triangle with legs of 16 texels twice (15 + 14 + ... + 1 centres, all overlapped).
@@ -286,10 +304,10 @@ TEST(ConvertToolUvLayout, StatsOfABatchNameTheTagAndReportFailures) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(
         run.out,
-        "tag\t" + kStatsHeader +  //
-            square +
+        "tag\t" + kStatsHeader +  // the paths as fields: a Windows path's backslashes doubled
+            TsvField(square) +
             "\t0\t1\t4\t2\t256\t0\t0.00\t0\t0\t0\t0\t1\t64.00\t0\t0\t0.000\t0.000\t0.000\n" +  //
-            doubled +
+            TsvField(doubled) +
             "\t0\t1\t3\t2\t120\t120\t100.00\t2\t0\t0\t0\t1\t30.00\t0\t0\t0.000\t0.000\t0.000\n");
     EXPECT_EQ(run.err, "quarvel-convert: " + missing + ": " + kMissingFileReason +
                            "\nquarvel-convert: " + empty +

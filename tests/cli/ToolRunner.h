@@ -16,6 +16,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fixture/SystemReasons.h"
@@ -64,17 +65,12 @@ inline std::wstring QuotedArgument(const std::wstring& argument) {
     return quoted;
 }
 
-// Runs the converter with these arguments (UTF-8, handed over as a UTF-16 command line),
-// standard output and error captured in files of `folder`, no standard input.
-inline ToolRun RunConverter(const std::vector<std::string>& arguments,
-                            const std::filesystem::path& folder) {
+// Runs a command line in `workingFolder` (this program's own when empty), standard output and
+// error captured in files of `folder`, no standard input.
+inline ToolRun RunCommandLine(std::wstring commandLine, const std::filesystem::path& folder,
+                              const std::filesystem::path& workingFolder = {}) {
     const auto outPath = folder / "stdout.txt";
     const auto errPath = folder / "stderr.txt";
-    std::wstring commandLine = QuotedArgument(PathFromUtf8(QUARVEL_CONVERT).wstring());
-    for (const auto& argument : arguments) {
-        commandLine += L' ';
-        commandLine += QuotedArgument(PathFromUtf8(argument).wstring());
-    }
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     const auto create = [&](const std::filesystem::path& path) {
         return ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -90,8 +86,9 @@ inline ToolRun RunConverter(const std::vector<std::string>& arguments,
     startup.hStdError = err;
     PROCESS_INFORMATION process{};
     ToolRun run;
-    if (::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                         &startup, &process)) {
+    if (::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                         workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup,
+                         &process)) {
         ::WaitForSingleObject(process.hProcess, INFINITE);
         DWORD status = 0;
         ::GetExitCodeProcess(process.hProcess, &status);
@@ -106,6 +103,18 @@ inline ToolRun RunConverter(const std::vector<std::string>& arguments,
     std::filesystem::remove(outPath);
     std::filesystem::remove(errPath);
     return run;
+}
+
+// Runs the converter with these arguments (UTF-8, handed over as a UTF-16 command line),
+// standard output and error captured in files of `folder`, no standard input.
+inline ToolRun RunConverter(const std::vector<std::string>& arguments,
+                            const std::filesystem::path& folder) {
+    std::wstring commandLine = QuotedArgument(PathFromUtf8(QUARVEL_CONVERT).wstring());
+    for (const auto& argument : arguments) {
+        commandLine += L' ';
+        commandLine += QuotedArgument(PathFromUtf8(argument).wstring());
+    }
+    return RunCommandLine(std::move(commandLine), folder);
 }
 
 #else

@@ -44,8 +44,7 @@ std::string Lines(const std::vector<std::string_view>& lines) {
 
 // The small triangle's lines after its group line.
 const std::string kExampleMaterialLines =
-    Lines({"v 0 0 0", "vn 0 0 1", "vt 0 1", "v 150 0 0", "vn 0 0 1", "vt 1 1", "v 0 25 -10",
-           "vn 0 0 1", "vt 0.25 0.7", "f 3/3/3 2/2/2 1/1/1"});
+    fixture::kSmallTriangleVertexLines + fixture::kSmallTriangleFaceLine;
 
 Material FourVertexMaterial() {
     Material material;
@@ -71,18 +70,7 @@ public:
 
 TEST(BuildObjText, SmallTriangle) {
     const ObjText obj = Build(Load(fixture::SmallTriangleTag()));
-    EXPECT_EQ(obj.text,
-              "g Lightmap_0\r\n"
-              "v 0 0 0\r\n"
-              "vn 0 0 1\r\n"
-              "vt 0 1\r\n"
-              "v 150 0 0\r\n"
-              "vn 0 0 1\r\n"
-              "vt 1 1\r\n"
-              "v 0 25 -10\r\n"
-              "vn 0 0 1\r\n"
-              "vt 0.25 0.7\r\n"
-              "f 3/3/3 2/2/2 1/1/1\r\n");
+    EXPECT_EQ(obj.text, fixture::kSmallTriangleObj);
     EXPECT_EQ(obj.linesLeftOut, 0);
     EXPECT_EQ(LinesLeftOutText(obj, Load(fixture::SmallTriangleTag()).image), "");
 }
@@ -421,9 +409,8 @@ TEST(BuildObjText, TriangleRecordsAtAndPastTheEndReadZero) {
         const std::vector<std::uint8_t> bytes = TrianglesNearTheEnd(c.fromTheEnd, c.count);
         testing::CollectedNames names;
         const ObjText obj = Build(LoadTagFromImage(MakeTagImage(bytes), names));
-        EXPECT_EQ(obj.text, Lines({"g Lightmap_0", "v 0 0 0", "vn 0 0 1", "vt 0 1", "v 150 0 0",
-                                   "vn 0 0 1", "vt 1 1", "v 0 25 -10", "vn 0 0 1", "vt 0.25 0.7"}) +
-                                Lines(c.faces));
+        EXPECT_EQ(obj.text,
+                  "g Lightmap_0\r\n" + fixture::kSmallTriangleVertexLines + Lines(c.faces));
         EXPECT_EQ(obj.linesLeftOut, 0);
     }
 }

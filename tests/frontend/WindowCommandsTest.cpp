@@ -14,6 +14,7 @@
 
 #include "errors/Errors.h"
 #include "export/ObjFile.h"
+#include "fixture/SystemReasons.h"
 #include "fixture/TagBuilder.h"
 #include "frontend/ScriptedWindow.h"
 #include "frontend/WindowCommands.h"
@@ -47,13 +48,8 @@ std::string Contents(const fs::path& path) {
     return {std::istreambuf_iterator<char>(file), {}};
 }
 
-class IgnoredNames final : public NameSink {
-public:
-    void AddName(const std::string&) override {}
-};
-
 LoadedTag CoreLoad(const std::string& path) {
-    IgnoredNames names;
+    NoNames names;
     return LoadTag(path, names);
 }
 
@@ -64,11 +60,7 @@ ObjText CoreText(const std::string& tagPath) {
     return BuildObjText(tag.image, tag.set, progress);
 }
 
-fixture::Tag TagWithLightmaps(int count) {
-    fixture::Tag tag = fixture::SmallTriangleTag();
-    tag.lightmaps.resize(static_cast<std::size_t>(count), tag.lightmaps[0]);
-    return tag;
-}
+using fixture::TagWithLightmaps;
 
 // A material that claims more vertices than the file holds: its last lines read past the end.
 fixture::Tag TagThatEndsEarly() {
@@ -324,7 +316,7 @@ TEST_F(WindowCommandsTest, FailedOpenNamesFileAndKeepsEarlierTag) {
         const char* reasonPart;
     } files[] = {
         {"missing.scenario_structure_bsp", kNoSuchFile},
-        {"folder.scenario_structure_bsp", "directory"},
+        {"folder.scenario_structure_bsp", testing::kReadingAFolderReason.c_str()},
         {"short.scenario_structure_bsp", "cut off by the end of the file"},
     };
     const struct {
@@ -408,7 +400,7 @@ TEST_F(WindowCommandsTest, FailedSaveNamesPathAndReason) {
              return Guard();
          },
          nullptr},
-        {"folder in the way", "mesh", "mesh.obj", "Is a directory",
+        {"folder in the way", "mesh", "mesh.obj", testing::kSavingOverAFolderReason.c_str(),
          [](const fs::path& d) {
              fs::create_directory(d / "mesh.obj");
              fixture::WriteFile(Utf8(d / "mesh.obj" / "kept"), {'k'});

@@ -27,13 +27,8 @@ struct ChildResult {
     long peakKilobytes = 0;
 };
 
-class IgnoreNames final : public NameSink {
-public:
-    void AddName(const std::string&) override {}
-};
-
 Outcome LoadAndConvert(const std::vector<std::uint8_t>& bytes, std::string& message) {
-    IgnoreNames names;
+    NoNames names;
     LoadedTag tag;
     try {
         tag = LoadTagFromImage(MakeTagImage(bytes), names);

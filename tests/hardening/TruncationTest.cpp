@@ -16,11 +16,6 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::ThrowsMessage;
 
-class IgnoreNames final : public NameSink {
-public:
-    void AddName(const std::string&) override {}
-};
-
 fixture::Tag RealisticTag() {
     fixture::Tag tag = fixture::LargeTag(60, 3);
     tag.leadingItemLength = 9;
@@ -46,7 +41,7 @@ TEST(Truncation, EveryPrefixLoadsOrIsRefused) {
             length > laid.triangleBlockOffset && length < laid.lightmapBlockOffset;
         if (!insideTriangles && length < lastMaterialData) continue;
 
-        IgnoreNames names;
+        NoNames names;
         std::vector<std::uint8_t> prefix(full.begin(),
                                          full.begin() + static_cast<std::ptrdiff_t>(length));
         LoadedTag tag;
@@ -84,7 +79,7 @@ TEST(Truncation, PathPastTheEndIsRefused) {
     const std::size_t pathStart =
         laid.vertexDataOffsets[1][0] - (description.lightmaps[1].materials[0].path.size() + 1);
     bytes.resize(pathStart - 1);
-    IgnoreNames names;
+    NoNames names;
     EXPECT_THAT([&] { LoadTagFromImage(MakeTagImage(bytes), names); },
                 ThrowsMessage<TagRefused>(HasSubstr("past the end of the file")));
 }

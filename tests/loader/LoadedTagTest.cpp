@@ -2,6 +2,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "errors/Errors.h"
 #include "fixture/TagBuilder.h"
@@ -11,21 +13,9 @@
 namespace quarvel {
 namespace {
 
+using fixture::FourMaterialTag;
 using fixture::PutUInt32BE;
 using testing::CollectedNames;
-
-// Two lightmaps: three materials, then one.
-fixture::Tag FourMaterialTag() {
-    fixture::Tag tag = fixture::SmallTriangleTag();
-    tag.lightmaps[0].materials.push_back(tag.lightmaps[0].materials[0]);
-    tag.lightmaps[0].materials.push_back(tag.lightmaps[0].materials[0]);
-    tag.lightmaps[0].materials[1].path = "a\\b\\metal grate";
-    tag.lightmaps[0].materials[2].path = "glass";
-    tag.lightmaps.push_back(tag.lightmaps[0]);
-    tag.lightmaps[1].materials.resize(1);
-    tag.lightmaps[1].materials[0].path = "x\\water";
-    return tag;
-}
 
 std::string RefusalOf(const std::vector<std::uint8_t>& bytes) {
     CollectedNames names;
@@ -163,24 +153,32 @@ TEST(LoadTag, ListsNamesInGlobalOrder) {
     EXPECT_EQ(tag.set.lightmaps[1].materials[0].globalIndex, 3);
 }
 
-TEST(LoadTag, SecondLoadReplacesTheFirstWhole) {
+// A load keeps nothing of the one before: after a larger tag, the smaller one's image is its
+// file's bytes and the zero after them, and its table and names are its own.
+TEST(LoadTag, ASecondLoadKeepsNothingOfTheFirst) {
     const auto folder =
         std::filesystem::temp_directory_path() / ("quarvel-load-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const std::string first = (folder / "first.scenario_structure_bsp").string();
     const std::string second = (folder / "second.scenario_structure_bsp").string();
-    fixture::WriteFile(first, fixture::BuildTagBytes(FourMaterialTag()));
-    fixture::WriteFile(second, fixture::BuildTagBytes(fixture::SmallTriangleTag()));
+    const std::vector<std::uint8_t> larger = fixture::BuildTagBytes(FourMaterialTag());
+    std::vector<std::uint8_t> smaller = fixture::BuildTagBytes(fixture::SmallTriangleTag());
+    ASSERT_GT(larger.size(), smaller.size());
+    fixture::WriteFile(first, larger);
+    fixture::WriteFile(second, smaller);
 
     CollectedNames names;
     LoadedTag tag = LoadTag(first, names);
+    ASSERT_EQ(tag.set.totalMaterialCount, 4);
     names.names.clear();
     tag = LoadTag(second, names);
+    smaller.push_back(0);
+    EXPECT_EQ(std::vector<std::uint8_t>(tag.image.bytes.begin(), tag.image.bytes.end()), smaller);
     EXPECT_EQ(tag.set.lightmapCount, 1);
-    EXPECT_EQ(tag.set.totalMaterialCount, 1);
+    ASSERT_EQ(tag.set.lightmaps.size(), 1u);
+    ASSERT_EQ(tag.set.lightmaps[0].materials.size(), 1u);
+    EXPECT_EQ(tag.set.lightmaps[0].materials[0].globalIndex, 0);
     EXPECT_EQ(names.names, std::vector<std::string>{"0_stone_floor"});
-    EXPECT_EQ(tag.image.bytes.size(),
-              fixture::BuildTagBytes(fixture::SmallTriangleTag()).size() + 1);
     std::filesystem::remove_all(folder);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/FileSystem.h"
+#include "platform/WideText.h"
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -36,14 +37,11 @@ namespace {
 namespace fs = std::filesystem;
 
 using testing::kMissingFolderReason;
+using testing::kReadingAFolderReason;
+using testing::kSavingOverAFolderReason;
 #ifdef _WIN32
-using testing::SystemReason;
-// Windows has no message of its own for a folder where a file is wanted: these are Quarvel's.
-const std::string kReadingAFolder = "This is a folder, not a file";
-const std::string kSavingOverAFolder = "A folder is in the way";
-#else
-const std::string kReadingAFolder = "Is a directory";
-const std::string kSavingOverAFolder = "Is a directory";
+using testing::kAccessDeniedReason;
+using testing::kSharingViolationReason;
 #endif
 
 std::string ReadBack(const fs::path& path) {
@@ -127,7 +125,7 @@ TEST_F(PlatformFiles, ReadsTheWholeFileIntoABufferOfExactlyItsSize) {
 TEST_F(PlatformFiles, ReadingRefusesFoldersAndMissingFiles) {
     fs::create_directory(Local("folder"));
     EXPECT_EQ(ReasonOfFailure(PathOf("folder"), [&] { ReadWholeFile(PathOf("folder")); }),
-              kReadingAFolder);
+              kReadingAFolderReason);
     EXPECT_EQ(ReasonOfFailure(PathOf("gone/tag"), [&] { ReadWholeFile(PathOf("gone/tag")); }),
               kMissingFolderReason);
     EXPECT_EQ(NamesIn(folder_), std::vector<std::string>{"folder"});  // nothing was created
@@ -167,7 +165,7 @@ TEST_F(PlatformFiles, RefusedReplacementKeepsTheOldFile) {
              fs::create_directory(target);
              return Holder();
          },
-         {kSavingOverAFolder}},
+         {kSavingOverAFolderReason}},
 #ifdef _WIN32
         {"read-only attribute",
          "mesh.obj",
@@ -175,7 +173,7 @@ TEST_F(PlatformFiles, RefusedReplacementKeepsTheOldFile) {
              ::SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_READONLY);
              return Holder();
          },
-         {SystemReason(ERROR_ACCESS_DENIED)}},
+         {kAccessDeniedReason}},
         {"held open without share-delete",
          "mesh.obj",
          [](const fs::path& target) {
@@ -185,7 +183,7 @@ TEST_F(PlatformFiles, RefusedReplacementKeepsTheOldFile) {
              EXPECT_NE(held, INVALID_HANDLE_VALUE);
              return Holder(held, [](void* handle) { ::CloseHandle(handle); });
          },
-         {SystemReason(ERROR_SHARING_VIOLATION), SystemReason(ERROR_ACCESS_DENIED)}},
+         {kSharingViolationReason, kAccessDeniedReason}},
 #endif
     };
     int n = 0;
@@ -237,6 +235,56 @@ TEST_F(PlatformFiles, ReplacementWaitsForAProgramThatHoldsTheFileBriefly) {
     EXPECT_EQ(NamesIn(folder_), std::vector<std::string>{"mesh.obj"});
 }
 
+TEST(LongPathForm, OnlyPathsTooLongForMaxPathGetThePrefix) {
+    const std::wstring part(130, L'x');
+    const std::wstring full = L"C:\\levels\\" + part + L"\\" + part + L"\\hall.obj";
+    const struct {
+        std::wstring path;
+        std::wstring form;
+    } cases[] = {
+        {L"C:\\levels\\hall.obj", L"C:\\levels\\hall.obj"},
+        {L"C:/levels/" + part + L"/../" + part + L"/" + part + L"/hall.obj", L"\\\\?\\" + full},
+        {full, L"\\\\?\\" + full},
+        {L"\\\\?\\" + full, L"\\\\?\\" + full},
+        {L"\\\\server\\share\\" + part + L"\\" + part + L"\\hall.obj",
+         L"\\\\?\\UNC\\server\\share\\" + part + L"\\" + part + L"\\hall.obj"},
+        {L"\\\\.\\pipe\\" + part + part + part, L"\\\\.\\pipe\\" + part + part + part},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LongPathForm(c.path), c.form) << Narrow(c.path);
+    }
+}
+
+// Past MAX_PATH (260) the system takes a path only in its "\\?\" form, which the save and the
+// read give it.
+TEST_F(PlatformFiles, PathsLongerThanMaxPathAreSavedAndRead) {
+    std::wstring folder = L"\\\\?\\" + folder_.wstring();
+    for (int level = 0; level < 4; ++level) {
+        folder += L"\\" + std::wstring(60, static_cast<wchar_t>(L'a' + level));
+        ASSERT_TRUE(::CreateDirectoryW(folder.c_str(), nullptr)) << ::GetLastError();
+    }
+    const std::string path = Narrow(folder.substr(4)) + "\\m\u00EBsh.obj";
+    ASSERT_GT(path.size(), std::size_t{MAX_PATH});
+    ReplaceFileContents(path, "first");
+    ReplaceFileContents(path, "second, longer");
+    const FileBuffer read = ReadWholeFile(path);
+    EXPECT_EQ(std::string(read.begin(), read.end()), "second, longer");
+    EXPECT_FALSE(WritesInPlace(path));
+    // The same folder named with slashes and a ".." on the way.
+    const std::string roundabout = Utf8FromPath(folder_) + "/" + std::string(60, 'a') + "/../" +
+                                   Narrow(folder.substr(folder_.wstring().size() + 5)) +
+                                   "/m\u00EBsh.obj";
+    const FileBuffer again = ReadWholeFile(roundabout);
+    EXPECT_EQ(std::string(again.begin(), again.end()), "second, longer");
+
+    // std::filesystem cannot walk these folders to remove them.
+    EXPECT_TRUE(::DeleteFileW((folder + L"\\m\u00EBsh.obj").c_str()));
+    for (int level = 0; level < 4; ++level) {
+        EXPECT_TRUE(::RemoveDirectoryW(folder.c_str()));
+        folder.resize(folder.size() - 61);
+    }
+}
+
 TEST_F(PlatformFiles, DevicesAreWrittenInPlaceAndNotRead) {
     EXPECT_TRUE(WritesInPlace("NUL"));
     EXPECT_FALSE(WritesInPlace(PathOf("mesh.obj")));
@@ -250,7 +298,7 @@ TEST_F(PlatformFiles, ReadingAFileThatAnotherProgramLocksGivesTheSystemsReason) 
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(locked, INVALID_HANDLE_VALUE);
     EXPECT_EQ(ReasonOfFailure(PathOf("tag"), [&] { ReadWholeFile(PathOf("tag")); }),
-              SystemReason(ERROR_SHARING_VIOLATION));
+              kSharingViolationReason);
     ::CloseHandle(locked);
 }
 

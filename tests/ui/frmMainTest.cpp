@@ -55,16 +55,7 @@ namespace {
 
 using PaletteColours = QList<QPair<int, QColor>>;  // palette role, colour
 
-class IgnoredNames final : public NameSink {
-public:
-    void AddName(const std::string&) override {}
-};
-
-fixture::Tag TagWithLightmaps(int count) {
-    fixture::Tag tag = fixture::SmallTriangleTag();
-    tag.lightmaps.resize(static_cast<std::size_t>(count), tag.lightmaps[0]);
-    return tag;
-}
+using fixture::TagWithLightmaps;
 
 // One lightmap that claims this many materials past the end of a file of about a kilobyte:
 // every one of them loads, named "g_".
@@ -81,7 +72,7 @@ QByteArray Contents(const QString& path) {
 }
 
 std::vector<UvLayoutStats> CoreUvStats(const QString& tagPath) {
-    IgnoredNames names;
+    NoNames names;
     const LoadedTag tag = LoadTag(FileSystemPath(tagPath), names);
     return CheckUvLayouts(tag.image, tag.set, kDefaultUvSize);
 }
@@ -478,7 +469,7 @@ void frmMainTest::convertSavesWhatTheCoreMakes() {
     ui.Open(tag);
     ui.Convert(InDir("mesh"));
 
-    IgnoredNames names;
+    NoNames names;
     const LoadedTag loaded = LoadTag(FileSystemPath(tag), names);
     NoProgress progress;
     QCOMPARE(Contents(InDir("mesh.obj")),

@@ -25,13 +25,8 @@ using fixture::Material;
 using fixture::Tag;
 using fixture::Triangle;
 
-class IgnoreNames final : public NameSink {
-public:
-    void AddName(const std::string&) override {}
-};
-
 LoadedTag Load(const std::vector<std::uint8_t>& bytes) {
-    IgnoreNames names;
+    NoNames names;
     return LoadTagFromImage(MakeTagImage(bytes), names);
 }
 
@@ -330,7 +325,9 @@ TEST(CheckUvLayouts, ExactForCornersOfAnyMagnitude) {
         const UvLayoutStats stats =
             OnlyPage(Load(OneMaterialTag(UvMaterial(uvs, {{0, 1, 2}}))), c.size);
         EXPECT_EQ(stats.degenerate, c.degenerate);
-        if (c.covered >= 0) EXPECT_EQ(stats.coveredTexels, c.covered);
+        if (c.covered >= 0) {
+            EXPECT_EQ(stats.coveredTexels, c.covered);
+        }
     }
 }
 

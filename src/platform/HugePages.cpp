@@ -1,4 +1,4 @@
-#include "export/HugePages.h"
+#include "platform/HugePages.h"
 
 #if __has_include(<sys/mman.h>)  // not on Windows; the huge-page advice is then left out
 #include <sys/mman.h>
@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace quarvel::objtext {
+namespace quarvel {
 
 void PreferHugePages(std::string& text) {
 #ifdef MADV_HUGEPAGE
@@ -21,4 +21,4 @@ void PreferHugePages(std::string& text) {
 #endif
 }
 
-}  // namespace quarvel::objtext
+}  // namespace quarvel

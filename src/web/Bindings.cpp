@@ -1,0 +1,122 @@
+// The module's entry points for the page's worker script (worker.js), and the events it hands
+// back to it. Texts cross as UTF-8; a reply stays readable until the next call.
+
+#include <emscripten.h>
+
+#include <exception>
+#include <string>
+
+#include "frontend/FailureText.h"
+#include "frontend/UvFiguresTable.h"
+#include "web/WebSession.h"
+
+namespace {
+
+// Each event becomes one message to the page (worker-glue.js's `postToPage`).
+EM_JS(void, PostNamesCleared, (), { postToPage({event : "namesCleared"}); });
+EM_JS(void, PostNamesShown, (double count), { postToPage({event : "namesShown", count : count}); });
+EM_JS(void, PostProgress, (const char* what, double value),
+      { postToPage({event : UTF8ToString(what), value : value}); });
+EM_JS(void, PostWarning, (const char* text, const char* path, const char* reason), {
+    postToPage({
+        event : "warning",
+        text : UTF8ToString(text),
+        path : UTF8ToString(path),
+        reason : UTF8ToString(reason)
+    });
+});
+EM_JS(void, PostUvLayoutShown, (double lightmaps, const char* path),
+      { postToPage({event : "uvLayoutShown", lightmaps : lightmaps, path : UTF8ToString(path)}); });
+
+class PostedEvents final : public quarvel::PageEvents {
+public:
+    void NamesCleared() override { PostNamesCleared(); }
+    void NamesShown(std::size_t count) override { PostNamesShown(static_cast<double>(count)); }
+    void ProgressMaximum(std::int32_t count) override { PostProgress("progressMaximum", count); }
+    void ProgressValue(std::int32_t value) override { PostProgress("progressValue", value); }
+    void Warned(const quarvel::Warning& warning) override {
+        PostWarning(warning.text.c_str(), warning.path.c_str(), warning.reason.c_str());
+    }
+    void UvLayoutShown(std::int32_t lightmaps, const std::string& path) override {
+        PostUvLayoutShown(lightmaps, path.c_str());
+    }
+};
+
+}  // namespace
+
+// What the script holds: the session, its events, and the last reply.
+struct QuarvelPage {
+    PostedEvents events;
+    quarvel::WebSession session{events};
+    std::string reply;
+    quarvel::UvLayoutPage page;
+};
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE QuarvelPage* quarvel_page_new() {
+    return new QuarvelPage;
+}
+
+EMSCRIPTEN_KEEPALIVE void quarvel_open(QuarvelPage* page, const char* path) {
+    page->session.Open(path);
+}
+
+// 1 and the saved file's path as the reply when a file was saved, 0 otherwise.
+EMSCRIPTEN_KEEPALIVE int quarvel_convert(QuarvelPage* page) {
+    const std::optional<std::string> written = page->session.Convert();
+    page->reply = written.value_or("");
+    return written ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void quarvel_view_uv_layout(QuarvelPage* page) {
+    page->session.ViewUvLayout();
+}
+
+EMSCRIPTEN_KEEPALIVE void quarvel_names(QuarvelPage* page, double first, double count) {
+    page->reply =
+        page->session.Names(static_cast<std::size_t>(first), static_cast<std::size_t>(count));
+}
+
+// 1 with the page's figures (the --stats header and its line) as the reply and its pixels
+// ready, or 0 with the reason.
+EMSCRIPTEN_KEEPALIVE int quarvel_draw_page(QuarvelPage* page, int lightmap) {
+    try {
+        page->page = page->session.DrawPage(lightmap);
+        page->reply = quarvel::UvStatsHeader(false) + quarvel::UvStatsLine(page->page.stats);
+        return 1;
+    } catch (const std::exception& error) {
+        page->page = {};
+        page->reply = quarvel::FailureReason(error);
+        return 0;
+    }
+}
+
+// 1 with every page's figures as the reply, or 0 with the reason.
+EMSCRIPTEN_KEEPALIVE int quarvel_figures_table(QuarvelPage* page) {
+    try {
+        page->reply = page->session.FiguresTable();
+        return 1;
+    } catch (const std::exception& error) {
+        page->reply = quarvel::FailureReason(error);
+        return 0;
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE const char* quarvel_reply(QuarvelPage* page) {
+    return page->reply.data();
+}
+
+EMSCRIPTEN_KEEPALIVE double quarvel_reply_length(QuarvelPage* page) {
+    return static_cast<double>(page->reply.size());
+}
+
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* quarvel_page_pixels(QuarvelPage* page) {
+    return page->page.picture.pixels.data();
+}
+
+EMSCRIPTEN_KEEPALIVE int quarvel_page_side(QuarvelPage* page) {
+    return page->page.picture.width;
+}
+
+}  // extern "C"

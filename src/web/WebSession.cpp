@@ -1,0 +1,113 @@
+#include "web/WebSession.h"
+
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+#include "export/ObjFile.h"
+#include "frontend/UvFiguresTable.h"
+
+namespace quarvel {
+
+WebSession::WebSession(PageEvents& events)
+    : events_(events), commands_(*this, *this, *this, *this) {}
+
+void WebSession::Open(const std::string& path) {
+    openAnswer_ = path;
+    commands_.Open();
+    openAnswer_.reset();
+}
+
+std::optional<std::string> WebSession::Convert() {
+    saveAnswer_.reset();
+    commands_.Convert();
+    if (!saveAnswer_) return std::nullopt;
+    // The file exists only when this save wrote it: an earlier one was removed when the
+    // prompt was answered.
+    const std::string written = ObjOutputPath(*saveAnswer_);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(written, error)) return std::nullopt;
+    return written;
+}
+
+void WebSession::ViewUvLayout() {
+    commands_.ViewUvLayout(*this);
+}
+
+std::string WebSession::Names(std::size_t first, std::size_t count) const {
+    std::string text;
+    if (!names_) return text;
+    for (std::size_t n = first; n < names_->size() && n - first < count; ++n) {
+        text += (*names_)[n];
+        text += '\0';
+    }
+    return text;
+}
+
+const UvLayoutSource& WebSession::Source() const {
+    if (!uvSource_) throw std::logic_error("UV Layout... was not shown");
+    return *uvSource_;
+}
+
+UvLayoutPage WebSession::DrawPage(std::int32_t lightmap) const {
+    const CheckedUvPage page = CheckUvPage(Source(), lightmap, UvCheckOptions{});
+    return UvLayoutPage{page.Stats(), UvPicture(page, UvPictureView{})};
+}
+
+std::string WebSession::FiguresTable() const {
+    std::string table = UvStatsHeader(false);
+    for (const UvLayoutStats& stats : CheckUvLayouts(Source(), UvCheckOptions{})) {
+        table += UvStatsLine(stats);
+    }
+    return table;
+}
+
+void WebSession::Clear() {
+    names_ = nullptr;
+    events_.NamesCleared();
+}
+
+void WebSession::ShowNames(const MaterialNames& names) {
+    // Another tag is loaded: what was gathered from the one before goes with it.
+    uvSource_.reset();
+    uvTag_ = nullptr;
+    names_ = &names;
+    events_.NamesShown(names.size());
+}
+
+void WebSession::SetMaximum(std::int32_t count) {
+    events_.ProgressMaximum(count);
+}
+
+void WebSession::SetValue(std::int32_t value) {
+    events_.ProgressValue(value);
+}
+
+std::optional<std::string> WebSession::AskOpen(const std::string&, const FileFilter&,
+                                               const std::string&) {
+    return openAnswer_;
+}
+
+std::optional<std::string> WebSession::AskSave(const std::string&, const FileFilter&,
+                                               const std::string& initialName) {
+    // The proposed name, the tag's own path, accepted as it stands; whatever an earlier save
+    // left under its final name goes first, so that only this save's file is offered.
+    std::error_code error;
+    std::filesystem::remove(ObjOutputPath(initialName), error);
+    saveAnswer_ = initialName;
+    return initialName;
+}
+
+void WebSession::ShowWarning(const Warning& warning) {
+    events_.Warned(warning);
+}
+
+void WebSession::ShowUvLayout(const LoadedTag& tag, const std::string& path) {
+    if (uvTag_ != &tag) {
+        uvSource_.emplace(tag.image, tag.set);
+        uvTag_ = &tag;
+    }
+    events_.UvLayoutShown(tag.set.lightmapCount, path);
+}
+
+}  // namespace quarvel

@@ -1,0 +1,539 @@
+// The window in the page: it lays the controls out from the design table (design.js), starts
+// the worker (worker.js) and forwards the user's commands to it. The worker runs the same
+// commands as the desktop windows, so the texts, names and files are theirs.
+"use strict";
+
+const $ = (id) => document.getElementById(id);
+const tagPattern = ".scenario_structure_bsp";
+
+// ---- The design ----
+
+function layOut(design) {
+  const client = $("client");
+  client.style.width = design.clientWidth + "px";
+  client.style.height = design.clientHeight + "px";
+  for (const control of design.controls) {
+    const element = $(control.name);
+    Object.assign(element.style, {
+      left: control.left + "px",
+      top: control.top + "px",
+      width: control.width + "px",
+      height: control.height + "px",
+    });
+    if (control.text === "") continue;
+    const textHolder = element.querySelector("span") || element;
+    textHolder.textContent = control.text;
+  }
+  const colours = design.colours;
+  $("Frame1").style.background = colours.panelBlack;
+  for (const id of ["Label1", "Check1", "Check2"]) {
+    $(id).style.color = colours.lightBlue;
+    $(id).style.background = colours.panelBlack;
+  }
+  $("List1").style.background = colours.listNavy;
+  $("List1").style.color = colours.listWhite;
+  $("Command1").style.background = colours.buttonGrey;
+  fitFont(design.font);
+}
+
+// The largest size of the design's range at which every text fits its control.
+function fitFont(font) {
+  const texts = ["Label1", "Check1", "Check2", "Command1"].map($);
+  const fits = (element) => {
+    const text = element.querySelector("span");
+    if (!text) return element.scrollWidth <= element.clientWidth;
+    return text.offsetLeft + text.scrollWidth <= element.clientWidth;
+  };
+  for (let size = font.largestPoints; size >= font.smallestPoints; size -= font.stepPoints) {
+    $("Frame1").style.fontSize = size + "pt";
+    if (texts.every(fits)) return;
+  }
+}
+
+// ---- The worker ----
+
+const worker = new Worker(URL.createObjectURL(
+    new Blob(["(" + quarvelWorker.toString() + ")()"], {type: "text/javascript"})));
+const replies = new Map();
+let nextId = 1;
+// Warnings go to the dialog, or to the result line of a batch's tag while one runs.
+let warningsTo = null;
+
+function ask(command, fields, transfer) {
+  const id = nextId++;
+  return new Promise((resolve) => {
+    replies.set(id, resolve);
+    worker.postMessage(Object.assign({command: command, id: id}, fields), transfer || []);
+  });
+}
+
+worker.onmessage = (event) => {
+  const message = event.data;
+  switch (message.event) {
+    case "done":
+      replies.get(message.id)(message);
+      replies.delete(message.id);
+      break;
+    case "ready":
+      document.body.dataset.ready = "true";
+      break;
+    case "namesCleared":
+      list.show(0);
+      break;
+    case "namesShown":
+      list.show(message.count);
+      break;
+    case "progressMaximum":
+      progress.setMaximum(message.value);
+      break;
+    case "progressValue":
+      progress.setValue(message.value);
+      break;
+    case "warning":
+      if (warningsTo) {
+        warningsTo.push(message);
+      } else {
+        showWarning(message);
+      }
+      break;
+    case "uvLayoutShown":
+      uv.show(message.lightmaps, message.path);
+      break;
+  }
+};
+
+// ---- The progress bar ----
+
+const progress = {
+  maximum: 100,
+  value: 0,
+  draw() {
+    const bar = $("ProgressBar1");
+    bar.setAttribute("aria-valuemax", String(this.maximum));
+    bar.setAttribute("aria-valuenow", String(Math.min(this.value, this.maximum)));
+    const part = this.maximum > 0 ? Math.min(1, this.value / this.maximum) : 0;
+    bar.firstElementChild.style.width = part * 100 + "%";
+  },
+  setMaximum(maximum) {
+    this.maximum = maximum;
+    this.draw();
+  },
+  setValue(value) {
+    this.value = value;
+    this.draw();
+  },
+};
+
+// ---- The material list: only the rows in sight exist, their names asked of the worker ----
+
+// Browsers cap an element's height, so a very long list scrolls over a shorter extent that
+// maps onto the rows in proportion.
+const kMaxExtent = 4000000;
+
+const list = {
+  element: $("List1"),
+  rowHeight: 14,
+  count: 0,
+  selected: -1,
+  names: new Map(),  // row -> name, for the rows last drawn and those asked for
+  generation: 0,
+
+  show(count) {
+    this.count = count;
+    this.selected = -1;
+    this.names.clear();
+    this.generation++;
+    this.element.scrollTop = 0;
+    this.element.querySelector(".extent").style.height = this.extent() + "px";
+    this.element.removeAttribute("aria-activedescendant");
+    this.draw();
+  },
+  visibleRows() {
+    return Math.max(1, Math.floor(this.element.clientHeight / this.rowHeight));
+  },
+  extent() {
+    return Math.min(this.count * this.rowHeight, kMaxExtent);
+  },
+  // The first row in sight for the scroll position.
+  firstRow() {
+    const scrollable = this.extent() - this.element.clientHeight;
+    const lastFirst = Math.max(0, this.count - this.visibleRows());
+    if (scrollable <= 0) return 0;
+    return Math.min(lastFirst, Math.round(this.element.scrollTop / scrollable * lastFirst));
+  },
+  scrollToRow(row) {
+    const scrollable = this.extent() - this.element.clientHeight;
+    const lastFirst = Math.max(0, this.count - this.visibleRows());
+    const first = this.firstRow();
+    let wanted = first;
+    if (row < first) wanted = row;
+    if (row >= first + this.visibleRows()) wanted = row - this.visibleRows() + 1;
+    if (wanted !== first && lastFirst > 0) {
+      this.element.scrollTop = wanted / lastFirst * scrollable;
+    }
+    this.draw(wanted);
+  },
+  draw(first) {
+    if (first === undefined) first = this.firstRow();
+    const rows = this.element.querySelector(".rows");
+    const shown = Math.min(this.visibleRows() + 1, Math.max(0, this.count - first));
+    const missing = [];
+    for (let row = first; row < first + shown; row++) {
+      if (!this.names.has(row)) missing.push(row);
+    }
+    if (missing.length > 0) {
+      const generation = this.generation;
+      ask("names", {first: missing[0], count: missing[missing.length - 1] - missing[0] + 1})
+          .then((reply) => {
+            if (generation !== this.generation) return;
+            if (this.names.size > 2000) this.names.clear();
+            reply.names.forEach((name, n) => this.names.set(reply.first + n, name));
+            this.draw();
+          });
+    }
+    rows.style.top = this.element.scrollTop + "px";
+    const fragment = document.createDocumentFragment();
+    for (let row = first; row < first + shown; row++) {
+      const item = document.createElement("div");
+      item.className = "row";
+      item.id = "List1_" + row;
+      item.setAttribute("role", "option");
+      item.setAttribute("aria-selected", String(row === this.selected));
+      item.setAttribute("aria-setsize", String(this.count));
+      item.setAttribute("aria-posinset", String(row + 1));
+      item.style.height = this.rowHeight + "px";
+      item.style.lineHeight = this.rowHeight + "px";
+      item.textContent = this.names.has(row) ? this.names.get(row) : "";
+      item.dataset.named = String(this.names.has(row));
+      item.dataset.row = String(row);
+      fragment.appendChild(item);
+    }
+    rows.replaceChildren(fragment);
+    if (this.selected >= first && this.selected < first + shown) {
+      this.element.setAttribute("aria-activedescendant", "List1_" + this.selected);
+    } else {
+      this.element.removeAttribute("aria-activedescendant");
+    }
+  },
+  select(row) {
+    if (this.count === 0) return;
+    this.selected = Math.max(0, Math.min(this.count - 1, row));
+    this.scrollToRow(this.selected);
+  },
+  // The names in sight, as drawn (for the tests and for reading aloud).
+  shownNames() {
+    return [...this.element.querySelectorAll(".row")].map((row) => row.textContent);
+  },
+};
+
+list.element.addEventListener("scroll", () => list.draw());
+list.element.addEventListener("click", (event) => {
+  const row = event.target.closest(".row");
+  if (row) list.select(Number(row.dataset.row));
+});
+list.element.addEventListener("keydown", (event) => {
+  const page = list.visibleRows();
+  const moves = {
+    ArrowDown: list.selected + 1, ArrowUp: list.selected - 1,
+    PageDown: list.selected + page, PageUp: list.selected - page,
+    Home: 0, End: list.count - 1,
+  };
+  if (!(event.key in moves)) return;
+  event.preventDefault();
+  list.select(list.selected < 0 && event.key !== "End" ? 0 : moves[event.key]);
+});
+
+// ---- Messages ----
+
+function warningText(warning) {
+  return warning.path === "" ? warning.text
+                             : warning.text + "\n\n" + warning.path + ": " + warning.reason;
+}
+
+function showWarning(warning) {
+  const dialog = $("warningDialog");
+  $("warningText").textContent = warningText(warning);
+  const before = document.activeElement;
+  dialog.addEventListener("close", () => before && before.focus(), {once: true});
+  dialog.showModal();
+  $("warningOk").focus();
+}
+$("warningOk").addEventListener("click", () => $("warningDialog").close());
+
+// ---- The commands ----
+
+// One command at a time, in the order given, as the window's one thread runs them; the page
+// says it is busy while any is waiting.
+let queue = Promise.resolve();
+let queued = 0;
+function setBusy(busy) {
+  document.body.dataset.busy = String(busy);
+  $("frmMain").setAttribute("aria-busy", String(busy));
+}
+function enqueue(work) {
+  queued++;
+  setBusy(true);
+  queue = queue.then(work).catch((error) => showWarning({text: String(error), path: ""}));
+  const done = queue;
+  queue.then(() => {
+    if (--queued === 0) setBusy(false);
+  });
+  return done;
+}
+
+async function openFile(file) {
+  const bytes = await file.arrayBuffer();
+  return ask("open", {name: file.name, bytes: bytes}, [bytes]);
+}
+
+function download(name, bytes, type) {
+  const link = document.createElement("a");
+  link.href = URL.createObjectURL(new Blob([bytes], {type: type}));
+  link.download = name;
+  document.body.appendChild(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+}
+
+async function convert() {
+  const reply = await ask("convert");
+  if (reply.saved) download(reply.saved, reply.bytes, "model/obj");
+  return reply;
+}
+
+// Several tags: each is opened and converted in turn, with its own download and result line.
+async function convertEach(files) {
+  $("results").hidden = false;
+  for (const file of files) {
+    const warnings = [];
+    warningsTo = warnings;
+    let saved = null;
+    try {
+      await openFile(file);
+      if (warnings.length === 0) saved = (await convert()).saved;
+    } finally {
+      warningsTo = null;
+    }
+    // The window's messages on one line; they name the file, or the line does.
+    const told = warnings.map(warningText).join(" ").replace(/\s*\n\n/g, " ");
+    const named = warnings.some((warning) => warning.path !== "");
+    const line = document.createElement("li");
+    if (saved) {
+      line.textContent = file.name + ": saved as " + saved + (told ? ". " + told : "");
+    } else {
+      line.textContent = named ? told : file.name + ": " + told;
+    }
+    if (!saved) line.className = "failed";
+    $("resultLines").appendChild(line);
+  }
+}
+
+// An open UV Layout view follows the next tag opened.
+async function openAndFollow(file) {
+  await openFile(file);
+  if (!$("uvLayout").hidden) await ask("uvLayout");
+}
+
+function openFiles(files) {
+  files = [...files];
+  if (files.length === 1) {
+    enqueue(() => openAndFollow(files[0]));
+  } else if (files.length > 1) {
+    enqueue(() => convertEach(files));
+  }
+}
+
+$("dlgOpen").addEventListener("change", (event) => {
+  openFiles(event.target.files);
+  event.target.value = "";
+});
+$("Command1").addEventListener("click", () => enqueue(convert));
+
+// A tag dropped anywhere on the page opens as File > Open... would; several convert in turn.
+document.addEventListener("dragover", (event) => {
+  if (!event.dataTransfer.types.includes("Files")) return;
+  event.preventDefault();
+  event.dataTransfer.dropEffect = "copy";
+  document.body.classList.add("dragging");
+});
+document.addEventListener("dragleave", (event) => {
+  if (event.relatedTarget === null) document.body.classList.remove("dragging");
+});
+document.addEventListener("drop", (event) => {
+  document.body.classList.remove("dragging");
+  if (!event.dataTransfer.types.includes("Files")) return;
+  event.preventDefault();
+  openFiles(event.dataTransfer.files);
+});
+
+// ---- The menu ----
+
+const menus = [
+  {title: $("mnuFile"), items: $("mnuFileItems")},
+  {title: $("mnuView"), items: $("mnuViewItems")},
+];
+const commands = {
+  mnuFileOpen: () => $("dlgOpen").click(),
+  mnuViewUvLayout: () => enqueue(() => ask("uvLayout")),
+};
+
+function closeMenus() {
+  for (const menu of menus) {
+    menu.items.hidden = true;
+    menu.title.setAttribute("aria-expanded", "false");
+  }
+}
+
+function openMenu(index, focusItem) {
+  closeMenus();
+  const menu = menus[(index + menus.length) % menus.length];
+  menus.forEach((other) => other.title.tabIndex = other === menu ? 0 : -1);
+  menu.items.hidden = false;
+  menu.title.setAttribute("aria-expanded", "true");
+  if (focusItem) menu.items.querySelector("button").focus(); else menu.title.focus();
+}
+
+menus.forEach((menu, index) => {
+  menu.title.addEventListener("click", () => {
+    if (menu.items.hidden) openMenu(index, false); else closeMenus();
+  });
+  menu.title.addEventListener("keydown", (event) => {
+    if (["ArrowDown", "Enter", " "].includes(event.key)) {
+      event.preventDefault();
+      openMenu(index, true);
+    } else if (event.key === "ArrowRight" || event.key === "ArrowLeft") {
+      event.preventDefault();
+      const next = index + (event.key === "ArrowRight" ? 1 : -1);
+      menus.forEach((other) => other.title.tabIndex = -1);
+      const title = menus[(next + menus.length) % menus.length].title;
+      title.tabIndex = 0;
+      closeMenus();
+      title.focus();
+    } else if (event.key === "Escape") {
+      closeMenus();
+    }
+  });
+  menu.items.addEventListener("keydown", (event) => {
+    const items = [...menu.items.querySelectorAll("button")];
+    const at = items.indexOf(document.activeElement);
+    if (event.key === "Escape") {
+      event.preventDefault();
+      closeMenus();
+      menu.title.focus();
+    } else if (event.key === "ArrowDown" || event.key === "ArrowUp") {
+      event.preventDefault();
+      items[(at + (event.key === "ArrowDown" ? 1 : items.length - 1)) % items.length].focus();
+    } else if (event.key === "ArrowRight" || event.key === "ArrowLeft") {
+      event.preventDefault();
+      openMenu(index + (event.key === "ArrowRight" ? 1 : -1), true);
+    } else if (event.key === "Tab") {
+      closeMenus();
+    }
+  });
+  for (const item of menu.items.querySelectorAll("button")) {
+    item.addEventListener("click", () => {
+      closeMenus();
+      menu.title.focus();
+      commands[item.id]();
+    });
+  }
+});
+
+document.addEventListener("click", (event) => {
+  if (!event.target.closest("#menuBar")) closeMenus();
+});
+
+// The menus' access letters, as Alt+F and Alt+V open them in the window.
+document.addEventListener("keydown", (event) => {
+  if (!event.altKey || event.ctrlKey || event.metaKey) return;
+  const index = {f: 0, v: 1}[event.key.toLowerCase()];
+  if (index === undefined) return;
+  event.preventDefault();
+  openMenu(index, true);
+});
+
+// ---- UV Layout ----
+
+const uv = {
+  lightmaps: 0,
+  shown: -1,
+
+  show(lightmaps, path) {
+    this.lightmaps = lightmaps;
+    this.path = path;
+    $("uvLayout").hidden = false;
+    $("uvTitle").textContent = "UV Layout - " + path;
+    const chooser = $("uvLightmap");
+    chooser.max = String(Math.max(0, lightmaps - 1));
+    chooser.value = "0";
+    chooser.disabled = lightmaps === 0;
+    $("uvOf").textContent = lightmaps === 1 ? "of 1 lightmap" : "of " + lightmaps + " lightmaps";
+    this.draw(lightmaps > 0 ? 0 : -1);
+    chooser.focus();
+  },
+  async draw(lightmap) {
+    this.shown = lightmap;
+    const canvas = $("uvPage");
+    const context = canvas.getContext("2d");
+    delete canvas.dataset.lightmap;
+    if (lightmap < 0) {
+      context.clearRect(0, 0, canvas.width, canvas.height);
+      this.figures(null, "The tag has no lightmaps.");
+      return;
+    }
+    const reply = await enqueue(() => ask("page", {lightmap: lightmap}));
+    if (this.shown !== lightmap) return;
+    if (!reply || reply.failure !== undefined) {
+      context.clearRect(0, 0, canvas.width, canvas.height);
+      this.figures(null, "Cannot draw Lightmap_" + lightmap + ": " + (reply ? reply.failure : ""));
+      return;
+    }
+    canvas.width = reply.side;
+    canvas.height = reply.side;
+    context.putImageData(
+        new ImageData(new Uint8ClampedArray(reply.pixels), reply.side, reply.side), 0, 0);
+    canvas.dataset.lightmap = String(lightmap);
+    canvas.setAttribute("aria-label", "Lightmap_" + lightmap + " laid out on its page");
+    this.figures(reply.figures, "");
+  },
+  figures(figures, message) {
+    $("uvMessage").textContent = message;
+    const body = $("uvFigures").tBodies[0];
+    body.replaceChildren();
+    if (!figures) return;
+    for (const [name, value] of figures) {
+      const row = body.insertRow();
+      const label = document.createElement("th");
+      label.scope = "row";
+      label.textContent = name;
+      row.appendChild(label);
+      row.insertCell().textContent = String(value);
+    }
+  },
+};
+
+$("uvLightmap").addEventListener("change", (event) => {
+  const lightmap = Math.trunc(Number(event.target.value));
+  if (Number.isFinite(lightmap) && lightmap >= 0 && lightmap < uv.lightmaps) uv.draw(lightmap);
+});
+// The figures of every page, as quarvel-convert --stats prints them for the tag.
+$("uvDownload").addEventListener("click", () => enqueue(async () => {
+  const reply = await ask("figures");
+  if (reply.failure !== undefined) {
+    showWarning({text: "Cannot check the UV layouts of the tag.", path: uv.path,
+                 reason: reply.failure});
+    return;
+  }
+  download(uv.path + ".stats.tsv", new TextEncoder().encode(reply.table),
+           "text/tab-separated-values");
+}));
+$("uvClose").addEventListener("click", () => {
+  $("uvLayout").hidden = true;
+  $("mnuView").focus();
+});
+
+layOut(quarvelDesign);
+list.show(0);
+progress.draw();
+setBusy(false);

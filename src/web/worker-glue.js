@@ -1,0 +1,102 @@
+// The worker's side of the page: messages from page.js become calls into the module, and the
+// module's events (Bindings.cpp) go back as messages. One command runs at a time, in order.
+
+const tagFolder = "/tags";
+let pageSession = 0;
+const waitingCommands = [];
+
+function postToPage(message, transfer) {
+  postMessage(message, transfer || []);
+}
+
+function replyBytes() {
+  const start = _quarvel_reply(pageSession);
+  return HEAPU8.slice(start, start + _quarvel_reply_length(pageSession));
+}
+
+function replyText() {
+  return new TextDecoder().decode(replyBytes());
+}
+
+// A name the module's file system can hold in the tags' folder; the user's file names are
+// kept as they are wherever they can be, since the messages name the file.
+function folderName(name) {
+  const plain = String(name).replace(/[\/\0]/g, "_");
+  return plain === "" || plain === "." || plain === ".." ? "_" + plain : plain;
+}
+
+function withString(text, use) {
+  const length = lengthBytesUTF8(text) + 1;
+  const pointer = _malloc(length);
+  try {
+    stringToUTF8(text, pointer, length);
+    return use(pointer);
+  } finally {
+    _free(pointer);
+  }
+}
+
+const workerCommands = {
+  open(message) {
+    const name = folderName(message.name);
+    FS.writeFile(name, new Uint8Array(message.bytes));
+    try {
+      withString(name, (path) => _quarvel_open(pageSession, path));
+    } finally {
+      FS.unlink(name);  // the tag's bytes are in memory now
+    }
+  },
+  convert() {
+    if (!_quarvel_convert(pageSession)) return {saved: null};
+    const path = replyText();
+    const bytes = FS.readFile(path);
+    FS.unlink(path);
+    return {saved: path, bytes: bytes.buffer, transfer: [bytes.buffer]};
+  },
+  names(message) {
+    _quarvel_names(pageSession, message.first, message.count);
+    const names = replyText().split("\0");
+    names.pop();  // after the last name's zero
+    return {first: message.first, names: names};
+  },
+  uvLayout() {
+    _quarvel_view_uv_layout(pageSession);
+  },
+  page(message) {
+    if (!_quarvel_draw_page(pageSession, message.lightmap)) {
+      return {lightmap: message.lightmap, failure: replyText()};
+    }
+    const side = _quarvel_page_side(pageSession);
+    const start = _quarvel_page_pixels(pageSession);
+    const pixels = HEAPU8.slice(start, start + side * side * 4);
+    const [columns, values] = replyText().trimEnd().split("\n").map((line) => line.split("\t"));
+    return {lightmap: message.lightmap, figures: columns.map((column, n) => [column, values[n]]),
+            side: side, pixels: pixels.buffer, transfer: [pixels.buffer]};
+  },
+  figures() {
+    return _quarvel_figures_table(pageSession) ? {table: replyText()} : {failure: replyText()};
+  },
+};
+
+function runCommand(message) {
+  const answer = workerCommands[message.command](message) || {};
+  const transfer = answer.transfer;
+  delete answer.transfer;
+  postToPage(Object.assign({event: "done", id: message.id}, answer), transfer);
+}
+
+Module.onRuntimeInitialized = () => {
+  FS.mkdir(tagFolder);
+  FS.chdir(tagFolder);
+  pageSession = _quarvel_page_new();
+  postToPage({event: "ready"});
+  waitingCommands.splice(0).forEach(runCommand);
+};
+
+self.onmessage = (event) => {
+  if (pageSession) {
+    runCommand(event.data);
+  } else {
+    waitingCommands.push(event.data);
+  }
+};

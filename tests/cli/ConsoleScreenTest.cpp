@@ -1,0 +1,107 @@
+// quarvel-convert.exe writing to a Windows console, read back from the console's own screen
+// under Wine. A console needs a display there, so this runs on a virtual one.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "cli/ToolRunner.h"
+#include "fixture/TagBuilder.h"
+#include "platform/WideText.h"
+
+namespace quarvel {
+namespace {
+
+using testing::TempFolder;
+
+// The characters of the console's first `lines` rows, one row after the other, so that a line
+// that the console wrapped reads whole.
+std::wstring ConsoleText(HANDLE screen, SHORT lines) {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    ::GetConsoleScreenBufferInfo(screen, &info);
+    std::wstring text(static_cast<std::size_t>(info.dwSize.X) * lines, L' ');
+    DWORD read = 0;
+    ::ReadConsoleOutputCharacterW(screen, text.data(), static_cast<DWORD>(text.size()), COORD{0, 0},
+                                  &read);
+    text.resize(read);
+    return text;
+}
+
+// Runs the converter with `arguments` on a new console of code page 437, standard output and
+// error on its screen; the exit status and what the screen shows.
+std::pair<DWORD, std::wstring> RunOnAConsole(const std::wstring& arguments) {
+    ::FreeConsole();
+    EXPECT_TRUE(::AllocConsole());
+    ::SetConsoleOutputCP(437);
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE screen =
+        ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                      &inherit, OPEN_EXISTING, 0, nullptr);
+    std::wstring commandLine = L"\"" + PathFromUtf8(QUARVEL_CONVERT).wstring() + L"\" " + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = screen;
+    startup.hStdError = screen;
+    PROCESS_INFORMATION process{};
+    DWORD status = 255;
+    if (::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                         &startup, &process)) {
+        ::WaitForSingleObject(process.hProcess, INFINITE);
+        ::GetExitCodeProcess(process.hProcess, &status);
+        ::CloseHandle(process.hThread);
+        ::CloseHandle(process.hProcess);
+    }
+    const std::wstring shown = ConsoleText(screen, 6);
+    ::CloseHandle(screen);
+    ::FreeConsole();
+    return {status, shown};
+}
+
+// A console whose code page is 437 shows "é" as itself, not as the two letters its UTF-8 bytes
+// are in that code page.
+TEST(ConsoleScreen, LettersBeyondAsciiReachAConsoleAsThemselves) {
+    TempFolder folder("\u00DCn\u00EFc\u00F8d\u00E9");
+    const std::wstring missing =
+        PathFromUtf8(folder / "caf\u00E9 \u6728.scenario_structure_bsp").wstring();
+    const auto [status, shown] = RunOnAConsole(L"\"" + missing + L"\"");
+    EXPECT_EQ(status, 1u);
+    EXPECT_NE(shown.find(L"quarvel-convert: " + missing + L": "), std::wstring::npos)
+        << Narrow(shown);
+}
+
+// --list on a console shows a name's control characters escaped, so that a tag cannot clear the
+// console or fake a line.
+TEST(ConsoleScreen, ListedNamesShowTheirControlCharacters) {
+    TempFolder folder;
+    fixture::Tag tag = fixture::SmallTriangleTag();
+    tag.lightmaps[0].materials[0].path = "shaders\\x\x1B[2J\nfake";
+    const std::string path = folder / "hostile.scenario_structure_bsp";
+    fixture::WriteFile(path, fixture::BuildTagBytes(tag));
+    const auto [status, shown] = RunOnAConsole(L"--list \"" + PathFromUtf8(path).wstring() + L"\"");
+    EXPECT_EQ(status, 0u);
+    EXPECT_EQ(shown.rfind(L"0_x\\x1B[2J\\nfake ", 0), 0u) << Narrow(shown);
+}
+
+// The batch's progress line is redrawn in place: no terminal command shows as text, and the line
+// of the first tag is gone once the second is done.
+TEST(ConsoleScreen, TheProgressLineIsRedrawnInPlace) {
+    TempFolder folder;
+    std::wstring tags;
+    for (const char* name : {"a.scenario_structure_bsp", "b.scenario_structure_bsp"}) {
+        fixture::WriteFile(folder / name, fixture::BuildTagBytes(fixture::SmallTriangleTag()));
+        tags += L" \"" + PathFromUtf8(folder / name).wstring() + L"\"";
+    }
+    const auto [status, shown] = RunOnAConsole(L"-j 1" + tags);
+    EXPECT_EQ(status, 0u);
+    EXPECT_NE(shown.find(L"quarvel-convert: 2 of 2 tags done"), std::wstring::npos)
+        << Narrow(shown);
+    EXPECT_EQ(shown.find(L"1 of 2"), std::wstring::npos) << Narrow(shown);
+    EXPECT_EQ(shown.find_first_of(L"\x1B\x2190"), std::wstring::npos) << Narrow(shown);
+}
+
+}  // namespace
+}  // namespace quarvel

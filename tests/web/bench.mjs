@@ -1,0 +1,107 @@
+// The page's figures against the native converter, in one run (`make bench-web`):
+//   - a real-sized level (bench/LevelTag, 20,000 vertices, about 4 MB) opened and converted in
+//     headless Chromium, against quarvel-convert -o on the same tag, runs interleaved;
+//   - the page's total transfer size, raw and gzip -9;
+//   - a 1 KB tag claiming 4 M materials: from the open until the first rows show their names.
+// Prints the rows of bench/README.md's table.
+
+import {spawnSync} from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import zlib from "node:zlib";
+
+import {build, convertTool, launch, openPage, site, tagPath, writeTags} from "./harness.mjs";
+
+const kRuns = Number(process.env.RUNS || 9);
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const ms = (value) => value.toFixed(1);
+
+// Opens the file and converts it (or waits for the first names), `runs` times; milliseconds
+// per run, from the command to the file's bytes back in the page. The file is the one the
+// picker hands over, read from disk each time, as a user's open reads it.
+async function timeOnPage(page, file, convert, runs) {
+  await page.evaluate(() => {
+    document.getElementById("dlgOpen").addEventListener(
+        "change", (event) => window.pickedFile = event.target.files[0], {capture: true, once: true});
+  });
+  await page.setInputFiles("#dlgOpen", file);
+  await page.waitForFunction(() => document.body.dataset.busy === "false");
+  return page.evaluate(async ({runs, convert}) => {
+    const times = [];
+    for (let run = 0; run < runs; run++) {
+      const start = performance.now();
+      await openFile(window.pickedFile);
+      if (convert) {
+        const reply = await ask("convert");
+        if (!reply.saved) throw new Error("nothing saved");
+      } else {
+        await new Promise((resolve) => {
+          const check = () => {
+            const row = document.querySelector("#List1 .row");
+            if (row && row.dataset.named === "true") resolve(); else requestAnimationFrame(check);
+          };
+          check();
+        });
+      }
+      times.push(performance.now() - start);
+    }
+    return times;
+  }, {runs, convert});
+}
+
+function timeNative(file, output, options = []) {
+  const start = process.hrtime.bigint();
+  const run = spawnSync(path.join(build, "bin/quarvel-convert"), [...options, "-o", output, file]);
+  if (run.status !== 0) throw new Error("quarvel-convert failed: " + run.stderr);
+  return Number(process.hrtime.bigint() - start) / 1e6;
+}
+
+const tags = writeTags();
+const browser = await launch();
+try {
+  const {page, context} = await openPage(browser);
+  const level = tagPath(tags, "level");
+  const output = path.join(tags, "native.obj");
+  const web = [];
+  const native = [];
+  const nativeOneThread = [];
+  for (let run = 0; run < kRuns; run++) {
+    web.push(...await timeOnPage(page, level, true, 1));
+    native.push(timeNative(level, output));
+    nativeOneThread.push(timeNative(level, output, ["-j", "1"]));
+  }
+  const names = await timeOnPage(page, tagPath(tags, "names-4m"), false, kRuns);
+  await context.close();
+
+  const files = fs.readdirSync(site).filter((file) => !file.startsWith("."));
+  let raw = 0;
+  let gzip = 0;
+  for (const file of files) {
+    const bytes = fs.readFileSync(path.join(site, file));
+    raw += bytes.length;
+    gzip += zlib.gzipSync(bytes, {level: 9}).length;
+  }
+  const objBytes = fs.statSync(output).size;
+  const levelBytes = fs.statSync(level).size;
+  const cores = os.cpus().length;
+  const row = (what, pick) => {
+    const [w, n, one] = [web, native, nativeOneThread].map(pick);
+    console.log(`| ${what} | ${ms(w)} | ${ms(n)} (${(w / n).toFixed(2)}x) | ` +
+                `${ms(one)} (${(w / one).toFixed(2)}x) |`);
+  };
+  console.log(`| what | page (Chromium ${browser.version()}) | quarvel-convert | ` +
+              "quarvel-convert -j 1 |");
+  console.log("|---|---:|---:|---:|");
+  row(`open and convert the level (${(levelBytes / 1e6).toFixed(1)} MB tag, ` +
+      `${(objBytes / 1e6).toFixed(1)} MB OBJ), median of ${kRuns} runs, ms`, median);
+  row("the same, fastest run, ms", (times) => Math.min(...times));
+  console.log(`| open a 1 KB tag claiming 4 M materials until the first names show, ` +
+              `median of ${kRuns} ms | ${ms(median(names))} | | |`);
+  console.log(`| the site: ${files.length} files, raw / gzip -9 KB | ` +
+              `${(raw / 1024).toFixed(0)} / ${(gzip / 1024).toFixed(0)} | | |`);
+  console.log(`(${cores} cores; load average ${os.loadavg().map((l) => l.toFixed(1)).join(" ")})`);
+} finally {
+  await browser.close();
+  fs.rmSync(tags, {recursive: true, force: true});
+}
