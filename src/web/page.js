@@ -59,10 +59,12 @@ let nextId = 1;
 // Warnings go to the dialog, or to the result line of a batch's tag while one runs.
 let warningsTo = null;
 
+// The worker's answer; a command that failed there rejects with what went wrong.
 function ask(command, fields, transfer) {
   const id = nextId++;
-  return new Promise((resolve) => {
-    replies.set(id, resolve);
+  return new Promise((resolve, reject) => {
+    replies.set(id, (reply) => reply.error === undefined ? resolve(reply)
+                                                          : reject(new Error(reply.error)));
     worker.postMessage(Object.assign({command: command, id: id}, fields), transfer || []);
   });
 }
@@ -273,7 +275,8 @@ function setBusy(busy) {
 function enqueue(work) {
   queued++;
   setBusy(true);
-  queue = queue.then(work).catch((error) => showWarning({text: String(error), path: ""}));
+  queue = queue.then(work).catch((error) => showWarning({
+    text: "The page could not finish the command: " + error.message, path: ""}));
   const done = queue;
   queue.then(() => {
     if (--queued === 0) setBusy(false);
@@ -312,6 +315,9 @@ async function convertEach(files) {
     try {
       await openFile(file);
       if (warnings.length === 0) saved = (await convert()).saved;
+    } catch (error) {
+      warnings.push({text: "The page could not finish the command.", path: file.name,
+                     reason: error.message});
     } finally {
       warningsTo = null;
     }
