@@ -8,6 +8,7 @@
 #include "cli/ToolRunner.h"
 #include "export/ObjText.h"
 #include "fixture/TagBuilder.h"
+#include "frontend/UvFiguresTable.h"
 #ifndef _WIN32
 #include "fixture/WithoutRootPowers.h"
 #endif
@@ -303,10 +304,10 @@ TEST(ConvertToolUvLayout, StatsOfABatchNameTheTagAndReportFailures) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(
         run.out,
-        "tag\t" + kStatsHeader +  //
-            square +
+        "tag\t" + kStatsHeader +  // the paths as fields: a Windows path's backslashes doubled
+            TsvField(square) +
             "\t0\t1\t4\t2\t256\t0\t0.00\t0\t0\t0\t0\t1\t64.00\t0\t0\t0.000\t0.000\t0.000\n" +  //
-            doubled +
+            TsvField(doubled) +
             "\t0\t1\t3\t2\t120\t120\t100.00\t2\t0\t0\t0\t1\t30.00\t0\t0\t0.000\t0.000\t0.000\n");
     EXPECT_EQ(run.err, "quarvel-convert: " + missing + ": " + kMissingFileReason +
                            "\nquarvel-convert: " + empty +

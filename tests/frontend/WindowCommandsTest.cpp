@@ -14,6 +14,7 @@
 
 #include "errors/Errors.h"
 #include "export/ObjFile.h"
+#include "fixture/SystemReasons.h"
 #include "fixture/TagBuilder.h"
 #include "frontend/ScriptedWindow.h"
 #include "frontend/WindowCommands.h"
@@ -315,7 +316,7 @@ TEST_F(WindowCommandsTest, FailedOpenNamesFileAndKeepsEarlierTag) {
         const char* reasonPart;
     } files[] = {
         {"missing.scenario_structure_bsp", kNoSuchFile},
-        {"folder.scenario_structure_bsp", "directory"},
+        {"folder.scenario_structure_bsp", testing::kReadingAFolderReason.c_str()},
         {"short.scenario_structure_bsp", "cut off by the end of the file"},
     };
     const struct {
@@ -399,7 +400,7 @@ TEST_F(WindowCommandsTest, FailedSaveNamesPathAndReason) {
              return Guard();
          },
          nullptr},
-        {"folder in the way", "mesh", "mesh.obj", "Is a directory",
+        {"folder in the way", "mesh", "mesh.obj", testing::kSavingOverAFolderReason.c_str(),
          [](const fs::path& d) {
              fs::create_directory(d / "mesh.obj");
              fixture::WriteFile(Utf8(d / "mesh.obj" / "kept"), {'k'});
