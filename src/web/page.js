@@ -4,7 +4,6 @@
 "use strict";
 
 const $ = (id) => document.getElementById(id);
-const tagPattern = ".scenario_structure_bsp";
 
 // ---- The design ----
 
@@ -59,13 +58,21 @@ let nextId = 1;
 // Warnings go to the dialog, or to the result line of a batch's tag while one runs.
 let warningsTo = null;
 
+// The worker's answer; a command that failed there rejects with what went wrong.
 function ask(command, fields, transfer) {
   const id = nextId++;
-  return new Promise((resolve) => {
-    replies.set(id, resolve);
+  return new Promise((resolve, reject) => {
+    replies.set(id, (reply) => reply.error === undefined ? resolve(reply)
+                                                          : reject(new Error(reply.error)));
     worker.postMessage(Object.assign({command: command, id: id}, fields), transfer || []);
   });
 }
+
+// A worker that cannot start (a browser without WebAssembly, say) is said so at once.
+worker.onerror = (event) => {
+  event.preventDefault();
+  showWarning({text: "The converter cannot run in this browser: " + event.message, path: ""});
+};
 
 worker.onmessage = (event) => {
   const message = event.data;
@@ -90,11 +97,7 @@ worker.onmessage = (event) => {
       progress.setValue(message.value);
       break;
     case "warning":
-      if (warningsTo) {
-        warningsTo.push(message);
-      } else {
-        showWarning(message);
-      }
+      warn(message);
       break;
     case "uvLayoutShown":
       uv.show(message.lightmaps, message.path);
@@ -220,10 +223,6 @@ const list = {
     this.selected = Math.max(0, Math.min(this.count - 1, row));
     this.scrollToRow(this.selected);
   },
-  // The names in sight, as drawn (for the tests and for reading aloud).
-  shownNames() {
-    return [...this.element.querySelectorAll(".row")].map((row) => row.textContent);
-  },
 };
 
 list.element.addEventListener("scroll", () => list.draw());
@@ -273,7 +272,8 @@ function setBusy(busy) {
 function enqueue(work) {
   queued++;
   setBusy(true);
-  queue = queue.then(work).catch((error) => showWarning({text: String(error), path: ""}));
+  queue = queue.then(work).catch((error) => showWarning({
+    text: "The page could not finish the command: " + error.message, path: ""}));
   const done = queue;
   queue.then(() => {
     if (--queued === 0) setBusy(false);
@@ -281,8 +281,26 @@ function enqueue(work) {
   return done;
 }
 
+function warn(warning) {
+  if (warningsTo) {
+    warningsTo.push(warning);
+  } else {
+    showWarning(warning);
+  }
+}
+
+// File > Open... answered with the file: its bytes go to the worker, which opens them as the
+// window opens a chosen path. A file the browser cannot read (a folder dropped, a file gone
+// since) gets the window's message.
 async function openFile(file) {
-  const bytes = await file.arrayBuffer();
+  let bytes;
+  try {
+    bytes = await file.arrayBuffer();
+  } catch (error) {
+    warn({text: "Cannot open the tag.", path: file.name,
+          reason: "the browser cannot read it (" + error.message + ")"});
+    return null;
+  }
   return ask("open", {name: file.name, bytes: bytes}, [bytes]);
 }
 
@@ -312,6 +330,9 @@ async function convertEach(files) {
     try {
       await openFile(file);
       if (warnings.length === 0) saved = (await convert()).saved;
+    } catch (error) {
+      warnings.push({text: "The page could not finish the command.", path: file.name,
+                     reason: error.message});
     } finally {
       warningsTo = null;
     }

@@ -78,8 +78,15 @@ const workerCommands = {
   },
 };
 
+// A command that fails in the script or the module (the browser refusing memory, say) still
+// answers, with what went wrong, so that the page is never left waiting.
 function runCommand(message) {
-  const answer = workerCommands[message.command](message) || {};
+  let answer;
+  try {
+    answer = workerCommands[message.command](message) || {};
+  } catch (error) {
+    answer = {error: String(error && error.message || error)};
+  }
   const transfer = answer.transfer;
   delete answer.transfer;
   postToPage(Object.assign({event: "done", id: message.id}, answer), transfer);

@@ -323,3 +323,36 @@ test("UV Layout... shows every page with the figures quarvel-convert --stats giv
                                      "UV Layout - four.scenario_structure_bsp");
   });
 });
+
+// Any static host: the site's folder served over HTTP from this machine's loopback address.
+test("served by a plain static host, the page converts as it does from disk", async () => {
+  const http = await import("node:http");
+  const types = {".html": "text/html", ".js": "text/javascript", ".css": "text/css",
+                 ".jpg": "image/jpeg", ".png": "image/png"};
+  const served = [];
+  const server = http.createServer((request, response) => {
+    const file = path.join(site, path.normalize(decodeURIComponent(request.url)).replace(/^\/+/, ""));
+    served.push(request.url);
+    if (!file.startsWith(site) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, {"Content-Type": types[path.extname(file)] || "application/octet-stream"});
+    response.end(fs.readFileSync(file));
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  const context = await browser.newContext({acceptDownloads: true});
+  try {
+    const page = await context.newPage();
+    await page.goto(`http://127.0.0.1:${server.address().port}/index.html`);
+    await page.waitForSelector("body[data-ready=true]");
+    await openTag(page, tagPath(tags, "level"));
+    const offered = await convertOnPage(page);
+    assert.ok(offered.bytes.equals(convertTool(["-o", "-", tagPath(tags, "level")], true).stdout));
+    assert.deepEqual(served.sort(), ["/banner.jpg", "/design.js", "/icon-32.png", "/index.html",
+                                     "/page.css", "/page.js", "/worker.js"]);
+  } finally {
+    await context.close();
+    server.close();
+  }
+});
