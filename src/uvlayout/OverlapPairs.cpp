@@ -53,7 +53,8 @@ void BuildRow(const PageState& page, std::int64_t row, Row& out) {
     }
     std::sort(cuts.begin(), cuts.end());
     cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
-    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.low < b.low; });
+    std::sort(spans.begin(), spans.end(),
+              [](const Span& a, const Span& b) { return a.low < b.low; });
     std::vector<Cover> active;
     std::size_t next = 0;
     for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
@@ -100,7 +101,9 @@ std::vector<UvMaterialPair> OverlapPairs(const PageState& page) {
     const std::int64_t reach = page.reach;
     const auto slots = static_cast<std::size_t>(2 * reach + 1);
     std::vector<Row> rows(slots);
-    const auto rowAt = [&](std::int64_t y) -> Row& { return rows[static_cast<std::size_t>(y) % slots]; };
+    const auto rowAt = [&](std::int64_t y) -> Row& {
+        return rows[static_cast<std::size_t>(y) % slots];
+    };
     for (std::int64_t y = 0; y < std::min(size, reach); ++y) BuildRow(page, y, rowAt(y));
 
     std::vector<PairKey> seen;
@@ -115,9 +118,9 @@ std::vector<UvMaterialPair> OverlapPairs(const PageState& page) {
             // two of its triangles.
             materials.clear();
             for (std::size_t i = 0; i < run.count; ++i) {
-                const auto same = std::find_if(materials.begin(), materials.end(), [&](const auto& m) {
-                    return m.first == own[i].material;
-                });
+                const auto same =
+                    std::find_if(materials.begin(), materials.end(),
+                                 [&](const auto& m) { return m.first == own[i].material; });
                 if (same != materials.end()) {
                     same->second += own[i].triangles;
                 } else {
@@ -139,8 +142,9 @@ std::vector<UvMaterialPair> OverlapPairs(const PageState& page) {
                 for (std::int64_t k = std::max<std::int64_t>(0, y - reach);
                      k <= std::min(size - 1, y + reach); ++k) {
                     const Row& near = rowAt(k);
-                    auto it = std::lower_bound(near.runs.begin(), near.runs.end(), c - reach,
-                                               [](const Run& r, std::int64_t v) { return r.last < v; });
+                    auto it =
+                        std::lower_bound(near.runs.begin(), near.runs.end(), c - reach,
+                                         [](const Run& r, std::int64_t v) { return r.last < v; });
                     for (; it != near.runs.end() && it->first <= c + reach; ++it) {
                         const Cover* other = near.covers.data() + it->covers;
                         for (std::size_t i = 0; i < run.count; ++i) {
