@@ -1,16 +1,14 @@
 #include "ui/UvLayoutWindow.h"
 
 #include <QAbstractListModel>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QListView>
-#include <QLocale>
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "frontend/FailureText.h"
-#include "ui/Prompts.h"
-#include "uvlayout/UvLayout.h"
+#include "frontend/UvPageModel.h"
 
 namespace quarvel {
 
@@ -29,7 +27,7 @@ public:
     }
     QVariant data(const QModelIndex& index, int role) const override {
         if (role != Qt::DisplayRole || !index.isValid()) return {};
-        return QStringLiteral("Lightmap_%1").arg(index.row());
+        return QString::fromStdString(UvPageName(index.row()));
     }
 
 private:
@@ -37,22 +35,6 @@ private:
 };
 
 namespace {
-
-// The page side the pictures are drawn at; the window scales them to fit.
-constexpr int kPageSize = kDefaultUvSize;
-
-QString FiguresText(const UvLayoutStats& stats) {
-    const QLocale c = QLocale::c();
-    const auto n = [&c](std::int64_t value) { return c.toString(static_cast<qlonglong>(value)); };
-    return QStringLiteral(
-               "materials %1, vertices %2, triangles %3\n"
-               "covered texels %4, overlap texels %5 (%6 %), overlapping triangles %7\n"
-               "vertices outside the page %8, triangles without UV %9, degenerate %10")
-        .arg(n(stats.materials), n(stats.vertices), n(stats.triangles), n(stats.coveredTexels),
-             n(stats.overlapTexels), c.toString(stats.overlapPercent, 'f', 2),
-             n(stats.overlappingTriangles), n(stats.outsideUv), n(stats.noUvTriangles))
-        .arg(n(stats.degenerate));
-}
 
 QImage ToQImage(const RgbaImage& picture) {
     const QImage view(picture.pixels.data(), picture.width, picture.height, picture.width * 4,
@@ -90,60 +72,61 @@ UvLayoutWindow::UvLayoutWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     resize(560, 680);
 
     choices_ = new LightmapChoices(this);
-    cboLightmap = new QComboBox(this);
-    cboLightmap->setObjectName(QStringLiteral("cboLightmap"));
-    cboLightmap->setModel(choices_);
+    pageChoice_ = new QComboBox(this);
+    pageChoice_->setObjectName(QStringLiteral("cboLightmap"));
+    pageChoice_->setModel(choices_);
     // Neither the selector's width nor its list measures every name: a tag may have millions.
-    cboLightmap->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    cboLightmap->setMinimumContentsLength(16);
-    if (auto* rows = qobject_cast<QListView*>(cboLightmap->view())) rows->setUniformItemSizes(true);
-    picPage = new PagePicture(this);
-    picPage->setObjectName(QStringLiteral("picPage"));
-    lblFigures = new QLabel(this);
-    lblFigures->setObjectName(QStringLiteral("lblFigures"));
-    lblFigures->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    pageChoice_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    pageChoice_->setMinimumContentsLength(16);
+    if (auto* rows = qobject_cast<QListView*>(pageChoice_->view())) rows->setUniformItemSizes(true);
+    pagePicture_ = new PagePicture(this);
+    pagePicture_->setObjectName(QStringLiteral("picPage"));
+    figures_ = new QLabel(this);
+    figures_->setObjectName(QStringLiteral("lblFigures"));
+    figures_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(cboLightmap);
-    layout->addWidget(picPage, 1);
-    layout->addWidget(lblFigures);
+    layout->addWidget(pageChoice_);
+    layout->addWidget(pagePicture_, 1);
+    layout->addWidget(figures_);
 
-    // A page that cannot be drawn says why in place of its figures; nothing escapes the slot.
-    connect(cboLightmap, &QComboBox::currentIndexChanged, this, [this](int lightmap) {
-        try {
-            ShowPage(lightmap);
-        } catch (const std::exception& error) {
-            picPage->SetPicture({});
-            lblFigures->setText(tr("Cannot draw Lightmap_%1: %2")
-                                    .arg(lightmap)
-                                    .arg(QString::fromStdString(FailureReason(error))));
-        }
+    connect(pageChoice_, &QComboBox::currentIndexChanged, this, [this](int lightmap) {
+        if (!pages_) return;
+        pages_->ChoosePage(lightmap);
+        DrawPage();
     });
 }
 
 UvLayoutWindow::~UvLayoutWindow() = default;
 
-void UvLayoutWindow::ShowTag(const LoadedTag& tag, const std::string& path) {
-    tag_ = &tag;
-    setWindowTitle(tr("UV Layout - %1").arg(DisplayPath(path)));
-    const QSignalBlocker quiet(cboLightmap);
-    choices_->SetCount(tag.set.lightmapCount);
-    cboLightmap->setCurrentIndex(tag.set.lightmapCount > 0 ? 0 : -1);
-    ShowPage(cboLightmap->currentIndex());
+void UvLayoutWindow::ShowPages(UvPageModel& pages) {
+    pages_ = &pages;
+    Redraw();
     show();
     raise();
     activateWindow();
 }
 
-void UvLayoutWindow::ShowPage(int lightmap) {
-    if (!tag_ || lightmap < 0) {
-        picPage->SetPicture({});
-        lblFigures->setText(tr("The tag has no lightmaps."));
-        return;
-    }
-    const UvLayoutPage page = DrawUvLayout(tag_->image, tag_->set, lightmap, kPageSize);
-    picPage->SetPicture(ToQImage(page.picture));
-    lblFigures->setText(FiguresText(page.stats));
+void UvLayoutWindow::Redraw() {
+    if (!pages_) return;
+    setWindowTitle(QString::fromStdString(pages_->Title()));
+    const QSignalBlocker quiet(pageChoice_);
+    choices_->SetCount(pages_->PageCount());
+    pageChoice_->setCurrentIndex(pages_->CurrentPage());
+    DrawPage();
+}
+
+void UvLayoutWindow::DrawPage() {
+    const UvLayoutPage* page = pages_->Page();
+    pagePicture_->SetPicture(page ? ToQImage(page->picture) : QImage());
+    figures_->setText(QString::fromStdString(pages_->Text()));
+}
+
+void UvLayoutWindow::closeEvent(QCloseEvent* event) {
+    // The pages let go of the tag; the picture's pixels go with them.
+    if (pages_) pages_->Close();
+    pagePicture_->SetPicture({});
+    QWidget::closeEvent(event);
 }
 
 }  // namespace quarvel

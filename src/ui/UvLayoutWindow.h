@@ -2,9 +2,6 @@
 
 #include <QImage>
 #include <QWidget>
-#include <string>
-
-#include "loader/LoadedTag.h"
 
 class QComboBox;
 class QLabel;
@@ -12,6 +9,7 @@ class QLabel;
 namespace quarvel {
 
 class LightmapChoices;
+class UvPageModel;
 
 // Draws a page's picture as large as its place allows, square and centred.
 class PagePicture final : public QWidget {
@@ -31,27 +29,30 @@ private:
 };
 
 // A window of its own beside the main one: the UV layout of one lightmap page at a time, chosen
-// by its group name "Lightmap_n", with the page's figures beneath the picture.
+// by its group name "Lightmap_n", with the page's figures beneath the picture. It draws what
+// its UvPageModel holds and tells the model when it is closed.
 class UvLayoutWindow final : public QWidget {
     Q_OBJECT
 public:
     explicit UvLayoutWindow(QWidget* parent = nullptr);
     ~UvLayoutWindow() override;
 
-    // Shows the pages of this tag, starting with the first. The tag must outlive the window's
-    // use of it: the main window shows the next tag here, or closes this window, when its tag
-    // is replaced.
-    void ShowTag(const LoadedTag& tag, const std::string& path);
-    const LoadedTag* Tag() const { return tag_; }
+    // Shows these pages and brings the window to the front.
+    void ShowPages(UvPageModel& pages);
+    // Draws the pages again after they changed (another tag, from its first page).
+    void Redraw();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
-    void ShowPage(int lightmap);
+    void DrawPage();
 
-    const LoadedTag* tag_ = nullptr;
+    UvPageModel* pages_ = nullptr;
     LightmapChoices* choices_ = nullptr;
-    QComboBox* cboLightmap = nullptr;
-    PagePicture* picPage = nullptr;
-    QLabel* lblFigures = nullptr;
+    QComboBox* pageChoice_ = nullptr;
+    PagePicture* pagePicture_ = nullptr;
+    QLabel* figures_ = nullptr;
 };
 
 }  // namespace quarvel

@@ -30,6 +30,7 @@
 #include "uvlayout/EncodePng.h"
 #include "uvlayout/RgbaImage.h"
 #include "uvlayout/UvLayoutStats.h"
+#include "uvlayout/UvMaterialPair.h"
 #include "uvlayout/UvPictureView.h"
 
 namespace quarvel {
@@ -111,6 +112,15 @@ struct UvHit {
 std::vector<UvHit> UvHitsAtTexel(const CheckedUvPage& page, int column, int row);
 // The same at a point of the page given as the OBJ's texture coordinates (vt u v).
 std::vector<UvHit> UvHitsAtPoint(const CheckedUvPage& page, double u, double v);
+
+// Which materials' texels overlap or bleed into each other on a page: every pair of the page's
+// materials (a material may pair with itself, through two of its triangles or charts) with
+// overlap_texels, the texels a triangle of each covers (two of its triangles, for a material
+// with itself), and bleed_texels, the texels of a chart of one within reach of a chart of the
+// other (another chart of it, for a material with itself). Only pairs with either figure above
+// 0, by material_a then material_b, material_a <= material_b. Costs the page's covered texels
+// times the reach's window once more.
+std::vector<UvMaterialPair> UvOverlapPairs(const CheckedUvPage& page);
 
 // For one-off use (prepares the tag anew on every call): the figures of every page, and one
 // page with its picture as the command-line tool draws it.

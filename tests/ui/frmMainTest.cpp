@@ -43,8 +43,10 @@
 #include "fixture/TagBuilder.h"
 #include "frontend/Design.h"
 #include "frontend/ScriptedWindow.h"
+#include "frontend/UvPageModel.h"
 #include "loader/LoadedTag.h"
 #include "ui/Application.h"
+#include "ui/PathText.h"
 #include "ui/Prompts.h"
 #include "ui/UvLayoutWindow.h"
 #include "ui/frmMain.h"
@@ -683,13 +685,13 @@ void frmMainTest::droppedLocalFileOpensAndOtherDropsAreIgnored() {
 void frmMainTest::pathGivenToTheWindowOpensAsADrop() {
     Harness ui;
     const QString tag = WriteTag("hall.scenario_structure_bsp", fixture::FourMaterialTag());
-    ui.window.OpenPath(tag);
+    ui.window.OpenArguments({"quarvel", FileSystemPath(tag)});
     QCOMPARE(ui.Names(), (QStringList{"0_stone_floor", "1_metal_grate", "2_glass", "3_water"}));
     QCOMPARE(ui.window.Commands().Dialog().FileName(), FileSystemPath(tag));
     QVERIFY(ui.prompter.asked.empty());
 
     // A path that names nothing gets the open's own message, and the list stays empty.
-    ui.window.OpenPath(InDir("missing.scenario_structure_bsp"));
+    ui.window.OpenArguments({"quarvel", FileSystemPath(InDir("missing.scenario_structure_bsp"))});
     QVERIFY(ui.Names().isEmpty());
     QCOMPARE(ui.messages.warnings.size(), std::size_t{1});
     QCOMPARE(ui.messages.warnings[0].text, std::string("Cannot open the tag."));
@@ -734,13 +736,10 @@ void frmMainTest::uvLayoutShowsThePagesOfTheLoadedTag() {
             QCOMPARE(selector.currentText(), QStringLiteral("Lightmap_%1").arg(n));
             QCOMPARE(picture.Picture().size(), QSize(kDefaultUvSize, kDefaultUvSize));
             const UvLayoutStats& page = stats[static_cast<std::size_t>(n)];
-            for (const QString& figure :
-                 {QStringLiteral("materials %1,").arg(page.materials),
-                  QStringLiteral("vertices %1,").arg(page.vertices),
-                  QStringLiteral("triangles %1\n").arg(page.triangles),
-                  QStringLiteral("overlap texels %1 ").arg(page.overlapTexels)}) {
-                QVERIFY2(figures.text().contains(figure), qPrintable(figures.text()));
-            }
+            QCOMPARE(figures.text(), QString::fromStdString(UvFiguresText(page)));
+            QVERIFY2(
+                figures.text().startsWith(QStringLiteral("Materials: %1\n").arg(page.materials)),
+                qPrintable(figures.text()));
         }
     };
     expectPages(hall);
@@ -755,7 +754,7 @@ void frmMainTest::uvLayoutShowsThePagesOfTheLoadedTag() {
     ui.Open(three);
     QVERIFY(uv.isVisible());
     expectPages(three);
-    QVERIFY(uv.windowTitle().contains(QStringLiteral("three.scenario_structure_bsp")));
+    QCOMPARE(uv.windowTitle(), QStringLiteral("UV Layout - three.scenario_structure_bsp"));
 
     // Closed, it does not follow; opened again, it shows the tag loaded then.
     uv.close();
