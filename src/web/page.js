@@ -100,7 +100,7 @@ worker.onmessage = (event) => {
       warn(message);
       break;
     case "uvLayoutShown":
-      uv.show(message.lightmaps, message.path);
+      uv.show(message);
       break;
   }
 };
@@ -244,7 +244,10 @@ list.element.addEventListener("keydown", (event) => {
 
 // ---- Messages ----
 
+// The windows' message for a warning: the worker sends it made; the page's own few (a file
+// the browser cannot read) are put the same way.
 function warningText(warning) {
+  if (warning.message !== undefined) return warning.message;
   return warning.path === "" ? warning.text
                              : warning.text + "\n\n" + warning.path + ": " + warning.reason;
 }
@@ -350,16 +353,10 @@ async function convertEach(files) {
   }
 }
 
-// An open UV Layout view follows the next tag opened.
-async function openAndFollow(file) {
-  await openFile(file);
-  if (!$("uvLayout").hidden) await ask("uvLayout");
-}
-
 function openFiles(files) {
   files = [...files];
   if (files.length === 1) {
-    enqueue(() => openAndFollow(files[0]));
+    enqueue(() => openFile(files[0]));
   } else if (files.length > 1) {
     enqueue(() => convertEach(files));
   }
@@ -477,79 +474,80 @@ document.addEventListener("keydown", (event) => {
 // ---- UV Layout ----
 
 const uv = {
-  lightmaps: 0,
+  pages: 0,
   shown: -1,
 
-  show(lightmaps, path) {
-    this.lightmaps = lightmaps;
-    this.path = path;
+  // The view opens, or follows another tag: the page it shows is asked for.
+  show(view) {
+    this.pages = view.pages;
+    this.title = view.title;
     $("uvLayout").hidden = false;
-    $("uvTitle").textContent = "UV Layout - " + path;
+    $("uvTitle").textContent = view.title;
     const chooser = $("uvLightmap");
-    chooser.max = String(Math.max(0, lightmaps - 1));
-    chooser.value = "0";
-    chooser.disabled = lightmaps === 0;
-    $("uvOf").textContent = lightmaps === 1 ? "of 1 lightmap" : "of " + lightmaps + " lightmaps";
-    this.draw(lightmaps > 0 ? 0 : -1);
+    chooser.max = String(Math.max(0, view.pages - 1));
+    chooser.disabled = view.pages === 0;
+    $("uvOf").textContent = view.range;
+    this.draw(-1);
     chooser.focus();
   },
   async draw(lightmap) {
     this.shown = lightmap;
+    const reply = await enqueue(() => ask("page", {lightmap: lightmap}));
+    if (this.shown !== lightmap || !reply) return;
     const canvas = $("uvPage");
     const context = canvas.getContext("2d");
     delete canvas.dataset.lightmap;
-    if (lightmap < 0) {
+    if (reply.lightmap >= 0) $("uvLightmap").value = String(reply.lightmap);
+    if (reply.side === undefined) {
       context.clearRect(0, 0, canvas.width, canvas.height);
-      this.figures(null, "The tag has no lightmaps.");
-      return;
+      canvas.setAttribute("aria-label", "No page");
+    } else {
+      canvas.width = reply.side;
+      canvas.height = reply.side;
+      context.putImageData(
+          new ImageData(new Uint8ClampedArray(reply.pixels), reply.side, reply.side), 0, 0);
+      canvas.setAttribute("aria-label", "Lightmap_" + reply.lightmap + " laid out on its page");
+      canvas.dataset.lightmap = String(reply.lightmap);
     }
-    const reply = await enqueue(() => ask("page", {lightmap: lightmap}));
-    if (this.shown !== lightmap) return;
-    if (!reply || reply.failure !== undefined) {
-      context.clearRect(0, 0, canvas.width, canvas.height);
-      this.figures(null, "Cannot draw Lightmap_" + lightmap + ": " + (reply ? reply.failure : ""));
-      return;
-    }
-    canvas.width = reply.side;
-    canvas.height = reply.side;
-    context.putImageData(
-        new ImageData(new Uint8ClampedArray(reply.pixels), reply.side, reply.side), 0, 0);
-    canvas.dataset.lightmap = String(lightmap);
-    canvas.setAttribute("aria-label", "Lightmap_" + lightmap + " laid out on its page");
-    this.figures(reply.figures, "");
+    this.figures(reply.text);
   },
-  figures(figures, message) {
-    $("uvMessage").textContent = message;
+  // The windows' figures text, "Label: value" a line, as a table; any other text (no
+  // lightmaps, a page that cannot be drawn) as it stands.
+  figures(text) {
+    const lines = text.split("\n");
+    const figures = lines.every((line) => line.includes(": ")) ? lines : [];
+    $("uvMessage").textContent = figures.length > 0 ? "" : text;
     const body = $("uvFigures").tBodies[0];
     body.replaceChildren();
-    if (!figures) return;
-    for (const [name, value] of figures) {
+    for (const line of figures) {
+      const at = line.indexOf(": ");
       const row = body.insertRow();
       const label = document.createElement("th");
       label.scope = "row";
-      label.textContent = name;
+      label.textContent = line.slice(0, at);
       row.appendChild(label);
-      row.insertCell().textContent = String(value);
+      row.insertCell().textContent = line.slice(at + 2);
     }
   },
 };
 
 $("uvLightmap").addEventListener("change", (event) => {
   const lightmap = Math.trunc(Number(event.target.value));
-  if (Number.isFinite(lightmap) && lightmap >= 0 && lightmap < uv.lightmaps) uv.draw(lightmap);
+  if (Number.isFinite(lightmap) && lightmap >= 0 && lightmap < uv.pages) uv.draw(lightmap);
 });
 // The figures of every page, as quarvel-convert --stats prints them for the tag.
 $("uvDownload").addEventListener("click", () => enqueue(async () => {
   const reply = await ask("figures");
   if (reply.failure !== undefined) {
-    showWarning({text: "Cannot check the UV layouts of the tag.", path: uv.path,
-                 reason: reply.failure});
+    showWarning({text: "Cannot check the UV layouts of the tag.", path: "",
+                 message: "Cannot check the UV layouts of the tag: " + reply.failure});
     return;
   }
-  download(uv.path + ".stats.tsv", new TextEncoder().encode(reply.table),
+  download(reply.name, new TextEncoder().encode(reply.table),
            "text/tab-separated-values");
 }));
 $("uvClose").addEventListener("click", () => {
+  enqueue(() => ask("uvClose"));
   $("uvLayout").hidden = true;
   $("mnuView").focus();
 });

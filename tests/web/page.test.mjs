@@ -301,8 +301,16 @@ test("UV Layout... shows every page with the figures quarvel-convert --stats giv
                                  lightmap);
       const shown = await page.$$eval("#uvFigures tr", (rows) => Object.fromEntries(
           rows.map((row) => [row.cells[0].textContent, row.cells[1].textContent])));
-      assert.deepEqual(shown, expected[lightmap], "Lightmap_" + lightmap);
-      // The picture is drawn: the overlap of the last page shows in the canvas.
+      const stats = expected[lightmap];
+      assert.deepEqual(shown, {
+        "Materials": stats.materials, "Vertices": stats.vertices, "Triangles": stats.triangles,
+        "Covered texels": stats.covered_texels, "Overlap texels": stats.overlap_texels,
+        "Overlap": stats.overlap_percent + " %",
+        "Overlapping triangles": stats.overlapping_triangles,
+        "Vertices outside the page": stats.outside_uv,
+        "Triangles without UV": stats.no_uv_triangles, "Degenerate triangles": stats.degenerate,
+      }, "Lightmap_" + lightmap);
+      // The picture is drawn.
       const painted = await page.$eval("#uvPage", (canvas) => {
         const pixels = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
         let coloured = 0;
