@@ -8,6 +8,7 @@
 #include "cli/ToolRunner.h"
 #include "export/ObjText.h"
 #include "fixture/TagBuilder.h"
+#include "frontend/UvFiguresTable.h"
 #ifndef _WIN32
 #include "fixture/WithoutRootPowers.h"
 #endif
@@ -287,6 +288,17 @@ TEST(ConvertToolUvLayout, StatsPrintsOneLinePerLightmapInsteadOfConverting) {
     EXPECT_EQ(read[2].rfind("1\t1\t3\t1\t", 0), 0u) << read[2];
 }
 
+// A tag path as the table's tag column writes it: each backslash doubled (Windows paths have
+// them), so that the column reads back as the path.
+std::string TagField(const std::string& path) {
+    std::string field;
+    for (const char c : path) {
+        field += c;
+        if (c == '\\') field += c;
+    }
+    return field;
+}
+
 // Several tags get a tag column; a tag that fails is reported as a conversion failure would be,
 // and the others are still checked, on several threads, in the order given.
 TEST(ConvertToolUvLayout, StatsOfABatchNameTheTagAndReportFailures) {
@@ -304,9 +316,9 @@ TEST(ConvertToolUvLayout, StatsOfABatchNameTheTagAndReportFailures) {
     EXPECT_EQ(
         run.out,
         "tag\t" + kStatsHeader +  //
-            square +
+            TagField(square) +
             "\t0\t1\t4\t2\t256\t0\t0.00\t0\t0\t0\t0\t1\t64.00\t0\t0\t0.000\t0.000\t0.000\n" +  //
-            doubled +
+            TagField(doubled) +
             "\t0\t1\t3\t2\t120\t120\t100.00\t2\t0\t0\t0\t1\t30.00\t0\t0\t0.000\t0.000\t0.000\n");
     EXPECT_EQ(run.err, "quarvel-convert: " + missing + ": " + kMissingFileReason +
                            "\nquarvel-convert: " + empty +
@@ -367,6 +379,20 @@ TEST(ConvertToolUvLayout, AFolderThatCannotBeWrittenFailsTheTag) {
     EXPECT_EQ(run.err, "quarvel-convert: " + picture + ": " + kMissingFolderReason + "\n");
 }
 
+// --overlaps prints the pairs of materials that overlap: the doubled triangle's material with
+// itself, over the 120 texels both triangles cover at 20 x 20, and no bleeding within its one
+// chart.
+TEST(ConvertToolUvLayout, OverlapsNameTheMaterialPairs) {
+    TempFolder folder;
+    const std::string doubled =
+        WriteTag(folder, "doubled.scenario_structure_bsp", DoubledTriangleTag());
+    const auto run = RunConverter({"--overlaps", "--uv-size", "20", doubled}, folder.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "lightmap\tmaterial_a\tmaterial_b\toverlap_texels\tbleed_texels\n"
+              "0\t0_page\t0_page\t120\t0\n");
+}
+
 TEST(ConvertToolUvLayout, UsageErrors) {
     TempFolder folder;
     const std::string tag = WriteTag(folder, "a.scenario_structure_bsp", SquareTag());
@@ -379,7 +405,9 @@ TEST(ConvertToolUvLayout, UsageErrors) {
         {"--uv-size", "64", tag},  // without a check to size
         {"--stats", "--uv-padding", "17", tag},
         {"--stats", "--uv-padding", "-1", tag},
-        {"--uv-padding", "2", tag},  // without a check
+        {"--uv-padding", "2", tag},      // without a check
+        {"--stats", "--overlaps", tag},  // two tables on one output
+        {"--overlaps", "--list", tag},
         {"--stats", "--list", tag},
         {"--uv-layout", folder / "p", "--list", tag},
         {"--stats", "-o", "x.obj", tag},

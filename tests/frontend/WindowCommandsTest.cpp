@@ -14,6 +14,7 @@
 
 #include "errors/Errors.h"
 #include "export/ObjFile.h"
+#include "fixture/SystemReasons.h"
 #include "fixture/TagBuilder.h"
 #include "frontend/ScriptedWindow.h"
 #include "frontend/WindowCommands.h"
@@ -85,13 +86,8 @@ fixture::Tag TagOverTheTextBudget() {
 // The system's words for a missing file differ between Windows versions and Wine; the reason
 // is compared with the core's own for the same file instead.
 constexpr const char* kNoSuchFile = "";
-// Windows speaks of folders.
-constexpr const char* kFolderToRead = "This is a folder, not a file";
-constexpr const char* kFolderInTheWay = "A folder is in the way";
 #else
 constexpr const char* kNoSuchFile = "No such file";
-constexpr const char* kFolderToRead = "directory";
-constexpr const char* kFolderInTheWay = "Is a directory";
 #endif
 
 const std::vector<std::string> kFourNames = {"0_stone_floor", "1_metal_grate", "2_glass",
@@ -320,7 +316,7 @@ TEST_F(WindowCommandsTest, FailedOpenNamesFileAndKeepsEarlierTag) {
         const char* reasonPart;
     } files[] = {
         {"missing.scenario_structure_bsp", kNoSuchFile},
-        {"folder.scenario_structure_bsp", kFolderToRead},
+        {"folder.scenario_structure_bsp", testing::kReadingAFolderReason.c_str()},
         {"short.scenario_structure_bsp", "cut off by the end of the file"},
     };
     const struct {
@@ -404,7 +400,7 @@ TEST_F(WindowCommandsTest, FailedSaveNamesPathAndReason) {
              return Guard();
          },
          nullptr},
-        {"folder in the way", "mesh", "mesh.obj", kFolderInTheWay,
+        {"folder in the way", "mesh", "mesh.obj", testing::kSavingOverAFolderReason.c_str(),
          [](const fs::path& d) {
              fs::create_directory(d / "mesh.obj");
              fixture::WriteFile(Utf8(d / "mesh.obj" / "kept"), {'k'});

@@ -37,15 +37,11 @@ namespace {
 namespace fs = std::filesystem;
 
 using testing::kMissingFolderReason;
+using testing::kReadingAFolderReason;
+using testing::kSavingOverAFolderReason;
 #ifdef _WIN32
 using testing::kAccessDeniedReason;
 using testing::kSharingViolationReason;
-// Windows has no message of its own for a folder where a file is wanted: these are Quarvel's.
-const std::string kReadingAFolder = "This is a folder, not a file";
-const std::string kSavingOverAFolder = "A folder is in the way";
-#else
-const std::string kReadingAFolder = "Is a directory";
-const std::string kSavingOverAFolder = "Is a directory";
 #endif
 
 std::string ReadBack(const fs::path& path) {
@@ -129,7 +125,7 @@ TEST_F(PlatformFiles, ReadsTheWholeFileIntoABufferOfExactlyItsSize) {
 TEST_F(PlatformFiles, ReadingRefusesFoldersAndMissingFiles) {
     fs::create_directory(Local("folder"));
     EXPECT_EQ(ReasonOfFailure(PathOf("folder"), [&] { ReadWholeFile(PathOf("folder")); }),
-              kReadingAFolder);
+              kReadingAFolderReason);
     EXPECT_EQ(ReasonOfFailure(PathOf("gone/tag"), [&] { ReadWholeFile(PathOf("gone/tag")); }),
               kMissingFolderReason);
     EXPECT_EQ(NamesIn(folder_), std::vector<std::string>{"folder"});  // nothing was created
@@ -169,7 +165,7 @@ TEST_F(PlatformFiles, RefusedReplacementKeepsTheOldFile) {
              fs::create_directory(target);
              return Holder();
          },
-         {kSavingOverAFolder}},
+         {kSavingOverAFolderReason}},
 #ifdef _WIN32
         {"read-only attribute",
          "mesh.obj",
