@@ -200,12 +200,15 @@ const focused = (page) => page.evaluate(() => document.activeElement.id ||
 
 test("the keyboard alone opens, walks the panel in the design's order and converts", async () => {
   await withPage(async ({page}) => {
+    // Waited for from the start: the browser intercepts its file prompt only some time after
+    // the first wait for one is set up.
+    const choosing = page.waitForEvent("filechooser");
     await page.keyboard.press("Tab");
     assert.equal(await focused(page), "mnuFile");
     await page.keyboard.press("Enter");
     assert.equal(await focused(page), "mnuFileOpen");
-    const [chooser] = await Promise.all([page.waitForEvent("filechooser"),
-                                         page.keyboard.press("Enter")]);
+    await page.keyboard.press("Enter");
+    const chooser = await choosing;
     assert.ok(chooser.isMultiple());
     await chooser.setFiles(tagPath(tags, "four"));
     await page.waitForFunction(() => document.body.dataset.busy === "false");
