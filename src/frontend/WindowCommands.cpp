@@ -83,13 +83,13 @@ std::optional<std::string> CommonDialog::ShowSave(const std::string& title,
 
 WindowCommands::WindowCommands(MaterialListView& list, ProgressSink& bar, FilePrompter& prompter,
                                MessageShower& messages, MeshBuilder buildMesh,
-                               UvPageDrawer drawPage)
+                               UvPageChecker checkPage)
     : list_(list),
       bar_(bar),
       messages_(messages),
       buildMesh_(std::move(buildMesh)),
       dialog_(prompter),
-      uvPages_(std::move(drawPage)) {}
+      uvPages_(std::move(checkPage)) {}
 
 WindowCommands::~WindowCommands() = default;
 

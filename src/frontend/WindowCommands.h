@@ -116,7 +116,7 @@ class WindowCommands {
 public:
     WindowCommands(MaterialListView& list, ProgressSink& bar, FilePrompter& prompter,
                    MessageShower& messages, MeshBuilder buildMesh = DefaultMeshBuilder(),
-                   UvPageDrawer drawPage = DefaultUvPageDrawer());
+                   UvPageChecker checkPage = DefaultUvPageChecker());
     ~WindowCommands();
     WindowCommands(const WindowCommands&) = delete;
     WindowCommands& operator=(const WindowCommands&) = delete;

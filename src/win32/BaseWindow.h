@@ -16,6 +16,7 @@ struct WindowClass {
     WORD icon = 0;  // a resource id of the program's, 0 for none
     WORD menu = 0;  // likewise
     HBRUSH background = nullptr;
+    UINT style = 0;  // CS_DBLCLKS ...
 };
 
 // The base of a class whose objects own their window (CRTP, so the window procedure calls the
@@ -56,6 +57,7 @@ protected:
         description.hInstance = instance_;
         description.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         description.hbrBackground = windowClass.background;
+        description.style = windowClass.style;
         description.lpszClassName = windowClass.name;
         if (windowClass.icon != 0) {
             description.hIcon = static_cast<HICON>(LoadImageW(

@@ -1,8 +1,12 @@
 #include "win32/UvLayoutWindow.h"
 
 #include <commctrl.h>
+#include <windowsx.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <iterator>
 
 #include "frontend/UvPageModel.h"
 #include "platform/WideText.h"
@@ -15,6 +19,18 @@ namespace {
 constexpr wchar_t kWindowClass[] = L"Quarvel.UvLayout";
 constexpr WORD kPageNumberId = 100;  // apart from IDOK and IDCANCEL
 constexpr WORD kPageSpinId = 101;
+constexpr WORD kFirstLayerId = 110;  // fill, overlap, bleed, density: 110 to 113
+constexpr WORD kCopyId = 114;
+struct LayerToggle {
+    UvLayer layer;
+    const wchar_t* text;
+};
+constexpr LayerToggle kLayers[] = {{UvLayer::fill, L"&Fill"},
+                                   {UvLayer::overlap, L"&Overlap"},
+                                   {UvLayer::bleed, L"&Bleed"},
+                                   {UvLayer::density, L"&Density"}};
+constexpr int kToggleWidth = 80;
+constexpr int kCopyWidth = 100;
 // In pixels at 96 DPI.
 constexpr int kMargin = 8;
 constexpr int kRowHeight = 22;
@@ -117,9 +133,10 @@ bool UvLayoutWindow::CreateWindowOnce() {
         work = WorkAreaOf(owner_);
     }
     at = FitToWorkArea(at, work);
-    return CreateBase({kWindowClass, IDI_QUARVEL, 0, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)},
-                      L"UV Layout", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, at.left, at.top,
-                      at.right - at.left, at.bottom - at.top, owner_);
+    return CreateBase(
+        {kWindowClass, IDI_QUARVEL, 0, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), CS_DBLCLKS},
+        L"UV Layout", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, at.left, at.top, at.right - at.left,
+        at.bottom - at.top, owner_);
 }
 
 void UvLayoutWindow::Redraw() {
@@ -131,14 +148,100 @@ void UvLayoutWindow::Redraw() {
     EnableWindow(pageNumber_, pages_->PageCount() > 0);
     EnableWindow(pageSpin_, pages_->PageCount() > 0);
     SetWindowTextW(pageRange_, Widen(UvPageRangeText(pages_->PageCount())).c_str());
+    drawnVersion_ = pages_->PictureVersion() - 1;  // whatever was drawn, draw this tag's
     DrawPage();
 }
 
+// The toggles show the pages' layers (density may have switched the fill), the picture is
+// converted when it changed, and the texts are the pages'.
 void UvLayoutWindow::DrawPage() {
-    const UvLayoutPage* page = pages_->Page();
-    dibPixels_ = page ? DibPixels(page->picture) : std::vector<std::uint8_t>();
+    for (std::size_t at = 0; at < std::size(kLayers); ++at) {
+        SendMessageW(layerBoxes_[at], BM_SETCHECK,
+                     pages_->Shows(kLayers[at].layer) ? BST_CHECKED : BST_UNCHECKED, 0);
+    }
+    const UvShownPart& shown = pages_->Shown();
+    const bool moved = shown.left != paintedPart_.left || shown.bottom != paintedPart_.bottom ||
+                       shown.side != paintedPart_.side;
+    const bool changed = pages_->PictureVersion() != drawnVersion_;
+    if (changed) {
+        const RgbaImage* picture = pages_->Picture();
+        dibPixels_ = picture ? DibPixels(*picture) : std::vector<std::uint8_t>();
+        drawnVersion_ = pages_->PictureVersion();
+    }
+    EnableWindow(copyButton_, pages_->Picture() != nullptr);
+    SetWindowTextW(pointer_, Widen(pages_->PointerText()).c_str());
     SetWindowTextW(figures_, ControlText(pages_->Text()).c_str());
-    InvalidateRect(hwnd_, nullptr, TRUE);
+    // A pointer that only moves over the page repaints nothing.
+    if (changed || moved) {
+        paintedPart_ = shown;
+        RECT picture = PictureArea();
+        InvalidateRect(hwnd_, &picture, dibPixels_.empty());
+    }
+}
+
+void UvLayoutWindow::OnLayerToggled(WORD id) {
+    if (pages_ == nullptr) return;
+    const std::size_t at = id - kFirstLayerId;
+    pages_->SetShown(kLayers[at].layer,
+                     SendMessageW(layerBoxes_[at], BM_GETCHECK, 0, 0) == BST_CHECKED);
+    DrawPage();
+}
+
+// The figures as Unicode text, with the system's line ends.
+void UvLayoutWindow::CopyFigures() {
+    if (pages_ == nullptr) return;
+    const std::wstring text = ControlText(pages_->FiguresToCopy());
+    if (text.empty() || !OpenClipboard(hwnd_)) return;
+    EmptyClipboard();
+    const SIZE_T bytes = (text.size() + 1) * sizeof(wchar_t);
+    if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes); memory != nullptr) {
+        if (void* at = GlobalLock(memory); at != nullptr) {
+            std::memcpy(at, text.c_str(), bytes);
+            GlobalUnlock(memory);
+            // The clipboard owns the memory once it has taken it.
+            if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr) GlobalFree(memory);
+        } else {
+            GlobalFree(memory);
+        }
+    }
+    CloseClipboard();
+}
+
+bool UvLayoutWindow::Fractions(POINT at, double& across, double& down) const {
+    const RECT square = PictureSquare();
+    const LONG side = square.right - square.left;
+    if (side <= 0) return false;
+    across = static_cast<double>(at.x - square.left) / side;
+    down = static_cast<double>(at.y - square.top) / side;
+    return true;
+}
+
+void UvLayoutWindow::OnPointer(POINT at) {
+    double across = 0;
+    double down = 0;
+    if (pages_ == nullptr || !Fractions(at, across, down)) return;
+    if (!trackingLeave_) {
+        TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, hwnd_, 0};
+        trackingLeave_ = TrackMouseEvent(&track) != FALSE;
+    }
+    if (dragFrom_) {
+        double fromAcross = 0;
+        double fromDown = 0;
+        Fractions(*dragFrom_, fromAcross, fromDown);
+        dragFrom_ = at;
+        pages_->PanBy(across - fromAcross, down - fromDown);
+    }
+    pages_->PointAt(across, down);
+    DrawPage();
+}
+
+void UvLayoutWindow::OnWheel(POINT at, int notches) {
+    double across = 0;
+    double down = 0;
+    if (pages_ == nullptr || notches == 0 || !Fractions(at, across, down)) return;
+    pages_->ZoomAt(across, down, notches);
+    pages_->PointAt(across, down);
+    DrawPage();
 }
 
 // A number typed or stepped to: a page of the tag is shown; anything else waits for more keys.
@@ -160,7 +263,8 @@ void UvLayoutWindow::OnPageTyped() {
 
 void UvLayoutWindow::ApplyDpi() {
     font_.reset(MakeWindowFont(GetDpiForWindow(hwnd_)));
-    for (HWND control : {pagePrefix_, pageNumber_, pageRange_, figures_}) {
+    for (HWND control : {pagePrefix_, pageNumber_, pageRange_, layerBoxes_[0], layerBoxes_[1],
+                         layerBoxes_[2], layerBoxes_[3], copyButton_, pointer_, figures_}) {
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
     }
     LayOut();
@@ -180,6 +284,16 @@ LRESULT UvLayoutWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
                 UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS, kPageSpinId);
             SendMessageW(pageSpin_, UDM_SETBUDDY, reinterpret_cast<WPARAM>(pageNumber_), 0);
             pageRange_ = MakeChild(hwnd_, instance_, WC_STATICW, SS_LEFT | SS_NOPREFIX);
+            for (std::size_t at = 0; at < std::size(kLayers); ++at) {
+                layerBoxes_[at] =
+                    MakeChild(hwnd_, instance_, WC_BUTTONW, BS_AUTOCHECKBOX | WS_TABSTOP,
+                              static_cast<WORD>(kFirstLayerId + at));
+                SetWindowTextW(layerBoxes_[at], kLayers[at].text);
+            }
+            copyButton_ =
+                MakeChild(hwnd_, instance_, WC_BUTTONW, BS_PUSHBUTTON | WS_TABSTOP, kCopyId);
+            SetWindowTextW(copyButton_, L"&Copy figures");
+            pointer_ = MakeChild(hwnd_, instance_, WC_STATICW, SS_LEFT | SS_NOPREFIX);
             figures_ = MakeChild(hwnd_, instance_, WC_STATICW, SS_LEFT | SS_NOPREFIX);
             ApplyDpi();
             return 0;
@@ -208,7 +322,45 @@ LRESULT UvLayoutWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
                 return 0;
             }
             if (LOWORD(wParam) == kPageNumberId && HIWORD(wParam) == EN_CHANGE) OnPageTyped();
+            if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) >= kFirstLayerId &&
+                LOWORD(wParam) < kFirstLayerId + std::size(kLayers)) {
+                OnLayerToggled(LOWORD(wParam));
+            }
+            if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == kCopyId) CopyFigures();
             return 0;
+        case WM_MOUSEMOVE:
+            OnPointer({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            return 0;
+        case WM_MOUSELEAVE:
+            trackingLeave_ = false;
+            if (pages_ != nullptr && !dragFrom_) {
+                pages_->PointerLeft();
+                DrawPage();
+            }
+            return 0;
+        case WM_LBUTTONDOWN:
+            dragFrom_ = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            SetCapture(hwnd_);
+            return 0;
+        case WM_LBUTTONUP:
+            dragFrom_.reset();
+            ReleaseCapture();
+            return 0;
+        case WM_CAPTURECHANGED:
+            dragFrom_.reset();
+            return 0;
+        case WM_LBUTTONDBLCLK:
+            if (pages_ != nullptr) {
+                pages_->ShowWholePage();
+                DrawPage();
+            }
+            return 0;
+        case WM_MOUSEWHEEL: {
+            POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};  // on the screen
+            ScreenToClient(hwnd_, &at);
+            OnWheel(at, GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA);
+            return 0;
+        }
         case WM_PAINT:
             PaintPicture();
             return 0;
@@ -219,7 +371,9 @@ LRESULT UvLayoutWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
             dibPixels_.clear();
             return 0;
         case WM_NCDESTROY:
-            pagePrefix_ = pageNumber_ = pageSpin_ = pageRange_ = figures_ = nullptr;
+            pagePrefix_ = pageNumber_ = pageSpin_ = pageRange_ = copyButton_ = pointer_ = figures_ =
+                nullptr;
+            std::fill(std::begin(layerBoxes_), std::end(layerBoxes_), nullptr);
             return DefWindowProcW(hwnd_, message, wParam, lParam);
         default:
             return DefWindowProcW(hwnd_, message, wParam, lParam);
@@ -232,8 +386,8 @@ RECT UvLayoutWindow::PictureArea() const {
     GetClientRect(hwnd_, &client);
     const UINT dpi = GetDpiForWindow(hwnd_);
     const int margin = Scaled(kMargin, dpi);
-    const LONG top = client.top + 2 * margin + Scaled(kRowHeight, dpi);
-    const int figuresHeight = Scaled(kUvFigureLines * kLineHeight, dpi);
+    const LONG top = client.top + 3 * margin + 2 * Scaled(kRowHeight, dpi);
+    const int figuresHeight = Scaled((kUvFigureLines + 1) * kLineHeight, dpi);
     return RECT{client.left + margin, top, client.right - margin,
                 std::max(top, client.bottom - 2 * margin - figuresHeight)};
 }
@@ -255,18 +409,30 @@ void UvLayoutWindow::LayOut() {
     SendMessageW(pageSpin_, UDM_SETBUDDY, reinterpret_cast<WPARAM>(pageNumber_), 0);
     x += margin;
     place(pageRange_, Scaled(kRangeWidth, dpi));
+    // The second row: the layers' toggles, and "Copy figures" at the right.
+    const int secondRow = 2 * margin + row;
+    x = margin;
+    for (HWND box : layerBoxes_) {
+        MoveWindow(box, x, secondRow, Scaled(kToggleWidth, dpi), row, TRUE);
+        x += Scaled(kToggleWidth, dpi);
+    }
+    const int copyWidth = Scaled(kCopyWidth, dpi);
+    MoveWindow(copyButton_, std::max(x, static_cast<int>(client.right) - margin - copyWidth),
+               secondRow, copyWidth, row, TRUE);
     const RECT picture = PictureArea();
-    MoveWindow(figures_, margin, picture.bottom + margin, client.right - 2 * margin,
-               client.bottom - picture.bottom - 2 * margin, TRUE);
+    const int line = Scaled(kLineHeight, dpi);
+    MoveWindow(pointer_, margin, picture.bottom + margin, client.right - 2 * margin, line, TRUE);
+    MoveWindow(figures_, margin, picture.bottom + margin + line, client.right - 2 * margin,
+               client.bottom - picture.bottom - 2 * margin - line, TRUE);
     InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
 void UvLayoutWindow::PaintPicture() {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(hwnd_, &paint);
-    const UvLayoutPage* page = pages_ != nullptr ? pages_->Page() : nullptr;
-    if (page != nullptr && !dibPixels_.empty()) {
-        const RgbaImage& picture = page->picture;
+    const RgbaImage* shownPicture = pages_ != nullptr ? pages_->Picture() : nullptr;
+    if (shownPicture != nullptr && !dibPixels_.empty()) {
+        const RgbaImage& picture = *shownPicture;
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof(info.bmiHeader);
         info.bmiHeader.biWidth = picture.width;
@@ -275,10 +441,17 @@ void UvLayoutWindow::PaintPicture() {
         info.bmiHeader.biBitCount = 32;
         info.bmiHeader.biCompression = BI_RGB;
         const RECT target = FitInside(PictureArea(), picture.width, picture.height);
-        SetStretchBltMode(dc, HALFTONE);
+        // The shown part in the picture's pixels; a top-down picture counts rows from the top.
+        const UvShownPart& shown = pages_->Shown();
+        const int sourceLeft = static_cast<int>(std::lround(shown.left * picture.width));
+        const int sourceTop =
+            static_cast<int>(std::lround((1 - shown.bottom - shown.side) * picture.height));
+        const int sourceSide =
+            std::max(1, static_cast<int>(std::lround(shown.side * picture.width)));
+        SetStretchBltMode(dc, pages_->Zoom() < 2 ? HALFTONE : COLORONCOLOR);
         SetBrushOrgEx(dc, 0, 0, nullptr);
         StretchDIBits(dc, target.left, target.top, target.right - target.left,
-                      target.bottom - target.top, 0, 0, picture.width, picture.height,
+                      target.bottom - target.top, sourceLeft, sourceTop, sourceSide, sourceSide,
                       dibPixels_.data(), &info, DIB_RGB_COLORS, SRCCOPY);
     }
     EndPaint(hwnd_, &paint);

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,9 +29,11 @@ RECT FitToWorkArea(const RECT& wanted, const RECT& work);
 
 // View > UV Layout...: a resizable window with the number of the lightmap page in a spin box
 // (which holds no item per page, so a tag claiming a million lightmaps opens at once), the
-// page's picture scaled to fit, and its figures beneath. It draws what its UvPageModel holds
-// and tells the model when it is closed. It opens inside its monitor's work area, scaled for
-// the monitor's DPI, and follows a move to a monitor of another DPI.
+// layers' toggles and "Copy figures", the page's picture scaled to fit (zoom with the wheel,
+// pan by dragging, the whole page again on a double click), what lies under the pointer, and
+// the figures beneath. It hands the user's gestures to its UvPageModel, draws what the model
+// holds and tells it when it is closed. It opens inside its monitor's work area, scaled for the
+// monitor's DPI, and follows a move to a monitor of another DPI.
 class UvLayoutWindow final : public BaseWindow<UvLayoutWindow>, public UvLayoutPresenter {
 public:
     explicit UvLayoutWindow(HINSTANCE instance) : BaseWindow(instance) {}
@@ -40,6 +43,9 @@ public:
     void ShowUvLayout(UvPageModel& pages) override;
     void RedrawUvLayout(UvPageModel& pages) override;
     void Close() { Destroy(); }
+    const UvPageModel* Pages() const { return pages_; }
+    // Where the page's square lands in the client area.
+    RECT PictureSquare() const { return FitInside(PictureArea(), 1, 1); }
 
 private:
     friend class BaseWindow<UvLayoutWindow>;
@@ -49,6 +55,12 @@ private:
     void Redraw();
     void DrawPage();
     void OnPageTyped();
+    void OnLayerToggled(WORD id);
+    void CopyFigures();
+    // The pointer at a point of the client area: fractions of the picture's square.
+    bool Fractions(POINT at, double& across, double& down) const;
+    void OnPointer(POINT at);
+    void OnWheel(POINT at, int notches);
     void ApplyDpi();
     void LayOut();
     void PaintPicture();
@@ -59,11 +71,18 @@ private:
     HWND pageNumber_ = nullptr;  // the n, typed or stepped
     HWND pageSpin_ = nullptr;
     HWND pageRange_ = nullptr;  // "(0 to 4)"
+    HWND layerBoxes_[4] = {};   // fill, overlap, bleed, density
+    HWND copyButton_ = nullptr;
+    HWND pointer_ = nullptr;  // the material and chart under the pointer
     HWND figures_ = nullptr;
     GdiObject<HFONT> font_;
 
     UvPageModel* pages_ = nullptr;
     std::vector<std::uint8_t> dibPixels_;  // the page's picture as GDI takes it
+    std::uint64_t drawnVersion_ = 0;
+    UvShownPart paintedPart_;
+    std::optional<POINT> dragFrom_;
+    bool trackingLeave_ = false;
 };
 
 }  // namespace quarvel

@@ -9,6 +9,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -23,6 +24,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -32,6 +34,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <QWheelEvent>
 #include <QWindow>
 #include <atomic>
 #include <chrono>
@@ -167,6 +170,7 @@ private slots:
     void pathGivenToTheWindowOpensAsADrop();
     void uvLayoutWithoutTagSaysSo();
     void uvLayoutShowsThePagesOfTheLoadedTag();
+    void uvLayoutAnswersThePointerTheWheelAndTheToggles();
 
 private:
     QString InDir(const QString& name) const { return dir_->filePath(name); }
@@ -764,6 +768,53 @@ void frmMainTest::uvLayoutShowsThePagesOfTheLoadedTag() {
     QVERIFY(ui.Get<UvLayoutWindow>("UvLayoutWindow").isVisible());
     expectPages(five);
     QVERIFY(ui.messages.warnings.empty());
+}
+
+// The UV window's gestures reach the shared pages: what lies under the pointer, the wheel's
+// zoom, the layers' toggles and "Copy figures".
+void frmMainTest::uvLayoutAnswersThePointerTheWheelAndTheToggles() {
+    Harness ui;
+    const QString tag = WriteTag("small.scenario_structure_bsp", fixture::SmallTriangleTag());
+    ui.Open(tag);
+    ui.Get<QAction>("mnuViewUvLayout").trigger();
+    auto& uv = ui.Get<UvLayoutWindow>("UvLayoutWindow");
+    QVERIFY(QTest::qWaitForWindowExposed(&uv));
+    auto& picture = ui.Get<PagePicture>("picPage");
+    auto& pointer = ui.Get<QLabel>("lblPointer");
+    const QRect square = picture.PictureRect();
+    // The triangle lies along the top of the page, as the OBJ's texture coordinates have it.
+    const auto at = [&square](double across, double down) {
+        return QPoint(square.left() + static_cast<int>(across * square.width()),
+                      square.top() + static_cast<int>(down * square.height()));
+    };
+    const auto move = [&picture](QPoint to) {
+        QMouseEvent event(QEvent::MouseMove, to, picture.mapToGlobal(to), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&picture, &event);
+    };
+    move(at(0.3, 0.1));
+    QCOMPARE(pointer.text(), QStringLiteral("0_stone_floor (chart 0)"));
+    move(at(0.9, 0.9));
+    QCOMPARE(pointer.text(), QString());
+
+    QWheelEvent wheel(at(0.5, 0.5), picture.mapToGlobal(at(0.5, 0.5)), {}, {0, 240}, Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&picture, &wheel);
+    QCOMPARE(ui.window.Commands().UvPages().Zoom(), 1.25 * 1.25);
+
+    auto& density = ui.Get<QCheckBox>("chkDensity");
+    auto& fill = ui.Get<QCheckBox>("chkFill");
+    fill.setChecked(false);
+    density.setChecked(true);
+    QVERIFY(fill.isChecked());  // the heat map takes the fill's place
+    QVERIFY(ui.window.Commands().UvPages().Shows(UvLayer::density));
+
+    ui.Get<QPushButton>("cmdCopyFigures").click();
+    const QString copied = QGuiApplication::clipboard()->text();
+    QVERIFY2(
+        copied.startsWith(QStringLiteral("UV Layout - small.scenario_structure_bsp\nLightmap_0\n"
+                                         "Materials: 1\n")),
+        qPrintable(copied));
 }
 
 }  // namespace quarvel

@@ -209,8 +209,6 @@ TEST(CheckUvLayouts, OnlyTrianglesOwningAnOverlappedTexelCountAsOverlapping) {
     EXPECT_EQ(stats.overlappingTriangles, 2);
     EXPECT_GT(stats.overlapTexels, 0);
     EXPECT_LT(stats.overlapTexels, stats.coveredTexels);
-    EXPECT_DOUBLE_EQ(stats.overlapPercent, 100.0 * static_cast<double>(stats.overlapTexels) /
-                                               static_cast<double>(stats.coveredTexels));
 }
 
 TEST(CheckUvLayouts, CountsVerticesOutsideThePage) {

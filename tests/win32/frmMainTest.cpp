@@ -385,6 +385,59 @@ TEST_F(DroppedTag, TheUvLayoutWindowShowsEveryPageAndItsFigures) {
     EXPECT_EQ(controls.Figures(), second);
 }
 
+// The pointer, the wheel, the layers' toggles and "Copy figures" reach the shared pages.
+TEST_F(DroppedTag, TheUvLayoutWindowAnswersThePointerTheWheelAndTheToggles) {
+    Drop({tag_});
+    SendMessageW(main_, WM_COMMAND, MAKEWPARAM(IDM_VIEW_UV_LAYOUT, 0), 0);
+    HWND uv = window_.UvWindow().Handle();
+    ASSERT_NE(uv, nullptr);
+    const RECT square = window_.UvWindow().PictureSquare();
+    const auto at = [&square](double across, double down) {
+        return MAKELPARAM(square.left + static_cast<int>(across * (square.right - square.left)),
+                          square.top + static_cast<int>(down * (square.bottom - square.top)));
+    };
+    const auto shown = [uv](const std::wstring& start) {
+        for (HWND child = FindWindowExW(uv, nullptr, WC_STATICW, nullptr); child != nullptr;
+             child = FindWindowExW(uv, child, WC_STATICW, nullptr)) {
+            if (UvControls::Text(child).rfind(start, 0) == 0) return true;
+        }
+        return false;
+    };
+    // The small triangle lies along the top of the page, as the OBJ's coordinates have it; the
+    // first lightmap's three materials share it.
+    SendMessageW(uv, WM_MOUSEMOVE, 0, at(0.3, 0.1));
+    EXPECT_TRUE(shown(L"0_stone_floor (chart 0), 1_metal_grate (chart "));
+    SendMessageW(uv, WM_MOUSEMOVE, 0, at(0.9, 0.9));
+    EXPECT_FALSE(shown(L"0_stone_floor (chart"));
+
+    POINT centre{(square.left + square.right) / 2, (square.top + square.bottom) / 2};
+    ClientToScreen(uv, &centre);
+    SendMessageW(uv, WM_MOUSEWHEEL, MAKEWPARAM(0, 2 * WHEEL_DELTA), MAKELPARAM(centre.x, centre.y));
+    EXPECT_DOUBLE_EQ(window_.UvWindow().Pages()->Zoom(), 1.25 * 1.25);
+
+    HWND fill = FindWindowExW(uv, nullptr, WC_BUTTONW, L"&Fill");
+    HWND density = FindWindowExW(uv, nullptr, WC_BUTTONW, L"&Density");
+    ASSERT_NE(fill, nullptr);
+    ASSERT_NE(density, nullptr);
+    SendMessageW(fill, BM_CLICK, 0, 0);
+    EXPECT_EQ(SendMessageW(fill, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    SendMessageW(density, BM_CLICK, 0, 0);
+    EXPECT_EQ(SendMessageW(fill, BM_GETCHECK, 0, 0), BST_CHECKED);  // the heat map needs it
+
+    SendMessageW(FindWindowExW(uv, nullptr, WC_BUTTONW, L"&Copy figures"), BM_CLICK, 0, 0);
+    ASSERT_TRUE(OpenClipboard(main_));
+    HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    ASSERT_NE(data, nullptr);
+    const std::wstring copied(static_cast<const wchar_t*>(GlobalLock(data)));
+    GlobalUnlock(data);
+    CloseClipboard();
+    EXPECT_EQ(copied.rfind(L"UV Layout - hall.scenario_structure_bsp\r\nLightmap_0\r\n"
+                           L"Materials: 3\r\n",
+                           0),
+              0u)
+        << Narrow(copied);
+}
+
 // A tag claiming a million lightmaps opens its UV window at once: the chooser holds a range,
 // not a million items.
 TEST_F(DroppedTag, TheUvLayoutWindowOfAMillionLightmapsHoldsARange) {
