@@ -307,11 +307,15 @@ test("UV Layout... shows every page with the figures quarvel-convert --stats giv
       const stats = expected[lightmap];
       assert.deepEqual(shown, {
         "Materials": stats.materials, "Vertices": stats.vertices, "Triangles": stats.triangles,
-        "Covered texels": stats.covered_texels, "Overlap texels": stats.overlap_texels,
+        "Charts": stats.charts, "Covered texels": stats.covered_texels,
+        "Page use": stats.utilization_percent + " %", "Overlap texels": stats.overlap_texels,
         "Overlap": stats.overlap_percent + " %",
         "Overlapping triangles": stats.overlapping_triangles,
+        "Bleed texels": stats.bleed_texels, "Bleeding charts": stats.bleeding_charts,
         "Vertices outside the page": stats.outside_uv,
         "Triangles without UV": stats.no_uv_triangles, "Degenerate triangles": stats.degenerate,
+        "Texel density p5 / p50 / p95": `${stats.density_p5} / ${stats.density_p50} / ` +
+                                        `${stats.density_p95} texels per unit`,
       }, "Lightmap_" + lightmap);
       // The picture is drawn.
       const painted = await page.$eval("#uvPage", (canvas) => {
