@@ -99,15 +99,21 @@ EMSCRIPTEN_KEEPALIVE void quarvel_uv_close(QuarvelPage* page) {
     page->session.CloseUvLayout();
 }
 
-// The picture of the page shown: its side, 0 when there is none, and its RGBA pixels.
-EMSCRIPTEN_KEEPALIVE int quarvel_uv_side(QuarvelPage* page) {
-    const quarvel::UvLayoutPage* shown = page->session.UvPages().Page();
-    return shown ? shown->picture.width : 0;
+// The picture of the page shown: its width and height, 0 when there is none, and its RGBA
+// pixels.
+EMSCRIPTEN_KEEPALIVE int quarvel_uv_width(QuarvelPage* page) {
+    const quarvel::RgbaImage* shown = page->session.UvPages().Picture();
+    return shown ? shown->width : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int quarvel_uv_height(QuarvelPage* page) {
+    const quarvel::RgbaImage* shown = page->session.UvPages().Picture();
+    return shown ? shown->height : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* quarvel_uv_pixels(QuarvelPage* page) {
-    const quarvel::UvLayoutPage* shown = page->session.UvPages().Page();
-    return shown ? shown->picture.pixels.data() : nullptr;
+    const quarvel::RgbaImage* shown = page->session.UvPages().Picture();
+    return shown ? shown->pixels.data() : nullptr;
 }
 
 // 1 with every page's figures as the reply, or 0 with the reason.

@@ -498,14 +498,14 @@ const uv = {
     const context = canvas.getContext("2d");
     delete canvas.dataset.lightmap;
     if (reply.lightmap >= 0) $("uvLightmap").value = String(reply.lightmap);
-    if (reply.side === undefined) {
+    if (reply.width === undefined) {
       context.clearRect(0, 0, canvas.width, canvas.height);
       canvas.setAttribute("aria-label", "No page");
     } else {
-      canvas.width = reply.side;
-      canvas.height = reply.side;
+      canvas.width = reply.width;
+      canvas.height = reply.height;
       context.putImageData(
-          new ImageData(new Uint8ClampedArray(reply.pixels), reply.side, reply.side), 0, 0);
+          new ImageData(new Uint8ClampedArray(reply.pixels), reply.width, reply.height), 0, 0);
       canvas.setAttribute("aria-label", "Lightmap_" + reply.lightmap + " laid out on its page");
       canvas.dataset.lightmap = String(reply.lightmap);
     }

@@ -66,11 +66,12 @@ const workerCommands = {
   page(message) {
     const shown = _quarvel_uv_choose(pageSession, message.lightmap);
     const text = replyText();
-    const side = _quarvel_uv_side(pageSession);
-    if (side === 0) return {lightmap: shown, text: text};
+    const width = _quarvel_uv_width(pageSession);
+    const height = _quarvel_uv_height(pageSession);
+    if (width === 0) return {lightmap: shown, text: text};
     const start = _quarvel_uv_pixels(pageSession);
-    const pixels = HEAPU8.slice(start, start + side * side * 4);
-    return {lightmap: shown, text: text, side: side, pixels: pixels.buffer,
+    const pixels = HEAPU8.slice(start, start + width * height * 4);
+    return {lightmap: shown, text: text, width: width, height: height, pixels: pixels.buffer,
             transfer: [pixels.buffer]};
   },
   uvClose() {
