@@ -118,6 +118,7 @@ web: deps
 
 # The page in headless Chromium against the native converter on the fixture's tags.
 test-web: web build
+	@$(WEB_ENV) cmake --build $(WEB_DIR) -j $(JOBS) --target quarvel_web_core_check
 	@QUARVEL_BUILD=$(abspath $(BUILD_DIR)) QUARVEL_SITE=$(abspath $(WEB_DIR))/site \
 	  node --test --test-concurrency=1 tests/web/*.test.mjs
 # ---- end of the browser ----

@@ -112,16 +112,40 @@ void BM_LoadCheckLevel(benchmark::State& state) {
     }
 }
 
-// Every page's picture and its PNG, as --uv-layout makes them (without the file writes).
+// Every page's picture and its PNG, as --uv-layout makes them (without the file writes), from
+// one prepared source.
 void BM_PicturesLevel(benchmark::State& state) {
     const LoadedTag& loaded = Shelf().Level().loaded;
     const auto size = static_cast<int>(state.range(0));
+    UvPictureView view;
+    view.legend = true;
     for (auto _ : state) {
-        for (std::int32_t n = 0; n < loaded.set.lightmapCount; ++n) {
-            benchmark::DoNotOptimize(
-                EncodePng(DrawUvLayout(loaded.image, loaded.set, n, size).picture));
+        const UvLayoutSource source(loaded.image, loaded.set);
+        for (std::int32_t n = 0; n < source.PageCount(); ++n) {
+            benchmark::DoNotOptimize(EncodePng(UvPicture(CheckUvPage(source, n, {size}), view)));
         }
     }
+}
+
+// The PNG encoding alone of the level's six pictures at each compression: the runs packer (0)
+// and the searching levels, with the files' total size.
+void BM_PngLevel(benchmark::State& state) {
+    const LoadedTag& loaded = Shelf().Level().loaded;
+    const UvLayoutSource source(loaded.image, loaded.set);
+    UvPictureView view;
+    view.legend = true;
+    std::vector<RgbaImage> pictures;
+    for (std::int32_t n = 0; n < source.PageCount(); ++n) {
+        pictures.push_back(UvPicture(CheckUvPage(source, n, {1024}), view));
+    }
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        bytes = 0;
+        for (const RgbaImage& picture : pictures) {
+            bytes += EncodePng(picture, static_cast<int>(state.range(0))).size();
+        }
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
 }
 
 // The same tag's OBJ text on one thread, and its whole conversion: load, build, durable write.
@@ -165,6 +189,12 @@ BENCHMARK(BM_CheckRandom)
 BENCHMARK(BM_PicturesLevel)
     ->Name("uv_pictures_png/level")
     ->Arg(1024)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_PngLevel)
+    ->Name("png_level/level")
+    ->ArgName("level")
+    ->DenseRange(0, 9)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_Build)->Name("obj_build/level")->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -2,6 +2,9 @@
 //
 //   quarvel_large_tag PATH VERTICES           the benchmarks' synthetic tag
 //   quarvel_large_tag --level PATH VERTICES   a tag laid out like a real level (fixture/LevelTag.h)
+//   quarvel_large_tag --claims PATH LIGHTMAPS MATERIALS
+//                                             a damaged tag: LIGHTMAPS lightmaps claiming
+//                                             MATERIALS materials in all, none in the file
 
 #include <cstdint>
 #include <cstdio>
@@ -13,7 +16,37 @@
 #include "fixture/LevelTag.h"
 #include "fixture/TagBuilder.h"
 
+namespace {
+
+int WriteClaimingTag(const char* path, const char* lightmapsText, const char* materialsText) {
+    const unsigned long lightmaps = std::strtoul(lightmapsText, nullptr, 10);
+    const unsigned long materials = std::strtoul(materialsText, nullptr, 10);
+    if (lightmaps == 0 || lightmaps > 100000 || materials > INT32_MAX) {
+        std::fprintf(stderr, "usage: quarvel_large_tag --claims PATH LIGHTMAPS MATERIALS\n");
+        return 2;
+    }
+    quarvel::fixture::Tag tag;
+    tag.lightmaps.resize(lightmaps);
+    for (unsigned long n = 0; n < lightmaps; ++n) {
+        // Spread evenly, the first ones taking what does not divide.
+        tag.lightmaps[n].materialCount =
+            static_cast<std::uint32_t>(materials / lightmaps + (n < materials % lightmaps ? 1 : 0));
+    }
+    quarvel::fixture::WriteFile(path, quarvel::fixture::BuildTagBytes(tag));
+    return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (argc == 5 && std::string_view(argv[1]) == "--claims") {
+        try {
+            return WriteClaimingTag(argv[2], argv[3], argv[4]);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "quarvel_large_tag: %s\n", error.what());
+            return 1;
+        }
+    }
     const bool level = argc == 4 && std::string_view(argv[1]) == "--level";
     const int first = level ? 2 : 1;
     const unsigned long vertices =

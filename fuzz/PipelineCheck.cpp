@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -184,12 +185,48 @@ QUARVEL_UNCHECKED_SCAN std::int64_t LinesOfKind(std::string_view text, char kind
     return lines;
 }
 
+// The pictures drawn of one input: at most this many bytes of pixels, the pages first in order.
+constexpr std::size_t kFuzzPictureBytes = std::size_t{4} << 20;
+
+// Draws and encodes the pages at the check's grid, as many as kFuzzPictureBytes allows: each
+// picture of the page's size with its legend below, and the figures of the checked page those
+// of the check of all pages.
+void CheckUvPictures(const UvLayoutSource& source, const std::vector<UvLayoutStats>& pages,
+                     int grid) {
+    UvPictureView view;
+    view.legend = true;
+    view.density = pages.size() % 2 == 1;  // both fillings, chosen by the input
+    std::size_t drawn = 0;
+    for (std::size_t n = 0; n < pages.size(); ++n) {
+        const CheckedUvPage page = CheckUvPage(source, static_cast<std::int32_t>(n), {grid});
+        if (page.Stats().coveredTexels != pages[n].coveredTexels ||
+            page.Stats().bleedTexels != pages[n].bleedTexels ||
+            page.Stats().charts != pages[n].charts) {
+            Fail("a drawn UV page's figures differ from the check's");
+        }
+        const RgbaImage picture = UvPicture(page, view);
+        if (picture.width != grid || picture.height <= grid) Fail("a UV picture of the wrong size");
+        const std::string png = EncodePng(picture);
+        if (png.size() < 8 || png.compare(1, 3, "PNG") != 0) Fail("a UV picture that is no PNG");
+        drawn += picture.pixels.size();
+        if (drawn > kFuzzPictureBytes) break;
+        (void)UvHitsAtTexel(page, static_cast<int>(n % grid), static_cast<int>(n / grid % grid));
+    }
+}
+
 // The UV layout check on a small grid: one page per lightmap, its counts those of the table,
 // its figures within what the grid and the page's triangles allow, and as many vertices and
-// triangles in all as the OBJ has position and face lines.
+// triangles in all as the OBJ has position and face lines; then its pictures. A tag whose face
+// lines would need more than the check's budget is refused, as the command-line tool does.
 void CheckUvFigures(const LoadedTag& tag, std::string_view text) {
     constexpr int kGrid = kMinUvSize;
-    const std::vector<UvLayoutStats> pages = CheckUvLayouts(tag.image, tag.set, kGrid);
+    std::optional<UvLayoutSource> source;
+    try {
+        source.emplace(tag.image, tag.set);
+    } catch (const TagRefused&) {
+        return;
+    }
+    const std::vector<UvLayoutStats> pages = CheckUvLayouts(*source, {kGrid});
     if (pages.size() != tag.set.lightmaps.size()) Fail("a UV page for every lightmap");
     std::int64_t triangles = 0;
     std::int64_t positions = 0;
@@ -204,7 +241,11 @@ void CheckUvFigures(const LoadedTag& tag, std::string_view text) {
             page.vertices > vertices) {
             Fail("UV page counts differ from the table's");
         }
-        if (page.overlapTexels < 0 || page.overlapTexels > page.coveredTexels ||
+        if (page.bleedTexels < 0 || page.bleedTexels > page.coveredTexels ||
+            page.bleedingCharts > page.charts || page.charts > page.triangles ||
+            page.utilizationPercent < 0 || page.utilizationPercent > 100 ||
+            !(page.densityP5 <= page.densityP50 && page.densityP50 <= page.densityP95) ||
+            page.overlapTexels < 0 || page.overlapTexels > page.coveredTexels ||
             page.coveredTexels > std::int64_t{kGrid} * kGrid || page.overlapPercent < 0 ||
             page.overlapPercent > 100 || page.overlappingTriangles > page.triangles ||
             page.noUvTriangles > page.triangles || page.degenerate > page.triangles ||
@@ -217,6 +258,7 @@ void CheckUvFigures(const LoadedTag& tag, std::string_view text) {
     }
     if (triangles != LinesOfKind(text, 'f')) Fail("UV triangles differ from the OBJ's face lines");
     if (positions != LinesOfKind(text, 'v')) Fail("UV vertices differ from the OBJ's v lines");
+    CheckUvPictures(*source, pages, kGrid);
 }
 
 }  // namespace

@@ -70,9 +70,10 @@ Function un.onInit
   SetShellVarContext current
 FunctionEnd
 
-; A running program's file cannot be replaced. Rather than leave a new quarvel-convert.exe
-; beside an old quarvel.exe, the installer stops before it writes anything: it asks the user to
-; close Quarvel, and a silent install fails with exit code 2.
+; A running program's file can be neither replaced nor removed. Rather than leave a new
+; quarvel-convert.exe beside an old quarvel.exe, or half of Quarvel after an uninstall, both
+; stop before they touch anything: they ask the user to close Quarvel, and a silent run fails
+; (exit code 2).
 !macro FailIfRunning FILE
   IfFileExists "$INSTDIR\${FILE}" 0 +5
     ClearErrors
@@ -81,17 +82,21 @@ FunctionEnd
     FileClose $0
 !macroend
 
-Function RefuseWhileQuarvelRuns
-  check:
-  !insertmacro FailIfRunning quarvel.exe
-  !insertmacro FailIfRunning quarvel-convert.exe
-  Return
-  running:
-  MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
-    "Quarvel is running. Close it, then choose Retry to go on installing." /SD IDCANCEL IDRETRY check
-  SetErrorLevel 2
-  Abort "Quarvel is running, so nothing was installed."
-FunctionEnd
+!macro RefuseWhileQuarvelRuns PREFIX WORK
+  Function ${PREFIX}RefuseWhileQuarvelRuns
+    check:
+    !insertmacro FailIfRunning quarvel.exe
+    !insertmacro FailIfRunning quarvel-convert.exe
+    Return
+    running:
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
+      "Quarvel is running. Close it, then choose Retry to go on ${WORK}." /SD IDCANCEL IDRETRY check
+    SetErrorLevel 2
+    Abort "Quarvel is running, so nothing was changed."
+  FunctionEnd
+!macroend
+!insertmacro RefuseWhileQuarvelRuns "" "installing"
+!insertmacro RefuseWhileQuarvelRuns "un." "uninstalling"
 
 ; A file that cannot be written stops the installation instead of being skipped.
 AllowSkipFiles off
@@ -124,6 +129,7 @@ SectionEnd
 ; Removes exactly what the installer put in place, so files a user added to the folder stay
 ; (and then so does the folder).
 Section "Uninstall"
+  Call un.RefuseWhileQuarvelRuns
   Delete "$INSTDIR\quarvel.exe"
   Delete "$INSTDIR\quarvel-convert.exe"
   Delete "$INSTDIR\README.txt"

@@ -68,8 +68,10 @@ bool Report(TagOutcome outcome, std::size_t index, std::size_t count, const Stre
 int ConvertTags(const ConvertSettings& settings, const Streams& streams) {
     const std::size_t count = settings.tags.size();
     const auto jobs = static_cast<std::size_t>(std::clamp<int>(settings.jobs, 1, 1024));
-    if (settings.uvStats) {
-        if (!WriteText(streams.out, UvStatsHeader(count > 1))) {
+    if (settings.uvStats || settings.uvOverlaps) {
+        const std::string header =
+            settings.uvStats ? UvStatsHeader(count > 1) : UvOverlapsHeader(count > 1);
+        if (!WriteText(streams.out, header)) {
             std::fputs(Diagnostic("standard output: " + std::string(std::strerror(errno))).c_str(),
                        streams.err);
             return kSomeFailed;

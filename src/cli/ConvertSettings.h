@@ -17,6 +17,7 @@ struct ConvertSettings {
     bool quiet = false;                 // -q
     // --stats and --uv-layout check the lightmap UV layouts instead of converting.
     bool uvStats = false;                       // --stats
+    bool uvOverlaps = false;                    // --overlaps
     std::optional<std::string> uvLayoutFolder;  // --uv-layout
     int uvSize = kDefaultUvSize;                // --uv-size
     int uvPadding = kBilinearReach;             // --uv-padding
@@ -28,7 +29,7 @@ struct ConvertSettings {
 
 // Whether the settings ask for the UV layout check rather than a conversion.
 inline bool ChecksUvLayouts(const ConvertSettings& settings) {
-    return settings.uvStats || settings.uvLayoutFolder.has_value();
+    return settings.uvStats || settings.uvOverlaps || settings.uvLayoutFolder.has_value();
 }
 
 inline constexpr const char* kProgramName = "quarvel-convert";

@@ -58,6 +58,9 @@ std::variant<ConvertSettings, EarlyExit> ParseArguments(int argc, const char* co
                  "overlapping texels, coordinates outside the page, triangles without UV or of "
                  "zero area, charts, page use, bleeding and texel density) instead of "
                  "converting");
+    app.add_flag("--overlaps", settings.uvOverlaps,
+                 "print a tab-separated table of the materials whose texels overlap or bleed "
+                 "into each other on each lightmap, instead of converting");
     std::string uvLayoutFolder;
     auto* uvLayoutOption = app.add_option(
         "--uv-layout", uvLayoutFolder,
@@ -124,6 +127,9 @@ std::variant<ConvertSettings, EarlyExit> ParseArguments(int argc, const char* co
         settings.uvLayoutFolder = uvLayoutFolder;
     }
     settings.uvDensityView = uvView == "density";
+    if (settings.uvStats && settings.uvOverlaps) {
+        return UsageError("--stats and --overlaps print two tables: ask for one at a time");
+    }
     if (ChecksUvLayouts(settings)) {
         if (settings.listNames)
             return UsageError("--stats and --uv-layout cannot be combined with --list");

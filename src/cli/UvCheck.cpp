@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,21 +25,36 @@ constexpr std::string_view kTagSuffix = ".scenario_structure_bsp";
 // each would fill the disk.
 constexpr std::int32_t kMaxPicturesPerTag = 4096;
 
-// Draws, encodes and writes every page's picture, as many at once as the UV check's memory
-// budget allows on up to `threads` threads, and returns the pages' figures in order. The first
-// failure in lightmap order is thrown once all are done.
-std::vector<UvLayoutStats> WritePictures(const UvLayoutSource& source, const std::string& folder,
-                                         const std::string& stem, const UvCheckOptions& options,
-                                         const UvPictureView& view, int threads) {
-    const int size = options.size;
+// What checking every page one at a time gives: the figures, and each page's lines of the
+// --overlaps table when asked for.
+struct CheckedPages {
+    std::vector<UvLayoutStats> stats;
+    std::vector<std::string> overlapLines;
+};
+
+// Checks every page on its own, as many at once as the UV check's memory budget allows on up
+// to `threads` threads: writes its picture into `folder` when given, and its overlap pairs
+// with `tagField` when `overlaps`. The first failure in lightmap order is thrown once all are
+// done.
+CheckedPages CheckPages(const UvLayoutSource& source, const std::optional<std::string>& folder,
+                        const std::string& stem, const UvCheckOptions& options,
+                        const UvPictureView& view, bool overlaps, const std::string& tagField,
+                        int threads) {
     const auto count = static_cast<std::size_t>(source.PageCount());
-    std::vector<UvLayoutStats> pages(count);
-    ForEachIndex(count, UvPageWorkers(size, count, threads), [&](std::size_t n) {
-        const CheckedUvPage page = CheckUvPage(source, static_cast<std::int32_t>(n), options);
-        const std::filesystem::path picture =
-            PathFromUtf8(folder) / PathFromUtf8(stem + ".lightmap_" + std::to_string(n) + ".png");
-        ReplaceFileContents(Utf8FromPath(picture), EncodePng(UvPicture(page, view)));
-        pages[n] = page.Stats();
+    CheckedPages pages{std::vector<UvLayoutStats>(count),
+                       std::vector<std::string>(overlaps ? count : 0)};
+    ForEachIndex(count, UvPageWorkers(options.size, count, threads), [&](std::size_t n) {
+        const auto lightmap = static_cast<std::int32_t>(n);
+        const CheckedUvPage page = CheckUvPage(source, lightmap, options);
+        if (folder) {
+            const std::filesystem::path picture =
+                PathFromUtf8(*folder) /
+                PathFromUtf8(stem + ".lightmap_" + std::to_string(n) + ".png");
+            ReplaceFileContents(Utf8FromPath(picture), EncodePng(UvPicture(page, view)));
+        }
+        if (overlaps)
+            pages.overlapLines[n] = UvOverlapsLines(lightmap, UvOverlapPairs(page), tagField);
+        pages.stats[n] = page.Stats();
     });
     return pages;
 }
@@ -86,17 +103,18 @@ void CheckOne(const std::string& tagPath, const ConvertSettings& settings, int t
         }
         const UvLayoutSource source(tag.image, tag.set, threads);
         const UvCheckOptions options{settings.uvSize, settings.uvPadding};
-        const std::vector<UvLayoutStats> pages =
-            settings.uvLayoutFolder
-                ? WritePictures(source, *settings.uvLayoutFolder, UvLayoutFileStem(tagPath),
-                                options, PictureView(settings), threads)
-                : CheckUvLayouts(source, options, threads);
+        const std::string tagField = settings.tags.size() > 1 ? TsvField(tagPath) : "";
+        const CheckedPages pages =
+            settings.uvLayoutFolder || settings.uvOverlaps
+                ? CheckPages(source, settings.uvLayoutFolder, UvLayoutFileStem(tagPath), options,
+                             PictureView(settings), settings.uvOverlaps, tagField, threads)
+                : CheckedPages{CheckUvLayouts(source, options, threads), {}};
         if (settings.uvStats) {
-            const std::string tagField = settings.tags.size() > 1 ? TsvField(tagPath) : "";
-            for (const UvLayoutStats& stats : pages) {
+            for (const UvLayoutStats& stats : pages.stats) {
                 outcome.standardOutput += UvStatsLine(stats, tagField);
             }
         }
+        for (const std::string& lines : pages.overlapLines) outcome.standardOutput += lines;
         outcome.succeeded = true;
     } catch (const std::exception& error) {
         outcome.diagnostics += Diagnostic(DescribeFailure(tagPath, error));

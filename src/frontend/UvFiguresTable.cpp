@@ -52,4 +52,22 @@ std::string UvStatsLine(const UvLayoutStats& stats, std::string_view tagField) {
     return text + line;
 }
 
+std::string UvOverlapsHeader(bool tagColumn) {
+    return std::string(tagColumn ? "tag\t" : "") +
+           "lightmap\tmaterial_a\tmaterial_b\toverlap_texels\tbleed_texels\n";
+}
+
+std::string UvOverlapsLines(std::int32_t lightmap, const std::vector<UvMaterialPair>& pairs,
+                            std::string_view tagField) {
+    std::string lines;
+    for (const UvMaterialPair& pair : pairs) {
+        if (!tagField.empty()) lines += std::string(tagField) + "\t";
+        lines += std::to_string(lightmap) + "\t" + TsvField(pair.nameA ? *pair.nameA : "") + "\t" +
+                 TsvField(pair.nameB ? *pair.nameB : "") + "\t" +
+                 std::to_string(pair.overlapTexels) + "\t" + std::to_string(pair.bleedTexels) +
+                 "\n";
+    }
+    return lines;
+}
+
 }  // namespace quarvel

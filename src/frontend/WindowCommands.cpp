@@ -6,6 +6,7 @@
 #include "export/ObjFile.h"
 #include "frontend/DefaultThreads.h"
 #include "frontend/FailureText.h"
+#include "platform/FileSystem.h"
 
 namespace quarvel {
 namespace {
@@ -21,6 +22,20 @@ Warning FailureWarning(const std::string& text, const std::string& path,
 }
 
 }  // namespace
+
+std::string WarningText(const Warning& warning) {
+    std::string text = warning.text;
+    if (!warning.path.empty()) {
+        text += "\n\n" + Utf8FromPath(PathFromUtf8(warning.path).make_preferred()) + ": " +
+                warning.reason;
+    }
+    return text;
+}
+
+std::optional<std::string> DroppedTag(const std::vector<std::string>& paths) {
+    if (paths.size() != 1 || paths.front().empty()) return std::nullopt;
+    return paths.front();
+}
 
 MaterialNames::MaterialNames(const LightmapSet& set) : set_(&set) {
     firstOfLightmap_.reserve(set.lightmaps.size());
@@ -67,12 +82,14 @@ std::optional<std::string> CommonDialog::ShowSave(const std::string& title,
 }
 
 WindowCommands::WindowCommands(MaterialListView& list, ProgressSink& bar, FilePrompter& prompter,
-                               MessageShower& messages, MeshBuilder buildMesh)
+                               MessageShower& messages, MeshBuilder buildMesh,
+                               UvPageChecker checkPage)
     : list_(list),
       bar_(bar),
       messages_(messages),
       buildMesh_(std::move(buildMesh)),
-      dialog_(prompter) {}
+      dialog_(prompter),
+      uvPages_(std::move(checkPage)) {}
 
 WindowCommands::~WindowCommands() = default;
 
@@ -83,10 +100,22 @@ void WindowCommands::Open() {
     if (path) Load(*path);
 }
 
-void WindowCommands::OpenDropped(const std::string& path) {
+void WindowCommands::OpenPath(const std::string& path) {
     list_.Clear();
     dialog_.Keep(path);
     Load(path);
+}
+
+void WindowCommands::OpenArguments(const std::vector<std::string>& arguments) {
+    if (arguments.size() == 2) {
+        OpenPath(arguments[1]);
+    } else if (arguments.size() > 2) {
+        messages_.ShowWarning(
+            Warning{"Name one tag to open: " + std::to_string(arguments.size() - 1) +
+                        " files were named on the command line.",
+                    {},
+                    {}});
+    }
 }
 
 void WindowCommands::Load(const std::string& path) {
@@ -97,8 +126,11 @@ void WindowCommands::Load(const std::string& path) {
         NoNames ignored;
         auto tag = std::make_unique<OpenedTag>(OpenedTag{LoadTag(path, ignored), path});
         auto names = std::make_unique<MaterialNames>(tag->tag.set);
+        // The UV window lets go of the old tag before it goes: an open one shows the new tag.
+        const bool followed = uvPages_.Follow(tag->tag, path);
         opened_ = std::move(tag);
         names_ = std::move(names);
+        if (followed) PresentUvLayout(&UvLayoutPresenter::RedrawUvLayout);
     } catch (const std::exception& error) {
         messages_.ShowWarning(FailureWarning("Cannot open the tag.", path, error));
         return;
@@ -137,15 +169,23 @@ void WindowCommands::Convert() {
     }
 }
 
-void WindowCommands::ViewUvLayout(UvLayoutPresenter& presenter) {
+void WindowCommands::ViewUvLayout() {
     if (!opened_) {
         messages_.ShowWarning(
             Warning{"Open a structure BSP tag first: its UV layouts are shown then.", {}, {}});
         return;
     }
+    // A window already open on this tag keeps its page.
+    if (uvPages_.Tag() != &opened_->tag) uvPages_.Open(opened_->tag, opened_->path);
+    PresentUvLayout(&UvLayoutPresenter::ShowUvLayout);
+}
+
+void WindowCommands::PresentUvLayout(void (UvLayoutPresenter::*show)(UvPageModel&)) {
+    if (!uvLayout_) return;
     try {
-        presenter.ShowUvLayout(opened_->tag, opened_->path);
+        (uvLayout_->*show)(uvPages_);
     } catch (const std::exception& error) {
+        uvPages_.Close();
         messages_.ShowWarning(
             FailureWarning("Cannot show the UV layouts of the tag.", opened_->path, error));
     }

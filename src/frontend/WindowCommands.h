@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "export/ObjText.h"
+#include "frontend/UvPageModel.h"
 #include "loader/LoadedTag.h"
 
 namespace quarvel {
@@ -45,6 +46,14 @@ public:
     virtual void ShowWarning(const Warning& warning) = 0;
 };
 
+// A warning's message as both windows show it: the text, then a blank line and "PATH: reason"
+// when a file is named, the path with the system's own separators.
+std::string WarningText(const Warning& warning);
+
+// The one file a drop carries, when it carries exactly one; several files are not one tag, so
+// such a drop is refused. An empty path stands for something that is no local file.
+std::optional<std::string> DroppedTag(const std::vector<std::string>& paths);
+
 // The display names of a LightmapSet by global index, read in place: a list of millions of
 // names needs no copy of them.
 class MaterialNames {
@@ -67,11 +76,15 @@ public:
     virtual void ShowNames(const MaterialNames& names) = 0;
 };
 
-// Shows the UV layout window for a loaded tag.
+// The UV layout window. It draws what the pages hold and calls pages.Close() when the user
+// closes it.
 class UvLayoutPresenter {
 public:
     virtual ~UvLayoutPresenter() = default;
-    virtual void ShowUvLayout(const LoadedTag& tag, const std::string& path) = 0;
+    // Shows the window for these pages, or brings it to the front.
+    virtual void ShowUvLayout(UvPageModel& pages) = 0;
+    // The open window's pages changed (it follows a tag opened since): draws them again.
+    virtual void RedrawUvLayout(UvPageModel& pages) = 0;
 };
 
 // Builds the OBJ text of a loaded tag: BuildObjText on every core; tests hand in one that
@@ -97,28 +110,42 @@ private:
     std::string fileName_;
 };
 
-// What File > Open..., a dropped file, "Convert!" and View > UV Layout... do.
+// What File > Open..., a dropped file, a file named on the command line, "Convert!" and
+// View > UV Layout... do.
 class WindowCommands {
 public:
     WindowCommands(MaterialListView& list, ProgressSink& bar, FilePrompter& prompter,
-                   MessageShower& messages, MeshBuilder buildMesh = DefaultMeshBuilder());
+                   MessageShower& messages, MeshBuilder buildMesh = DefaultMeshBuilder(),
+                   UvPageChecker checkPage = DefaultUvPageChecker());
     ~WindowCommands();
     WindowCommands(const WindowCommands&) = delete;
     WindowCommands& operator=(const WindowCommands&) = delete;
 
-    void Open();                                // mnuFileOpen
-    void OpenDropped(const std::string& path);  // a file dropped on the window
-    void Convert();                             // Command1
-    // Says so when no tag is loaded; a presenter that fails gets a warning naming the tag.
-    void ViewUvLayout(UvLayoutPresenter& presenter);
+    // The UV layout window that View > UV Layout... shows; none, until one is given.
+    void SetUvLayoutPresenter(UvLayoutPresenter& presenter) { uvLayout_ = &presenter; }
+
+    void Open();  // mnuFileOpen
+    // A file named outside the prompt (dropped on the window, or on the command line) opens
+    // as a chosen one would and becomes the prompts' kept name.
+    void OpenPath(const std::string& path);
+    // The program's arguments, its own name first: one more opens as OpenPath; several are
+    // refused with a warning, since the window shows one tag.
+    void OpenArguments(const std::vector<std::string>& arguments);
+    void Convert();  // Command1
+    // Says so when no tag is loaded; a window that fails to show gets a warning naming the tag.
+    void ViewUvLayout();
 
     // The tag of the last successful open and the path it was chosen as; nullptr before.
     const LoadedTag* Loaded() const;
     const std::string& LoadedPath() const;
     const CommonDialog& Dialog() const { return dialog_; }
+    // What the UV layout window shows; the window chooses its pages here.
+    UvPageModel& UvPages() { return uvPages_; }
+    const UvPageModel& UvPages() const { return uvPages_; }
 
 private:
     void Load(const std::string& path);
+    void PresentUvLayout(void (UvLayoutPresenter::*show)(UvPageModel&));
 
     struct OpenedTag {
         LoadedTag tag;
@@ -134,6 +161,8 @@ private:
     // let go, so a failed open keeps the earlier tag.
     std::unique_ptr<OpenedTag> opened_;
     std::unique_ptr<MaterialNames> names_;
+    UvPageModel uvPages_;
+    UvLayoutPresenter* uvLayout_ = nullptr;
 };
 
 }  // namespace quarvel

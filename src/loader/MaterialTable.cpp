@@ -42,7 +42,12 @@ void CheckVertexCounts(const MaterialRecord& record, std::int32_t global) {
     CheckedProduct(20, record.vertexCount - 1, {"20 x (vertex count - 1) of material", global});
 }
 
-MaterialRecord ReadMaterialRecord(const TagImage& image, double at, std::int32_t global) {
+// Out of line on purpose: the browser build routes every call that may throw through
+// JavaScript when the caller has objects to destroy, as BuildMaterialTable has; this function
+// has none, so its nine checked reads are plain calls and only the one call to it is routed
+// (a tag of 4 M materials opens in 1.2 s instead of 1.8 s there).
+[[gnu::noinline]] MaterialRecord ReadMaterialRecord(const TagImage& image, double at,
+                                                    std::int32_t global) {
     MaterialRecord record{};
     record.pathBytes = ReadCount(image, at + 8, {"the path length + 1 of material", global}, 1);
     record.firstTriangle = ReadCount(image, at + 20, {"the first triangle of material", global});

@@ -1,11 +1,10 @@
 #include "ui/Prompts.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QProgressBar>
+
+#include "ui/PathText.h"
 
 namespace quarvel {
 namespace {
@@ -25,14 +24,6 @@ QString FilterText(const FileFilter& filter) {
 
 }  // namespace
 
-std::string FileSystemPath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
-
-QString DisplayPath(const std::string& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
-
 std::optional<std::string> FileDialogPrompter::AskOpen(const std::string& title,
                                                        const FileFilter& filter,
                                                        const std::string& initialName) {
@@ -50,21 +41,8 @@ std::optional<std::string> FileDialogPrompter::AskSave(const std::string& title,
 }
 
 void MessageBoxShower::ShowWarning(const Warning& warning) {
-    QString text = QString::fromStdString(warning.text);
-    if (!warning.path.empty()) {
-        text += QStringLiteral("\n\n%1: %2")
-                    .arg(QDir::toNativeSeparators(DisplayPath(warning.path)),
-                         QString::fromStdString(warning.reason));
-    }
-    QMessageBox::warning(QApplication::activeWindow(), QApplication::applicationName(), text);
-}
-
-void BarProgress::SetMaximum(std::int32_t count) {
-    bar_.setMaximum(count);
-}
-
-void BarProgress::SetValue(std::int32_t value) {
-    bar_.setValue(value);
+    QMessageBox::warning(QApplication::activeWindow(), QApplication::applicationName(),
+                         QString::fromStdString(WarningText(warning)));
 }
 
 }  // namespace quarvel

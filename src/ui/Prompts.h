@@ -1,21 +1,13 @@
 #pragma once
 
-#include <QString>
 #include <optional>
 #include <string>
 
 #include "frontend/WindowCommands.h"
 
-class QProgressBar;
-
-// The Qt side of what the window's commands talk to: file dialogs, message boxes and the bar.
+// The Qt side of the prompts and messages the window's commands show.
 
 namespace quarvel {
-
-// The core takes paths as UTF-8 (platform/FileSystem.h), the encoding QFile gives names on the
-// systems this window is built for; Qt shows them as QString.
-std::string FileSystemPath(const QString& path);
-QString DisplayPath(const std::string& path);
 
 // Modal file dialogs over the active window. The save prompt asks nothing before an existing
 // file is replaced.
@@ -31,17 +23,6 @@ public:
 class MessageBoxShower final : public MessageShower {
 public:
     void ShowWarning(const Warning& warning) override;
-};
-
-// Hands each report to the bar at once; the bar is never reset afterwards.
-class BarProgress final : public ProgressSink {
-public:
-    explicit BarProgress(QProgressBar& bar) : bar_(bar) {}
-    void SetMaximum(std::int32_t count) override;
-    void SetValue(std::int32_t value) override;
-
-private:
-    QProgressBar& bar_;
 };
 
 }  // namespace quarvel

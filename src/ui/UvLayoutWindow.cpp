@@ -1,16 +1,22 @@
 #include "ui/UvLayoutWindow.h"
 
 #include <QAbstractListModel>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
-#include <QLocale>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+#include <utility>
 
-#include "frontend/FailureText.h"
-#include "ui/Prompts.h"
-#include "uvlayout/UvLayout.h"
+#include "frontend/UvPageModel.h"
 
 namespace quarvel {
 
@@ -29,7 +35,7 @@ public:
     }
     QVariant data(const QModelIndex& index, int role) const override {
         if (role != Qt::DisplayRole || !index.isValid()) return {};
-        return QStringLiteral("Lightmap_%1").arg(index.row());
+        return QString::fromStdString(UvPageName(index.row()));
     }
 
 private:
@@ -37,22 +43,6 @@ private:
 };
 
 namespace {
-
-// The page side the pictures are drawn at; the window scales them to fit.
-constexpr int kPageSize = kDefaultUvSize;
-
-QString FiguresText(const UvLayoutStats& stats) {
-    const QLocale c = QLocale::c();
-    const auto n = [&c](std::int64_t value) { return c.toString(static_cast<qlonglong>(value)); };
-    return QStringLiteral(
-               "materials %1, vertices %2, triangles %3\n"
-               "covered texels %4, overlap texels %5 (%6 %), overlapping triangles %7\n"
-               "vertices outside the page %8, triangles without UV %9, degenerate %10")
-        .arg(n(stats.materials), n(stats.vertices), n(stats.triangles), n(stats.coveredTexels),
-             n(stats.overlapTexels), c.toString(stats.overlapPercent, 'f', 2),
-             n(stats.overlappingTriangles), n(stats.outsideUv), n(stats.noUvTriangles))
-        .arg(n(stats.degenerate));
-}
 
 QImage ToQImage(const RgbaImage& picture) {
     const QImage view(picture.pixels.data(), picture.width, picture.height, picture.width * 4,
@@ -65,6 +55,7 @@ QImage ToQImage(const RgbaImage& picture) {
 PagePicture::PagePicture(QWidget* parent) : QWidget(parent) {
     setMinimumSize(256, 256);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setMouseTracking(true);
 }
 
 void PagePicture::SetPicture(QImage picture) {
@@ -77,73 +68,178 @@ QRect PagePicture::PictureRect() const {
     return {(width() - side) / 2, (height() - side) / 2, side, side};
 }
 
+QPointF PagePicture::Fractions(QPointF at) const {
+    const QRectF square = PictureRect();
+    return {(at.x() - square.left()) / square.width(), (at.y() - square.top()) / square.height()};
+}
+
 void PagePicture::paintEvent(QPaintEvent*) {
-    if (picture_.isNull()) return;
+    if (picture_.isNull() || !pages_) return;
     QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(PictureRect(), picture_);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, pages_->Zoom() < 2);
+    // The shown part in the picture's pixels: its rows run from the top of the page down.
+    const UvShownPart& shown = pages_->Shown();
+    const double width = picture_.width();
+    const double height = picture_.height();
+    const QRectF source(shown.left * width, (1 - shown.bottom - shown.side) * height,
+                        shown.side * width, shown.side * height);
+    painter.drawImage(QRectF(PictureRect()), picture_, source);
+}
+
+void PagePicture::mouseMoveEvent(QMouseEvent* event) {
+    if (!pages_) return;
+    const QPointF at = Fractions(event->position());
+    if (dragFrom_) {
+        const QPointF from = *dragFrom_;
+        dragFrom_ = at;
+        pages_->PanBy(at.x() - from.x(), at.y() - from.y());
+    }
+    pages_->PointAt(at.x(), at.y());
+    emit Changed();
+}
+
+void PagePicture::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) dragFrom_ = Fractions(event->position());
+}
+
+void PagePicture::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) dragFrom_.reset();
+}
+
+void PagePicture::mouseDoubleClickEvent(QMouseEvent*) {
+    if (!pages_) return;
+    pages_->ShowWholePage();
+    emit Changed();
+}
+
+void PagePicture::leaveEvent(QEvent*) {
+    if (!pages_) return;
+    pages_->PointerLeft();
+    emit Changed();
+}
+
+void PagePicture::wheelEvent(QWheelEvent* event) {
+    const int notches = event->angleDelta().y() / QWheelEvent::DefaultDeltasPerStep;
+    if (!pages_ || notches == 0) return;
+    const QPointF at = Fractions(event->position());
+    pages_->ZoomAt(at.x(), at.y(), notches);
+    pages_->PointAt(at.x(), at.y());
+    emit Changed();
 }
 
 UvLayoutWindow::UvLayoutWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("UvLayoutWindow"));
     setWindowTitle(tr("UV Layout"));
-    resize(560, 680);
+    resize(560, 760);
 
     choices_ = new LightmapChoices(this);
-    cboLightmap = new QComboBox(this);
-    cboLightmap->setObjectName(QStringLiteral("cboLightmap"));
-    cboLightmap->setModel(choices_);
+    pageChoice_ = new QComboBox(this);
+    pageChoice_->setObjectName(QStringLiteral("cboLightmap"));
+    pageChoice_->setModel(choices_);
     // Neither the selector's width nor its list measures every name: a tag may have millions.
-    cboLightmap->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    cboLightmap->setMinimumContentsLength(16);
-    if (auto* rows = qobject_cast<QListView*>(cboLightmap->view())) rows->setUniformItemSizes(true);
-    picPage = new PagePicture(this);
-    picPage->setObjectName(QStringLiteral("picPage"));
-    lblFigures = new QLabel(this);
-    lblFigures->setObjectName(QStringLiteral("lblFigures"));
-    lblFigures->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    pageChoice_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    pageChoice_->setMinimumContentsLength(16);
+    if (auto* rows = qobject_cast<QListView*>(pageChoice_->view())) rows->setUniformItemSizes(true);
+    CreateLayerToggles();
+    pagePicture_ = new PagePicture(this);
+    pagePicture_->setObjectName(QStringLiteral("picPage"));
+    pointer_ = new QLabel(this);
+    pointer_->setObjectName(QStringLiteral("lblPointer"));
+    figures_ = new QLabel(this);
+    figures_->setObjectName(QStringLiteral("lblFigures"));
+    figures_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
+    auto* toggles = new QHBoxLayout;
+    for (QWidget* toggle : {static_cast<QWidget*>(fillBox_), static_cast<QWidget*>(overlapBox_),
+                            static_cast<QWidget*>(bleedBox_), static_cast<QWidget*>(densityBox_)}) {
+        toggles->addWidget(toggle);
+    }
+    toggles->addStretch(1);
+    toggles->addWidget(copyButton_);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(cboLightmap);
-    layout->addWidget(picPage, 1);
-    layout->addWidget(lblFigures);
+    layout->addWidget(pageChoice_);
+    layout->addLayout(toggles);
+    layout->addWidget(pagePicture_, 1);
+    layout->addWidget(pointer_);
+    layout->addWidget(figures_);
 
-    // A page that cannot be drawn says why in place of its figures; nothing escapes the slot.
-    connect(cboLightmap, &QComboBox::currentIndexChanged, this, [this](int lightmap) {
-        try {
-            ShowPage(lightmap);
-        } catch (const std::exception& error) {
-            picPage->SetPicture({});
-            lblFigures->setText(tr("Cannot draw Lightmap_%1: %2")
-                                    .arg(lightmap)
-                                    .arg(QString::fromStdString(FailureReason(error))));
-        }
+    connect(pageChoice_, &QComboBox::currentIndexChanged, this, [this](int lightmap) {
+        if (!pages_) return;
+        pages_->ChoosePage(lightmap);
+        DrawPage();
     });
+    connect(pagePicture_, &PagePicture::Changed, this, &UvLayoutWindow::DrawPage);
+    connect(copyButton_, &QPushButton::clicked, this, [this] {
+        if (pages_)
+            QGuiApplication::clipboard()->setText(QString::fromStdString(pages_->FiguresToCopy()));
+    });
+}
+
+void UvLayoutWindow::CreateLayerToggles() {
+    const auto toggle = [this](const char* name, const QString& text, UvLayer layer) {
+        auto* box = new QCheckBox(text, this);
+        box->setObjectName(QString::fromLatin1(name));
+        connect(box, &QCheckBox::toggled, this, [this, layer](bool shown) {
+            if (!pages_) return;
+            pages_->SetShown(layer, shown);
+            DrawPage();
+        });
+        return box;
+    };
+    fillBox_ = toggle("chkFill", tr("&Fill"), UvLayer::fill);
+    overlapBox_ = toggle("chkOverlap", tr("&Overlap"), UvLayer::overlap);
+    bleedBox_ = toggle("chkBleed", tr("&Bleed"), UvLayer::bleed);
+    densityBox_ = toggle("chkDensity", tr("&Density"), UvLayer::density);
+    copyButton_ = new QPushButton(tr("&Copy figures"), this);
+    copyButton_->setObjectName(QStringLiteral("cmdCopyFigures"));
 }
 
 UvLayoutWindow::~UvLayoutWindow() = default;
 
-void UvLayoutWindow::ShowTag(const LoadedTag& tag, const std::string& path) {
-    tag_ = &tag;
-    setWindowTitle(tr("UV Layout - %1").arg(DisplayPath(path)));
-    const QSignalBlocker quiet(cboLightmap);
-    choices_->SetCount(tag.set.lightmapCount);
-    cboLightmap->setCurrentIndex(tag.set.lightmapCount > 0 ? 0 : -1);
-    ShowPage(cboLightmap->currentIndex());
+void UvLayoutWindow::ShowPages(UvPageModel& pages) {
+    pages_ = &pages;
+    pagePicture_->SetPages(&pages);
+    Redraw();
     show();
     raise();
     activateWindow();
 }
 
-void UvLayoutWindow::ShowPage(int lightmap) {
-    if (!tag_ || lightmap < 0) {
-        picPage->SetPicture({});
-        lblFigures->setText(tr("The tag has no lightmaps."));
-        return;
+void UvLayoutWindow::Redraw() {
+    if (!pages_) return;
+    setWindowTitle(QString::fromStdString(pages_->Title()));
+    const QSignalBlocker quiet(pageChoice_);
+    choices_->SetCount(pages_->PageCount());
+    pageChoice_->setCurrentIndex(pages_->CurrentPage());
+    drawnVersion_ = pages_->PictureVersion() - 1;  // whatever was drawn, draw this tag's
+    DrawPage();
+}
+
+// The toggles show the pages' layers (density may have switched the fill on or off), the
+// picture is converted when it changed, and the texts are the pages'.
+void UvLayoutWindow::DrawPage() {
+    for (const auto& [box, layer] :
+         {std::pair{fillBox_, UvLayer::fill}, std::pair{overlapBox_, UvLayer::overlap},
+          std::pair{bleedBox_, UvLayer::bleed}, std::pair{densityBox_, UvLayer::density}}) {
+        const QSignalBlocker quiet(box);
+        box->setChecked(pages_->Shows(layer));
     }
-    const UvLayoutPage page = DrawUvLayout(tag_->image, tag_->set, lightmap, kPageSize);
-    picPage->SetPicture(ToQImage(page.picture));
-    lblFigures->setText(FiguresText(page.stats));
+    if (pages_->PictureVersion() != drawnVersion_) {
+        const RgbaImage* picture = pages_->Picture();
+        pagePicture_->SetPicture(picture ? ToQImage(*picture) : QImage());
+        drawnVersion_ = pages_->PictureVersion();
+    }
+    pagePicture_->update();
+    pointer_->setText(QString::fromStdString(pages_->PointerText()));
+    figures_->setText(QString::fromStdString(pages_->Text()));
+    copyButton_->setEnabled(pages_->Picture() != nullptr);
+}
+
+void UvLayoutWindow::closeEvent(QCloseEvent* event) {
+    // The pages let go of the tag; the picture's pixels go with them.
+    if (pages_) pages_->Close();
+    pagePicture_->SetPicture({});
+    QWidget::closeEvent(event);
 }
 
 }  // namespace quarvel

@@ -20,8 +20,11 @@
 #include <type_traits>
 
 #include "frontend/Design.h"
+#include "frontend/Version.h"
 #include "ui/Application.h"
+#include "ui/BarProgress.h"
 #include "ui/MaterialNameModel.h"
+#include "ui/PathText.h"
 #include "ui/Prompts.h"
 #include "ui/UvLayoutWindow.h"
 
@@ -71,12 +74,15 @@ bool TextFits(const QWidget& control) {
     return hint.width() <= control.width() && hint.height() <= control.height();
 }
 
-// The local file a drop carries, when it carries exactly one; anything else is not a tag.
-std::optional<QString> DroppedFile(const QMimeData* data) {
+// The tag a drop carries, by the windows' one rule; a URL that is no local file counts as no
+// file.
+std::optional<std::string> DroppedFile(const QMimeData* data) {
     if (!data || !data->hasUrls()) return std::nullopt;
-    const QList<QUrl> urls = data->urls();
-    if (urls.size() != 1 || !urls[0].isLocalFile()) return std::nullopt;
-    return urls[0].toLocalFile();
+    std::vector<std::string> paths;
+    for (const QUrl& url : data->urls()) {
+        paths.push_back(url.isLocalFile() ? FileSystemPath(url.toLocalFile()) : std::string());
+    }
+    return DroppedTag(paths);
 }
 
 }  // namespace
@@ -87,9 +93,10 @@ frmMain::frmMain(FilePrompter& prompter, MessageShower& messages, MeshBuilder bu
     SetUpWindow();
     CreateControls();
     CreateMenu();
-    bar_ = std::make_unique<BarProgress>(*ProgressBar1);
+    bar_ = std::make_unique<BarProgress>(*progressBar_);
     commands_ =
         std::make_unique<WindowCommands>(*names_, *bar_, prompter, messages, std::move(buildMesh));
+    commands_->SetUvLayoutPresenter(*this);
     ConnectCommands();
     FitFont();
     FixWindowSize();
@@ -101,7 +108,7 @@ void frmMain::SetUpWindow() {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
-    setWindowTitle(QStringLiteral("Quarvel"));
+    setWindowTitle(QString::fromLatin1(kProductName));
     setWindowIcon(QuarvelIcon());
     setAcceptDrops(true);
 }
@@ -111,75 +118,75 @@ void frmMain::CreateControls() {
     setCentralWidget(client);
 
     // Made first, so it lies beneath everything else; the panel covers its middle.
-    Image1 = DesignedChild<QLabel>(design::kImage1, client);
-    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Image1->setPixmap(QPixmap(QStringLiteral(":/quarvel/banner.jpg")));
+    banner_ = DesignedChild<QLabel>(design::kImage1, client);
+    banner_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    banner_->setPixmap(QPixmap(QStringLiteral(":/quarvel/banner.jpg")));
 
-    Frame1 = DesignedChild<QFrame>(design::kFrame1, client);
-    Frame1->setFrameShape(QFrame::NoFrame);
-    Frame1->setAutoFillBackground(true);
-    SetColour(*Frame1, QPalette::Window, Colour(design::kPanelBlack));
+    panel_ = DesignedChild<QFrame>(design::kFrame1, client);
+    panel_->setFrameShape(QFrame::NoFrame);
+    panel_->setAutoFillBackground(true);
+    SetColour(*panel_, QPalette::Window, Colour(design::kPanelBlack));
 
     // The panel's controls are made in the order of keyboard focus, which is the order of
     // the focus chain: Check2, Check1, ProgressBar1, List1, Command1, Label1.
-    Check2 = DesignedChild<QCheckBox>(design::kCheck2, Frame1);
-    Check2->setChecked(true);
-    PaintOnPanel(*Check2);
+    textureCoordsBox_ = DesignedChild<QCheckBox>(design::kCheck2, panel_);
+    textureCoordsBox_->setChecked(true);
+    PaintOnPanel(*textureCoordsBox_);
 
-    Check1 = DesignedChild<QCheckBox>(design::kCheck1, Frame1);
-    Check1->setChecked(true);
-    PaintOnPanel(*Check1);
+    normalsBox_ = DesignedChild<QCheckBox>(design::kCheck1, panel_);
+    normalsBox_->setChecked(true);
+    PaintOnPanel(*normalsBox_);
 
-    ProgressBar1 = DesignedChild<QProgressBar>(design::kProgressBar1, Frame1);
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setValue(0);
-    ProgressBar1->setTextVisible(false);
+    progressBar_ = DesignedChild<QProgressBar>(design::kProgressBar1, panel_);
+    progressBar_->setRange(0, 100);
+    progressBar_->setValue(0);
+    progressBar_->setTextVisible(false);
 
     // The rows come from the loaded table as they are drawn, all of one height, so that a list
     // of millions of names opens at once.
     names_ = new MaterialNameModel(this);
-    List1 = DesignedChild<QListView>(design::kList1, Frame1);
-    List1->setModel(names_);
-    List1->setUniformItemSizes(true);
-    List1->setSelectionMode(QAbstractItemView::SingleSelection);
-    List1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    SetColour(*List1, QPalette::Base, Colour(design::kListNavy));
-    SetColour(*List1, QPalette::Text, Colour(design::kListWhite));
+    list_ = DesignedChild<QListView>(design::kList1, panel_);
+    list_->setModel(names_);
+    list_->setUniformItemSizes(true);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SetColour(*list_, QPalette::Base, Colour(design::kListNavy));
+    SetColour(*list_, QPalette::Text, Colour(design::kListWhite));
 
-    Command1 = DesignedChild<QPushButton>(design::kCommand1, Frame1);
-    SetColour(*Command1, QPalette::Button, Colour(design::kButtonGrey));
+    convertButton_ = DesignedChild<QPushButton>(design::kCommand1, panel_);
+    SetColour(*convertButton_, QPalette::Button, Colour(design::kButtonGrey));
 
-    Label1 = DesignedChild<QLabel>(design::kLabel1, Frame1);
-    PaintOnPanel(*Label1);
+    listLabel_ = DesignedChild<QLabel>(design::kLabel1, panel_);
+    PaintOnPanel(*listLabel_);
 }
 
 void frmMain::CreateMenu() {
     // The menu belongs to the window even where the desktop offers a global menu bar, so the
     // client area stays where it is designed.
     menuBar()->setNativeMenuBar(false);
-    mnuFile = menuBar()->addMenu(tr("&File"));
-    mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    mnuFileOpen = mnuFile->addAction(tr("&Open..."));
-    mnuFileOpen->setObjectName(QStringLiteral("mnuFileOpen"));
-    mnuFileExit = mnuFile->addAction(tr("E&xit"));
-    mnuFileExit->setObjectName(QStringLiteral("mnuFileExit"));
-    mnuView = menuBar()->addMenu(tr("&View"));
-    mnuView->setObjectName(QStringLiteral("mnuView"));
-    mnuViewUvLayout = mnuView->addAction(tr("&UV Layout..."));
-    mnuViewUvLayout->setObjectName(QStringLiteral("mnuViewUvLayout"));
+    fileMenu_ = menuBar()->addMenu(tr("&File"));
+    fileMenu_->setObjectName(QStringLiteral("mnuFile"));
+    openAction_ = fileMenu_->addAction(tr("&Open..."));
+    openAction_->setObjectName(QStringLiteral("mnuFileOpen"));
+    exitAction_ = fileMenu_->addAction(tr("E&xit"));
+    exitAction_->setObjectName(QStringLiteral("mnuFileExit"));
+    viewMenu_ = menuBar()->addMenu(tr("&View"));
+    viewMenu_->setObjectName(QStringLiteral("mnuView"));
+    uvLayoutAction_ = viewMenu_->addAction(tr("&UV Layout..."));
+    uvLayoutAction_->setObjectName(QStringLiteral("mnuViewUvLayout"));
 }
 
 void frmMain::ConnectCommands() {
-    connect(mnuFileOpen, &QAction::triggered, this, &frmMain::OpenTag);
-    connect(Command1, &QPushButton::clicked, this, &frmMain::ConvertTag);
-    connect(mnuFileExit, &QAction::triggered, this, &QWidget::close);
-    connect(mnuViewUvLayout, &QAction::triggered, this, &frmMain::ViewUvLayout);
+    connect(openAction_, &QAction::triggered, this, &frmMain::OpenTag);
+    connect(convertButton_, &QPushButton::clicked, this, &frmMain::ConvertTag);
+    connect(exitAction_, &QAction::triggered, this, &QWidget::close);
+    connect(uvLayoutAction_, &QAction::triggered, this, &frmMain::ViewUvLayout);
 }
 
 void frmMain::FitFont() {
     // The menu is the system's, drawn in its own face as in any other window.
     menuBar()->setFont(QApplication::font(menuBar()));
-    const QList<QWidget*> texts = {Label1, Check1, Check2, Command1};
+    const QList<QWidget*> texts = {listLabel_, normalsBox_, textureCoordsBox_, convertButton_};
     QFont face = font();
     // The design's largest size, or the largest below it at which every text fits its control,
     // the controls keeping their designed sizes.
@@ -202,7 +209,6 @@ void frmMain::FixWindowSize() {
 
 void frmMain::OpenTag() {
     commands_->Open();
-    FollowOpenedTag();
 }
 
 void frmMain::ConvertTag() {
@@ -210,24 +216,16 @@ void frmMain::ConvertTag() {
 }
 
 void frmMain::ViewUvLayout() {
-    commands_->ViewUvLayout(*this);
+    commands_->ViewUvLayout();
 }
 
-void frmMain::ShowUvLayout(const LoadedTag& tag, const std::string& path) {
+void frmMain::ShowUvLayout(UvPageModel& pages) {
     if (!uvLayout_) uvLayout_ = new UvLayoutWindow(this);
-    uvLayout_->ShowTag(tag, path);
+    uvLayout_->ShowPages(pages);
 }
 
-void frmMain::FollowOpenedTag() {
-    const LoadedTag* tag = commands_->Loaded();
-    if (!uvLayout_ || !tag || tag == uvLayout_->Tag()) return;
-    if (uvLayout_->isVisible()) {
-        ShowUvLayout(*tag, commands_->LoadedPath());
-    } else {
-        // A closed UV window keeps nothing of a tag that is gone; the next one is made afresh.
-        delete uvLayout_;
-        uvLayout_ = nullptr;
-    }
+void frmMain::RedrawUvLayout(UvPageModel&) {
+    if (uvLayout_) uvLayout_->Redraw();
 }
 
 void frmMain::dragEnterEvent(QDragEnterEvent* event) {
@@ -239,15 +237,14 @@ void frmMain::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void frmMain::dropEvent(QDropEvent* event) {
-    const std::optional<QString> path = DroppedFile(event->mimeData());
+    const std::optional<std::string> path = DroppedFile(event->mimeData());
     if (!path) return;
     event->acceptProposedAction();
-    OpenPath(*path);
+    commands_->OpenPath(*path);
 }
 
-void frmMain::OpenPath(const QString& path) {
-    commands_->OpenDropped(FileSystemPath(path));
-    FollowOpenedTag();
+void frmMain::OpenArguments(const std::vector<std::string>& arguments) {
+    commands_->OpenArguments(arguments);
 }
 
 }  // namespace quarvel

@@ -2,6 +2,8 @@
 
 #include <QMainWindow>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "frontend/WindowCommands.h"
 
@@ -32,8 +34,9 @@ public:
 
     const WindowCommands& Commands() const { return *commands_; }
 
-    // Opens a tag as a dropped file would: a path given on the command line ("Open with").
-    void OpenPath(const QString& path);
+    // Opens the tag named by the program's arguments (its own name first), as "Open with"
+    // passes it.
+    void OpenArguments(const std::vector<std::string>& arguments);
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -51,28 +54,28 @@ private:
     void OpenTag();       // mnuFileOpen
     void ConvertTag();    // Command1
     void ViewUvLayout();  // mnuViewUvLayout
-    void ShowUvLayout(const LoadedTag& tag, const std::string& path) override;
-    // The UV window shows the tag now loaded, which an open may have replaced.
-    void FollowOpenedTag();
+    void ShowUvLayout(UvPageModel& pages) override;
+    void RedrawUvLayout(UvPageModel& pages) override;
 
     MaterialNameModel* names_ = nullptr;
     std::unique_ptr<BarProgress> bar_;
     std::unique_ptr<WindowCommands> commands_;
     UvLayoutWindow* uvLayout_ = nullptr;
 
-    QLabel* Image1 = nullptr;
-    QFrame* Frame1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QListView* List1 = nullptr;
-    QPushButton* Command1 = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
-    QCheckBox* Check2 = nullptr;
-    QCheckBox* Check1 = nullptr;
-    QMenu* mnuFile = nullptr;
-    QAction* mnuFileOpen = nullptr;
-    QAction* mnuFileExit = nullptr;
-    QMenu* mnuView = nullptr;
-    QAction* mnuViewUvLayout = nullptr;
+    // The design's controls; each carries the design's name as its object name.
+    QLabel* banner_ = nullptr;               // Image1
+    QFrame* panel_ = nullptr;                // Frame1
+    QLabel* listLabel_ = nullptr;            // Label1
+    QListView* list_ = nullptr;              // List1
+    QPushButton* convertButton_ = nullptr;   // Command1
+    QProgressBar* progressBar_ = nullptr;    // ProgressBar1
+    QCheckBox* textureCoordsBox_ = nullptr;  // Check2
+    QCheckBox* normalsBox_ = nullptr;        // Check1
+    QMenu* fileMenu_ = nullptr;              // mnuFile
+    QAction* openAction_ = nullptr;          // mnuFileOpen
+    QAction* exitAction_ = nullptr;          // mnuFileExit
+    QMenu* viewMenu_ = nullptr;              // mnuView
+    QAction* uvLayoutAction_ = nullptr;      // mnuViewUvLayout
 };
 
 }  // namespace quarvel

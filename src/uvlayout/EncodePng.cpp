@@ -1,5 +1,7 @@
 #include "uvlayout/EncodePng.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -78,6 +80,128 @@ std::vector<unsigned char> FilteredRows(const RgbaImage& picture, int channels) 
     return rows;
 }
 
+// Writes bits from the least significant end, as deflate packs them.
+class BitWriter {
+public:
+    explicit BitWriter(std::string& out) : out_(out) {}
+    void Put(std::uint32_t bits, int count) {
+        buffer_ |= std::uint64_t{bits} << filled_;
+        filled_ += count;
+        while (filled_ >= 8) {
+            out_ += static_cast<char>(buffer_ & 0xFF);
+            buffer_ >>= 8;
+            filled_ -= 8;
+        }
+    }
+    // A Huffman code, whose bits go most significant first.
+    void PutCode(std::uint32_t code, int length) {
+        std::uint32_t reversed = 0;
+        for (int k = 0; k < length; ++k) reversed |= ((code >> k) & 1u) << (length - 1 - k);
+        Put(reversed, length);
+    }
+    void Flush() {
+        if (filled_ > 0) out_ += static_cast<char>(buffer_ & 0xFF);
+        buffer_ = 0;
+        filled_ = 0;
+    }
+
+private:
+    std::string& out_;
+    std::uint64_t buffer_ = 0;
+    int filled_ = 0;
+};
+
+// The fixed Huffman codes of the literal and length symbols 0..287, bits reversed for the
+// writer, and their lengths.
+struct FixedCodes {
+    std::array<std::uint16_t, 288> bits{};
+    std::array<std::uint8_t, 288> lengths{};
+    constexpr FixedCodes() {
+        for (std::uint32_t symbol = 0; symbol < 288; ++symbol) {
+            std::uint32_t code = 0;
+            int length = 0;
+            if (symbol < 144) {
+                code = 0x30 + symbol, length = 8;
+            } else if (symbol < 256) {
+                code = 0x190 + symbol - 144, length = 9;
+            } else if (symbol < 280) {
+                code = symbol - 256, length = 7;
+            } else {
+                code = 0xC0 + symbol - 280, length = 8;
+            }
+            std::uint32_t reversed = 0;
+            for (int k = 0; k < length; ++k) reversed |= ((code >> k) & 1u) << (length - 1 - k);
+            bits[symbol] = static_cast<std::uint16_t>(reversed);
+            lengths[symbol] = static_cast<std::uint8_t>(length);
+        }
+    }
+};
+constexpr FixedCodes kFixedCodes;
+
+void PutSymbol(BitWriter& bits, std::uint32_t symbol) {
+    bits.Put(kFixedCodes.bits[symbol], kFixedCodes.lengths[symbol]);
+}
+
+// A copy of 3 to 258 bytes from `distanceCode`'s distance back (0: 1 byte, 2: 3 bytes, both
+// without extra bits): its length code with extra bits, then the distance's 5-bit code.
+void PutRepeat(BitWriter& bits, std::uint32_t length, std::uint32_t distanceCode) {
+    static constexpr std::uint16_t kBase[29] = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
+                                                15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
+                                                67, 83, 99, 115, 131, 163, 195, 227, 258};
+    static constexpr std::uint8_t kExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                                2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+    std::size_t code = 28;
+    while (kBase[code] > length) --code;
+    PutSymbol(bits, static_cast<std::uint32_t>(257 + code));
+    if (kExtra[code] > 0) bits.Put(length - kBase[code], kExtra[code]);
+    bits.PutCode(distanceCode, 5);
+}
+
+std::size_t RunLength(const std::vector<unsigned char>& data, std::size_t i, std::size_t back) {
+    if (i < back) return 0;
+    std::size_t run = 0;
+    while (run < 258 && i + run < data.size() && data[i + run] == data[i + run - back]) ++run;
+    return run;
+}
+
+// A zlib stream of the bytes in one block of fixed codes, whose only matches repeat the byte
+// or the pixel before: the filtered rows of a picture of flat colours are mostly runs of zeros
+// or of one pixel, which this packs at 13 bits per 258 bytes, faster than a general search
+// for matches.
+std::string CompressRuns(const std::vector<unsigned char>& data) {
+    std::string out("\x78\x01", 2);
+    BitWriter bits(out);
+    bits.Put(1, 1);  // the last block
+    bits.Put(1, 2);  // fixed codes
+    for (std::size_t i = 0; i < data.size();) {
+        const std::size_t bytes = RunLength(data, i, 1);
+        const std::size_t pixels = bytes >= 258 ? 0 : RunLength(data, i, 3);
+        if (std::max(bytes, pixels) >= 3) {
+            const bool byByte = bytes >= pixels;
+            const std::size_t run = byByte ? bytes : pixels;
+            PutRepeat(bits, static_cast<std::uint32_t>(run), byByte ? 0 : 2);
+            i += run;
+        } else {
+            PutSymbol(bits, data[i]);
+            ++i;
+        }
+    }
+    PutSymbol(bits, 256);
+    bits.Flush();
+    std::uint32_t a = 1, b = 0;  // Adler-32, reduced often enough not to overflow
+    for (std::size_t i = 0; i < data.size();) {
+        const std::size_t end = std::min(data.size(), i + 5552);
+        for (; i < end; ++i) {
+            a += data[i];
+            b += a;
+        }
+        a %= 65521;
+        b %= 65521;
+    }
+    PutUInt32BE(out, (b << 16) | a);
+    return out;
+}
+
 }  // namespace
 
 std::string EncodePng(const RgbaImage& picture, int level) {
@@ -92,10 +216,18 @@ std::string EncodePng(const RgbaImage& picture, int level) {
     if (rows.size() > static_cast<std::size_t>(INT32_MAX)) {
         throw std::runtime_error("the picture is too large for the PNG encoder");
     }
-    int compressedSize = 0;
-    unsigned char* compressed =
-        stbi_zlib_compress(rows.data(), static_cast<int>(rows.size()), &compressedSize, level);
-    if (compressed == nullptr) throw std::runtime_error("the PNG encoder failed");
+    std::string stream;
+    if (level == kPngRuns) {
+        stream = CompressRuns(rows);
+    } else {
+        int compressedSize = 0;
+        unsigned char* compressed =
+            stbi_zlib_compress(rows.data(), static_cast<int>(rows.size()), &compressedSize, level);
+        if (compressed == nullptr) throw std::runtime_error("the PNG encoder failed");
+        stream.assign(reinterpret_cast<const char*>(compressed),
+                      static_cast<std::size_t>(compressedSize));
+        std::free(compressed);
+    }
 
     std::string png("\x89PNG\r\n\x1a\n", 8);
     unsigned char header[13] = {};
@@ -109,8 +241,7 @@ std::string EncodePng(const RgbaImage& picture, int level) {
     header[8] = 8;                      // bits per channel
     header[9] = channels == 3 ? 2 : 6;  // RGB or RGBA
     PutChunk(png, "IHDR", header, sizeof header);
-    PutChunk(png, "IDAT", compressed, static_cast<std::size_t>(compressedSize));
-    std::free(compressed);
+    PutChunk(png, "IDAT", reinterpret_cast<const unsigned char*>(stream.data()), stream.size());
     PutChunk(png, "IEND", nullptr, 0);
     return png;
 }

@@ -25,6 +25,7 @@ inline constexpr std::uint8_t kBleeding = 4;    // within reach of another chart
 struct PageState {
     UvLayoutStats stats;
     int size = 0;
+    int reach = 1;  // the bleed reach the page was checked with, in texels
     const LightmapSet* set = nullptr;
     std::vector<PageTriangle> triangles;
     // The triangles that cover a texel centre, each with its triangle's index.

@@ -122,53 +122,82 @@ void Put(RgbaImage& picture, std::int64_t x, std::int64_t y, const Rgba& colour)
                 colour.data(), 4);
 }
 
+void DrawRing(RgbaImage& picture, int size, double cx, double cy, double radius, int thickness) {
+    // The picture's rows run from the top.
+    const auto steps = static_cast<int>(std::ceil(4 * 3.14159265358979 * radius));
+    for (int k = 0; k < steps; ++k) {
+        const double angle = 2 * 3.14159265358979 * k / steps;
+        for (int d = 0; d < thickness; ++d) {
+            const double r = radius + d;
+            Put(picture, std::llround(cx + r * std::cos(angle)),
+                size - 1 - std::llround(cy + r * std::sin(angle)), kRing);
+        }
+    }
+}
+
 // A ring around every small cluster of marked texels (touching in rows, columns or corners),
 // at least `least` pixels across, so that a cluster of one texel shows at any size; a cluster
-// a sixteenth of the page wide shows without one.
+// a sixteenth of the page wide shows without one. The clusters are joined from each row's runs
+// of marked texels, so that the cost is per run, not per texel.
 void RingClusters(const std::vector<char>& marked, int size, int least, int thickness,
                   RgbaImage& picture) {
+    struct Run {
+        std::int64_t row, first, last;
+    };
+    std::vector<Run> runs;
+    std::vector<std::size_t> rowStart;
     const auto width = static_cast<std::size_t>(size);
-    std::vector<char> seen(marked.size(), 0);
-    std::vector<std::size_t> stack;
-    for (std::size_t start = 0; start < marked.size(); ++start) {
-        if (!marked[start] || seen[start]) continue;
-        std::int64_t left = size, right = -1, bottom = size, top = -1;
-        stack.assign(1, start);
-        seen[start] = 1;
-        while (!stack.empty()) {
-            const std::size_t t = stack.back();
-            stack.pop_back();
-            const auto x = static_cast<std::int64_t>(t % width);
-            const auto y = static_cast<std::int64_t>(t / width);
-            left = std::min(left, x), right = std::max(right, x);
-            bottom = std::min(bottom, y), top = std::max(top, y);
-            for (std::int64_t dy = -1; dy <= 1; ++dy) {
-                for (std::int64_t dx = -1; dx <= 1; ++dx) {
-                    const std::int64_t nx = x + dx, ny = y + dy;
-                    if (nx < 0 || ny < 0 || nx >= size || ny >= size) continue;
-                    const std::size_t n =
-                        static_cast<std::size_t>(ny) * width + static_cast<std::size_t>(nx);
-                    if (marked[n] && !seen[n]) {
-                        seen[n] = 1;
-                        stack.push_back(n);
-                    }
-                }
+    for (std::int64_t row = 0; row < size; ++row) {
+        rowStart.push_back(runs.size());
+        const char* line = marked.data() + static_cast<std::size_t>(row) * width;
+        for (std::int64_t c = 0; c < size;) {
+            if (!line[c]) {
+                ++c;
+                continue;
+            }
+            const std::int64_t first = c;
+            while (c < size && line[c]) ++c;
+            runs.push_back({row, first, c - 1});
+        }
+    }
+    rowStart.push_back(runs.size());
+    std::vector<std::size_t> parent(runs.size());
+    for (std::size_t k = 0; k < runs.size(); ++k) parent[k] = k;
+    const auto find = [&parent](std::size_t k) {
+        while (parent[k] != k) k = parent[k] = parent[parent[k]];
+        return k;
+    };
+    for (std::size_t row = 1; row < width; ++row) {
+        std::size_t above = rowStart[row - 1];
+        for (std::size_t k = rowStart[row]; k < rowStart[row + 1]; ++k) {
+            // Runs of the row below that touch this one, corners included.
+            while (above < rowStart[row] && runs[above].last + 1 < runs[k].first) ++above;
+            for (std::size_t j = above; j < rowStart[row] && runs[j].first <= runs[k].last + 1;
+                 ++j) {
+                parent[find(j)] = find(k);
             }
         }
-        if (std::max(right - left, top - bottom) + 1 > size / 16) continue;
-        const double cx = (left + right) / 2.0, cy = (bottom + top) / 2.0;
+    }
+    struct Box {
+        std::int64_t left, right, bottom, top;
+    };
+    std::vector<Box> boxes(runs.size(), Box{size, -1, size, -1});
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        Box& box = boxes[find(k)];
+        box.left = std::min(box.left, runs[k].first);
+        box.right = std::max(box.right, runs[k].last);
+        box.bottom = std::min(box.bottom, runs[k].row);
+        box.top = std::max(box.top, runs[k].row);
+    }
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        if (find(k) != k) continue;
+        const Box& box = boxes[k];
+        if (std::max(box.right - box.left, box.top - box.bottom) + 1 > size / 16) continue;
         const double radius = std::max<double>(
-            least, std::hypot(right - left + 1, top - bottom + 1) / 2.0 + thickness + 1);
-        // The picture's rows run from the top.
-        const auto steps = static_cast<int>(std::ceil(2 * 3.14159265358979 * radius * 2));
-        for (int k = 0; k < steps; ++k) {
-            const double angle = 2 * 3.14159265358979 * k / steps;
-            for (int d = 0; d < thickness; ++d) {
-                const double r = radius + d;
-                Put(picture, std::llround(cx + r * std::cos(angle)),
-                    size - 1 - std::llround(cy + r * std::sin(angle)), kRing);
-            }
-        }
+            least,
+            std::hypot(box.right - box.left + 1, box.top - box.bottom + 1) / 2.0 + thickness + 1);
+        DrawRing(picture, size, (box.left + box.right) / 2.0, (box.bottom + box.top) / 2.0, radius,
+                 thickness);
     }
 }
 

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -67,94 +68,176 @@ void SweepRow(std::int32_t* line, std::size_t stride, std::uint8_t* cover, UvLay
     stats.overlapTexels += overlappedBefore;
 }
 
-struct Span {
-    std::int32_t row;
-    std::uint32_t chart;
-    std::int32_t low, high;
-    std::uint32_t grid;  // the triangle's index in page.grid
+// An unsigned 128-bit value in two halves, for sums of squares of chart numbers.
+struct Wide {
+    std::uint64_t high = 0, low = 0;
+    void Add(std::uint64_t x) {
+        low += x;
+        high += low < x;
+    }
+    void Subtract(std::uint64_t x) {
+        high -= low < x;
+        low -= x;
+    }
+    void Add(const Wide& x) {
+        low += x.low;
+        high += x.high + (low < x.low);
+    }
+    void Subtract(const Wide& x) {
+        high -= x.high + (low < x.low);
+        low -= x.low;
+    }
+    bool operator==(const Wide&) const = default;
 };
 
-// The texels' charts of one row from the merged spans of each chart: how many charts cover a
-// texel and the exclusive or of their numbers, which is the chart where only one does.
-class ChartRow {
-public:
-    explicit ChartRow(std::size_t stride) : count_(stride), xor_(stride), many_(stride) {}
+Wide Product(std::uint64_t a, std::uint64_t b) {
+    const std::uint64_t a0 = a & 0xFFFFFFFFu, a1 = a >> 32, b0 = b & 0xFFFFFFFFu, b1 = b >> 32;
+    const std::uint64_t low = a0 * b0, middle1 = a1 * b0, middle2 = a0 * b1;
+    const std::uint64_t middle = (low >> 32) + (middle1 & 0xFFFFFFFFu) + (middle2 & 0xFFFFFFFFu);
+    Wide product;
+    product.low = (middle << 32) | (low & 0xFFFFFFFFu);
+    product.high = a1 * b1 + (middle1 >> 32) + (middle2 >> 32) + (middle >> 32);
+    return product;
+}
 
-    void Clear() {
-        std::fill(count_.begin(), count_.end(), 0);
-        std::fill(xor_.begin(), xor_.end(), 0);
+// The texels' charts of a band's rows from every span covering them, without sorting them:
+// how many spans cover a texel, the sum of their charts and the sum of their squares. The
+// charts are all one exactly when count x squares = sum^2 (equality in the Cauchy-Schwarz
+// inequality), and that chart is sum / count; the sums fit 64 and 128 bits (the marks wrap
+// around, their running sums do not). A row's sweep clears its marks as it reads them.
+class ChartBand {
+public:
+    explicit ChartBand(std::size_t stride)
+        : stride_(stride),
+          count_(stride * kBandRows),
+          sum_(stride * kBandRows),
+          squares_(stride * kBandRows),
+          many_(stride * kBandRows),
+          touched_(kBandRows, 0) {}
+
+    void Add(std::size_t row, std::uint32_t chart, std::int64_t low, std::int64_t high) {
+        const std::size_t start = row * stride_ + static_cast<std::size_t>(low);
+        const std::size_t end = row * stride_ + static_cast<std::size_t>(high) + 1;
+        const std::uint64_t square = std::uint64_t{chart} * chart;
+        ++count_[start];
+        --count_[end];
+        sum_[start] += chart;
+        sum_[end] -= chart;
+        squares_[start].Add(square);
+        squares_[end].Subtract(square);
+        touched_[row] = 1;
     }
-    void Add(std::uint32_t chart, std::int32_t low, std::int32_t high) {
-        ++count_[static_cast<std::size_t>(low)];
-        --count_[static_cast<std::size_t>(high) + 1];
-        xor_[static_cast<std::size_t>(low)] ^= chart;
-        xor_[static_cast<std::size_t>(high) + 1] ^= chart;
-    }
-    // Writes the row's charts; many_[c] then counts the texels of two charts or more before c.
-    void Sweep(std::uint32_t* charts, std::size_t width) {
-        std::int32_t count = 0;
-        std::uint32_t all = 0;
-        std::int32_t many = 0;
-        for (std::size_t c = 0; c < width; ++c) {
-            count += count_[c];
-            all ^= xor_[c];
-            charts[c] = count == 0 ? kNoTexelChart : count == 1 ? all : kManyCharts;
-            many_[c] = many;
-            many += count >= 2;
+    bool Touched(std::size_t row) const { return touched_[row] != 0; }
+
+    // Writes the row's charts; many_ then counts the texels of two charts or more before each
+    // column.
+    void Sweep(std::size_t row, std::uint32_t* charts, std::size_t width) {
+        touched_[row] = 0;
+        std::int32_t* many = many_.data() + row * stride_;
+        const std::size_t base = row * stride_;
+        std::int64_t count = 0;
+        std::uint64_t sum = 0;
+        Wide squares;
+        std::int32_t manyBefore = 0;
+        for (std::size_t c = 0; c <= width; ++c) {
+            count += count_[base + c];
+            sum += static_cast<std::uint64_t>(sum_[base + c]);
+            squares.Add(squares_[base + c]);
+            count_[base + c] = 0;
+            sum_[base + c] = 0;
+            squares_[base + c] = {};
+            many[c] = manyBefore;
+            if (c == width) break;
+            const std::uint32_t chart = ChartOf(count, sum, squares);
+            charts[c] = chart;
+            manyBefore += chart == kManyCharts;
         }
-        many_[width] = many;
     }
-    bool HoldsMany(std::int32_t low, std::int32_t high) const {
-        return many_[static_cast<std::size_t>(high) + 1] > many_[static_cast<std::size_t>(low)];
+    // Whether texels low..high of a swept row hold two charts or more.
+    bool HoldsMany(std::size_t row, std::int64_t low, std::int64_t high) const {
+        const std::int32_t* many = many_.data() + row * stride_;
+        return many[high + 1] > many[low];
     }
 
 private:
+    static std::uint32_t ChartOf(std::int64_t count, std::uint64_t sum, const Wide& squares) {
+        if (count == 0) return kNoTexelChart;
+        if (count == 1) return static_cast<std::uint32_t>(sum);
+        Wide total = Product(static_cast<std::uint64_t>(count), squares.low);
+        total.high += static_cast<std::uint64_t>(count) * squares.high;
+        return total == Product(sum, sum)
+                   ? static_cast<std::uint32_t>(sum / static_cast<std::uint64_t>(count))
+                   : kManyCharts;
+    }
+
+    std::size_t stride_;
     std::vector<std::int32_t> count_;
-    std::vector<std::uint32_t> xor_;
+    std::vector<std::int64_t> sum_;
+    std::vector<Wide> squares_;
     std::vector<std::int32_t> many_;
+    std::vector<char> touched_;
 };
 
 // Whether each texel bleeds: it holds two charts, or a texel within `reach` (in rows and
 // columns) holds another chart. The least and greatest chart around each texel, one pass
 // along the rows and one along the columns; around a texel of one chart both equal it exactly
-// when no other chart lies near (kManyCharts is greater than every chart).
+// when no other chart lies near (kManyCharts is greater than every chart; no chart counts as
+// the greatest number for the least and as 0 for the greatest). The rows' passes are kept for
+// the 2 x reach + 1 rows in reach only.
 void MarkBleeding(const std::vector<std::uint32_t>& charts, int size, int reach,
-                  std::vector<char>& bleeds, std::vector<char>& chartBleeds, UvLayoutStats& stats) {
+                  std::vector<std::uint8_t>* bleeds, std::vector<char>& chartBleeds,
+                  UvLayoutStats& stats) {
     const auto n = static_cast<std::size_t>(size);
-    std::vector<std::uint32_t> least(n * n), greatest(n * n);
-    for (std::size_t row = 0; row < n; ++row) {
+    const auto r = static_cast<std::size_t>(reach);
+    const std::size_t slots = 2 * r + 1;
+    std::vector<std::uint32_t> least(slots * n), greatest(slots * n);
+    std::vector<std::uint32_t> down(n), up(n);
+    const auto rowPass = [&](std::size_t row) {
         const std::uint32_t* in = charts.data() + row * n;
+        std::uint32_t* lo = least.data() + (row % slots) * n;
+        std::uint32_t* hi = greatest.data() + (row % slots) * n;
         for (std::size_t c = 0; c < n; ++c) {
-            std::uint32_t lo = kNoTexelChart, hi = 0;
-            const std::size_t from = c >= static_cast<std::size_t>(reach) ? c - reach : 0;
-            const std::size_t to = std::min(n - 1, c + static_cast<std::size_t>(reach));
-            for (std::size_t k = from; k <= to; ++k) {
-                if (in[k] == kNoTexelChart) continue;
-                lo = std::min(lo, in[k]);
-                hi = std::max(hi, in[k]);
-            }
-            least[row * n + c] = lo;
-            greatest[row * n + c] = hi;
+            lo[c] = in[c];
+            hi[c] = in[c] == kNoTexelChart ? 0 : in[c];
         }
-    }
-    bleeds.assign(n * n, 0);
+        for (std::size_t step = 1; step <= r; ++step) {
+            for (std::size_t c = 0; c + step < n; ++c) {
+                const std::uint32_t right = in[c + step];
+                lo[c] = std::min(lo[c], right);
+                hi[c] = std::max(hi[c], right == kNoTexelChart ? 0u : right);
+            }
+            for (std::size_t c = step; c < n; ++c) {
+                const std::uint32_t left = in[c - step];
+                lo[c] = std::min(lo[c], left);
+                hi[c] = std::max(hi[c], left == kNoTexelChart ? 0u : left);
+            }
+        }
+    };
+    for (std::size_t row = 0; row < std::min(n, r); ++row) rowPass(row);
     for (std::size_t row = 0; row < n; ++row) {
-        const std::size_t from = row >= static_cast<std::size_t>(reach) ? row - reach : 0;
-        const std::size_t to = std::min(n - 1, row + static_cast<std::size_t>(reach));
+        if (row + r < n) rowPass(row + r);
+        const std::uint32_t* own = charts.data() + row * n;
+        if (std::all_of(own, own + n, [](std::uint32_t c) { return c == kNoTexelChart; })) continue;
+        const std::size_t from = row >= r ? row - r : 0;
+        const std::size_t to = std::min(n - 1, row + r);
+        std::fill(down.begin(), down.end(), kNoTexelChart);
+        std::fill(up.begin(), up.end(), 0);
+        for (std::size_t k = from; k <= to; ++k) {
+            const std::uint32_t* lo = least.data() + (k % slots) * n;
+            const std::uint32_t* hi = greatest.data() + (k % slots) * n;
+            for (std::size_t c = 0; c < n; ++c) {
+                down[c] = std::min(down[c], lo[c]);
+                up[c] = std::max(up[c], hi[c]);
+            }
+        }
         for (std::size_t c = 0; c < n; ++c) {
-            const std::uint32_t own = charts[row * n + c];
-            if (own == kNoTexelChart) continue;
             // The window holds the texel itself, so the least is at most its chart and the
             // greatest at least.
-            bool bleeding = own == kManyCharts;
-            for (std::size_t k = from; k <= to && !bleeding; ++k) {
-                const std::uint32_t lo = least[k * n + c];
-                bleeding = lo != kNoTexelChart && (lo != own || greatest[k * n + c] != own);
-            }
-            if (!bleeding) continue;
-            bleeds[row * n + c] = 1;
+            if (own[c] == kNoTexelChart) continue;
+            if (own[c] != kManyCharts && down[c] == own[c] && up[c] == own[c]) continue;
+            if (bleeds) (*bleeds)[row * n + c] = 1;
             ++stats.bleedTexels;
-            if (own != kManyCharts) chartBleeds[own] = 1;
+            if (own[c] != kManyCharts) chartBleeds[own[c]] = 1;
         }
     }
 }
@@ -190,8 +273,7 @@ void SweepPage(PageState& page, int reach, bool keep) {
     std::vector<std::int32_t> band(stride * kBandRows);
     std::vector<std::uint32_t> active;
     std::vector<char> overlapping(page.grid.size(), 0);
-    std::vector<Span> spans;
-    ChartRow chartRow(stride);
+    ChartBand chartBand(stride);
     for (std::int64_t b = 0; b < bands; ++b) {
         const std::int64_t from = b * kBandRows;
         const std::int64_t to = std::min<std::int64_t>(size, from + kBandRows) - 1;
@@ -200,27 +282,22 @@ void SweepPage(PageState& page, int reach, bool keep) {
         active.insert(active.end(), starting.begin(), starting.end());
         if (active.empty()) continue;
 
-        spans.clear();
-        for (const std::uint32_t t : active) {
-            const std::uint32_t chart = page.triangles[page.gridTriangle[t]].chart;
-            ForEachSpan(page.grid[t], from, to,
-                        [&](std::int64_t row, std::int64_t low, std::int64_t high) {
-                            spans.push_back({static_cast<std::int32_t>(row), chart,
-                                             static_cast<std::int32_t>(low),
-                                             static_cast<std::int32_t>(high), t});
-                            return true;
-                        });
-        }
         std::fill(band.begin(), band.end(), 0);
         const auto lineOf = [&](std::int64_t row) {
             return band.data() + static_cast<std::size_t>(row - from) * stride;
         };
-        for (const Span& s : spans) {
-            std::int32_t* const line = lineOf(s.row);
-            ++line[s.low];
-            --line[s.high + 1];
+        for (const std::uint32_t t : active) {
+            const std::uint32_t chart = page.triangles[page.gridTriangle[t]].chart;
+            ForEachSpan(page.grid[t], from, to,
+                        [&](std::int64_t row, std::int64_t low, std::int64_t high) {
+                            std::int32_t* const line = lineOf(row);
+                            ++line[low];
+                            --line[high + 1];
+                            chartBand.Add(static_cast<std::size_t>(row - from), chart, low, high);
+                            return true;
+                        });
         }
-        // Each value becomes the overlapped texels before its column.
+        // Each value becomes the overlapped texels before its column; the charts of the rows.
         for (std::int64_t row = from; row <= to; ++row) {
             if (keep) {
                 SweepRow<true>(lineOf(row), stride,
@@ -228,45 +305,34 @@ void SweepPage(PageState& page, int reach, bool keep) {
             } else {
                 SweepRow<false>(lineOf(row), stride, nullptr, stats);
             }
-        }
-        for (const Span& s : spans) {
-            if (overlapping[s.grid]) continue;
-            const std::int32_t* const line = lineOf(s.row);
-            overlapping[s.grid] = line[s.high + 1] > line[s.low];
-        }
-
-        // The charts, row by row: each chart's spans merged first, so that a chart covering a
-        // texel with two of its triangles still counts once there.
-        std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) {
-            return a.row != b.row       ? a.row < b.row
-                   : a.chart != b.chart ? a.chart < b.chart
-                                        : a.low < b.low;
-        });
-        std::vector<Span> merged;
-        for (std::size_t k = 0; k < spans.size();) {
-            const std::int32_t row = spans[k].row;
-            merged.clear();
-            for (; k < spans.size() && spans[k].row == row; ++k) {
-                const Span& s = spans[k];
-                if (!merged.empty() && merged.back().chart == s.chart &&
-                    s.low <= merged.back().high + 1) {
-                    merged.back().high = std::max(merged.back().high, s.high);
-                } else {
-                    merged.push_back(s);
-                }
+            const auto bandRow = static_cast<std::size_t>(row - from);
+            if (chartBand.Touched(bandRow)) {
+                chartBand.Sweep(bandRow, charts.data() + static_cast<std::size_t>(row) * width,
+                                width);
             }
-            chartRow.Clear();
-            for (const Span& m : merged) chartRow.Add(m.chart, m.low, m.high);
-            chartRow.Sweep(charts.data() + static_cast<std::size_t>(row) * width, width);
-            for (const Span& m : merged) {
-                if (chartRow.HoldsMany(m.low, m.high)) chartBleeds[m.chart] = 1;
-            }
+        }
+        // Which triangles own an overlapped texel, and which charts share a texel with another.
+        for (const std::uint32_t t : active) {
+            const std::uint32_t chart = page.triangles[page.gridTriangle[t]].chart;
+            bool owns = overlapping[t] != 0;
+            bool shares = chartBleeds[chart] != 0;
+            if (owns && shares) continue;
+            ForEachSpan(
+                page.grid[t], from, to, [&](std::int64_t row, std::int64_t low, std::int64_t high) {
+                    const std::int32_t* const line = lineOf(row);
+                    owns = owns || line[high + 1] > line[low];
+                    shares = shares ||
+                             chartBand.HoldsMany(static_cast<std::size_t>(row - from), low, high);
+                    return !(owns && shares);
+                });
+            overlapping[t] = owns;
+            if (shares) chartBleeds[chart] = 1;
         }
     }
     for (const char flag : overlapping) stats.overlappingTriangles += flag;
 
-    std::vector<char> bleeds;
-    MarkBleeding(charts, size, reach, bleeds, chartBleeds, stats);
+    std::vector<std::uint8_t> bleeds(keep ? width * width : 0, 0);
+    MarkBleeding(charts, size, reach, keep ? &bleeds : nullptr, chartBleeds, stats);
     for (const char flag : chartBleeds) stats.bleedingCharts += flag;
 
     if (keep) {
@@ -277,7 +343,6 @@ void SweepPage(PageState& page, int reach, bool keep) {
                                                                         : 0) |
                                                        (bleeds[t] ? kBleeding : 0));
         }
-        page.texelCharts = std::move(charts);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "errors/Errors.h"
 #include "platform/ForEachIndex.h"
 #include "uvlayout/Gathering.h"
+#include "uvlayout/OverlapPairs.h"
 #include "uvlayout/PageState.h"
 #include "uvlayout/Picture.h"
 
@@ -46,7 +47,8 @@ PageState Checked(const UvLayoutSource& source, std::int32_t lightmap,
     page.set = source.Gathered().set;
     page.stats = gathered.figures;
     page.triangles = gathered.triangles;
-    SweepPage(page, options.padding == kBilinearReach ? 1 : options.padding, keep);
+    page.reach = options.padding == kBilinearReach ? 1 : options.padding;
+    SweepPage(page, page.reach, keep);
     UvLayoutStats& stats = page.stats;
     const double texels = static_cast<double>(options.size) * options.size;
     stats.overlapPercent = stats.coveredTexels == 0
@@ -164,6 +166,22 @@ std::vector<UvHit> UvHitsAtTexel(const CheckedUvPage& page, int column, int row)
         hits.push_back(hit);
     }
     return hits;
+}
+
+std::vector<UvMaterialPair> UvOverlapPairs(const CheckedUvPage& page) {
+    std::vector<UvMaterialPair> pairs = OverlapPairs(page.State());
+    const PageState& state = page.State();
+    const auto& materials =
+        state.set->lightmaps[static_cast<std::size_t>(state.stats.lightmap)].materials;
+    for (UvMaterialPair& pair : pairs) {
+        pair.nameA =
+            &materials[static_cast<std::size_t>(pair.materialA - materials.front().globalIndex)]
+                 .displayName;
+        pair.nameB =
+            &materials[static_cast<std::size_t>(pair.materialB - materials.front().globalIndex)]
+                 .displayName;
+    }
+    return pairs;
 }
 
 std::vector<UvHit> UvHitsAtPoint(const CheckedUvPage& page, double u, double v) {

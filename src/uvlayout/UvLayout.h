@@ -13,11 +13,12 @@
 //     const CheckedUvPage page = CheckUvPage(source, lightmap, {1024});
 //     page.Stats() ...                           // the page's figures
 //     RgbaImage shown = UvPicture(page, view);   // fill / overlap / bleed / density toggles
-//     UvHits(page, column, row)                  // the materials and charts at a texel
+//     UvHitsAtTexel(page, column, row)           // the materials and charts at a texel
+//     UvOverlapPairs(page)                       // the materials that overlap or bleed
 //
 // A window keeps the source as long as its tag and one CheckedUvPage per page on show; a page
-// holds size^2 x 5 bytes (a texel's cover and chart) besides its triangles. Pictures and
-// queries are made from the checked page without checking it again.
+// holds a byte a texel (covered, overlapped, bleeding) besides a copy of its triangles.
+// Pictures and queries are made from the checked page without checking it again.
 
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +31,7 @@
 #include "uvlayout/EncodePng.h"
 #include "uvlayout/RgbaImage.h"
 #include "uvlayout/UvLayoutStats.h"
+#include "uvlayout/UvMaterialPair.h"
 #include "uvlayout/UvPictureView.h"
 
 namespace quarvel {
@@ -39,9 +41,9 @@ struct GatheredTag;
 struct PageState;
 }  // namespace uvlayout
 
-// What a source may hold: 48 bytes a material with texture or position lines and 48 a
-// triangle of a page. A tag that would need more is refused (TagRefused) before anything is
-// gathered; a converted OBJ of that size would pass 2 GB of face lines.
+// What a source may hold: about 40 bytes a face line read from the tag and 72 a material with
+// vertex or texture lines, some 27 million face lines in all, far more than a level has. A tag
+// that would need more is refused (TagRefused) before anything is gathered.
 inline constexpr std::uint64_t kUvSourceBudgetBytes = std::uint64_t{1} << 30;
 // Pages checked at once stay within this, whatever the number of threads: each needs about
 // size^2 x kUvBytesPerTexel bytes while it is swept, drawn and encoded.
@@ -112,8 +114,17 @@ std::vector<UvHit> UvHitsAtTexel(const CheckedUvPage& page, int column, int row)
 // The same at a point of the page given as the OBJ's texture coordinates (vt u v).
 std::vector<UvHit> UvHitsAtPoint(const CheckedUvPage& page, double u, double v);
 
+// Which materials' texels overlap or bleed into each other on a page: every pair of the page's
+// materials (a material may pair with itself, through two of its triangles or charts) with
+// overlap_texels, the texels a triangle of each covers (two of its triangles, for a material
+// with itself), and bleed_texels, the texels of a chart of one within reach of a chart of the
+// other (another chart of it, for a material with itself). Only pairs with either figure above
+// 0, by material_a then material_b, material_a <= material_b. Costs the page's covered texels
+// times the reach's window once more.
+std::vector<UvMaterialPair> UvOverlapPairs(const CheckedUvPage& page);
+
 // For one-off use (prepares the tag anew on every call): the figures of every page, and one
-// page with its picture as the command-line tool draws it.
+// page with its picture in the default view.
 std::vector<UvLayoutStats> CheckUvLayouts(const TagImage& image, const LightmapSet& set, int size,
                                           int threads = 1);
 struct UvLayoutPage {

@@ -3,12 +3,11 @@
 
 #include <emscripten.h>
 
-#include <cinttypes>
-#include <cstdio>
 #include <exception>
 #include <string>
 
 #include "frontend/FailureText.h"
+#include "frontend/UvFiguresTable.h"
 #include "web/WebSession.h"
 
 namespace {
@@ -18,16 +17,24 @@ EM_JS(void, PostNamesCleared, (), { postToPage({event : "namesCleared"}); });
 EM_JS(void, PostNamesShown, (double count), { postToPage({event : "namesShown", count : count}); });
 EM_JS(void, PostProgress, (const char* what, double value),
       { postToPage({event : UTF8ToString(what), value : value}); });
-EM_JS(void, PostWarning, (const char* text, const char* path, const char* reason), {
+EM_JS(void, PostWarning,
+      (const char* text, const char* path, const char* reason, const char* message), {
+          postToPage({
+              event : "warning",
+              text : UTF8ToString(text),
+              path : UTF8ToString(path),
+              reason : UTF8ToString(reason),
+              message : UTF8ToString(message)
+          });
+      });
+EM_JS(void, PostUvLayoutShown, (const char* title, double pages, const char* range), {
     postToPage({
-        event : "warning",
-        text : UTF8ToString(text),
-        path : UTF8ToString(path),
-        reason : UTF8ToString(reason)
+        event : "uvLayoutShown",
+        title : UTF8ToString(title),
+        pages : pages,
+        range : UTF8ToString(range)
     });
 });
-EM_JS(void, PostUvLayoutShown, (double lightmaps, const char* path),
-      { postToPage({event : "uvLayoutShown", lightmaps : lightmaps, path : UTF8ToString(path)}); });
 
 class PostedEvents final : public quarvel::PageEvents {
 public:
@@ -35,27 +42,15 @@ public:
     void NamesShown(std::size_t count) override { PostNamesShown(static_cast<double>(count)); }
     void ProgressMaximum(std::int32_t count) override { PostProgress("progressMaximum", count); }
     void ProgressValue(std::int32_t value) override { PostProgress("progressValue", value); }
-    void Warned(const quarvel::Warning& warning) override {
-        PostWarning(warning.text.c_str(), warning.path.c_str(), warning.reason.c_str());
+    void Warned(const quarvel::Warning& warning, const std::string& message) override {
+        PostWarning(warning.text.c_str(), warning.path.c_str(), warning.reason.c_str(),
+                    message.c_str());
     }
-    void UvLayoutShown(std::int32_t lightmaps, const std::string& path) override {
-        PostUvLayoutShown(lightmaps, path.c_str());
+    void UvLayoutShown(const quarvel::UvPageModel& pages) override {
+        PostUvLayoutShown(pages.Title().c_str(), pages.PageCount(),
+                          quarvel::UvPageRangeText(pages.PageCount()).c_str());
     }
 };
-
-std::string StatsJson(const quarvel::UvLayoutStats& s) {
-    char text[512];
-    std::snprintf(
-        text, sizeof text,
-        "{\"lightmap\":%" PRId32 ",\"materials\":%" PRId64 ",\"vertices\":%" PRId64
-        ",\"triangles\":%" PRId64 ",\"covered_texels\":%" PRId64 ",\"overlap_texels\":%" PRId64
-        ",\"overlap_percent\":\"%.2f\""
-        ",\"overlapping_triangles\":%" PRId64 ",\"outside_uv\":%" PRId64
-        ",\"no_uv_triangles\":%" PRId64 ",\"degenerate\":%" PRId64 "}",
-        s.lightmap, s.materials, s.vertices, s.triangles, s.coveredTexels, s.overlapTexels,
-        s.overlapPercent, s.overlappingTriangles, s.outsideUv, s.noUvTriangles, s.degenerate);
-    return text;
-}
 
 }  // namespace
 
@@ -64,7 +59,6 @@ struct QuarvelPage {
     PostedEvents events;
     quarvel::WebSession session{events};
     std::string reply;
-    quarvel::UvLayoutPage page;
 };
 
 extern "C" {
@@ -93,17 +87,42 @@ EMSCRIPTEN_KEEPALIVE void quarvel_names(QuarvelPage* page, double first, double 
         page->session.Names(static_cast<std::size_t>(first), static_cast<std::size_t>(count));
 }
 
-// 1 with the page's figures (JSON) as the reply and its pixels ready, or 0 with the reason.
-EMSCRIPTEN_KEEPALIVE int quarvel_draw_page(QuarvelPage* page, int lightmap, int size) {
+// Shows page `lightmap` of the UV view (-1: the page it shows); returns the page shown, -1
+// for none, with its figures or what stands in their place as the reply.
+EMSCRIPTEN_KEEPALIVE int quarvel_uv_choose(QuarvelPage* page, int lightmap) {
+    if (lightmap >= 0) page->session.ChooseUvPage(lightmap);
+    page->reply = page->session.UvPages().Text();
+    return page->session.UvPages().CurrentPage();
+}
+
+EMSCRIPTEN_KEEPALIVE void quarvel_uv_close(QuarvelPage* page) {
+    page->session.CloseUvLayout();
+}
+
+// The picture of the page shown: its side, 0 when there is none, and its RGBA pixels.
+EMSCRIPTEN_KEEPALIVE int quarvel_uv_side(QuarvelPage* page) {
+    const quarvel::UvLayoutPage* shown = page->session.UvPages().Page();
+    return shown ? shown->picture.width : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* quarvel_uv_pixels(QuarvelPage* page) {
+    const quarvel::UvLayoutPage* shown = page->session.UvPages().Page();
+    return shown ? shown->picture.pixels.data() : nullptr;
+}
+
+// 1 with every page's figures as the reply, or 0 with the reason.
+EMSCRIPTEN_KEEPALIVE int quarvel_figures_table(QuarvelPage* page) {
     try {
-        page->page = page->session.DrawPage(lightmap, size);
-        page->reply = StatsJson(page->page.stats);
+        page->reply = page->session.FiguresTable();
         return 1;
     } catch (const std::exception& error) {
-        page->page = {};
         page->reply = quarvel::FailureReason(error);
         return 0;
     }
+}
+
+EMSCRIPTEN_KEEPALIVE void quarvel_figures_name(QuarvelPage* page) {
+    page->reply = page->session.FiguresFileName();
 }
 
 EMSCRIPTEN_KEEPALIVE const char* quarvel_reply(QuarvelPage* page) {
@@ -112,14 +131,6 @@ EMSCRIPTEN_KEEPALIVE const char* quarvel_reply(QuarvelPage* page) {
 
 EMSCRIPTEN_KEEPALIVE double quarvel_reply_length(QuarvelPage* page) {
     return static_cast<double>(page->reply.size());
-}
-
-EMSCRIPTEN_KEEPALIVE const std::uint8_t* quarvel_page_pixels(QuarvelPage* page) {
-    return page->page.picture.pixels.data();
-}
-
-EMSCRIPTEN_KEEPALIVE int quarvel_page_side(QuarvelPage* page) {
-    return page->page.picture.width;
 }
 
 }  // extern "C"

@@ -5,11 +5,20 @@
 #include <system_error>
 
 #include "export/ObjFile.h"
+#include "frontend/UvFiguresTable.h"
 
 namespace quarvel {
 
 WebSession::WebSession(PageEvents& events)
-    : events_(events), commands_(*this, *this, *this, *this) {}
+    : events_(events),
+      commands_(*this, *this, *this, *this, DefaultMeshBuilder(),
+                [this](const LoadedTag& tag, std::int32_t lightmap) {
+                    const CheckedUvPage page =
+                        CheckUvPage(SourceFor(tag), lightmap, UvCheckOptions{});
+                    return UvLayoutPage{page.Stats(), UvPicture(page, UvPictureView{})};
+                }) {
+    commands_.SetUvLayoutPresenter(*this);
+}
 
 void WebSession::Open(const std::string& path) {
     openAnswer_ = path;
@@ -30,7 +39,17 @@ std::optional<std::string> WebSession::Convert() {
 }
 
 void WebSession::ViewUvLayout() {
-    commands_.ViewUvLayout(*this);
+    commands_.ViewUvLayout();
+}
+
+void WebSession::CloseUvLayout() {
+    commands_.UvPages().Close();
+    uvSource_.reset();
+    uvTag_ = nullptr;
+}
+
+void WebSession::ChooseUvPage(std::int32_t lightmap) {
+    commands_.UvPages().ChoosePage(lightmap);
 }
 
 std::string WebSession::Names(std::size_t first, std::size_t count) const {
@@ -43,10 +62,26 @@ std::string WebSession::Names(std::size_t first, std::size_t count) const {
     return text;
 }
 
-UvLayoutPage WebSession::DrawPage(std::int32_t lightmap, int size) const {
-    const LoadedTag* tag = commands_.Loaded();
-    if (!tag) throw std::logic_error("no tag is loaded");
-    return DrawUvLayout(tag->image, tag->set, lightmap, size);
+const UvLayoutSource& WebSession::SourceFor(const LoadedTag& tag) {
+    if (uvTag_ != &tag) {
+        uvSource_.emplace(tag.image, tag.set);
+        uvTag_ = &tag;
+    }
+    return *uvSource_;
+}
+
+std::string WebSession::FiguresTable() {
+    const LoadedTag* tag = commands_.UvPages().Tag();
+    if (!tag) throw std::logic_error("the UV layout view is closed");
+    std::string table = UvStatsHeader(false);
+    for (const UvLayoutStats& stats : CheckUvLayouts(SourceFor(*tag), UvCheckOptions{})) {
+        table += UvStatsLine(stats);
+    }
+    return table;
+}
+
+std::string WebSession::FiguresFileName() const {
+    return std::filesystem::path(commands_.LoadedPath()).filename().string() + ".stats.tsv";
 }
 
 void WebSession::Clear() {
@@ -55,6 +90,12 @@ void WebSession::Clear() {
 }
 
 void WebSession::ShowNames(const MaterialNames& names) {
+    // Another tag is loaded: pages gathered from the one before go (a view that followed the
+    // new tag has gathered it already).
+    if (uvTag_ != commands_.Loaded()) {
+        uvSource_.reset();
+        uvTag_ = nullptr;
+    }
     names_ = &names;
     events_.NamesShown(names.size());
 }
@@ -83,11 +124,15 @@ std::optional<std::string> WebSession::AskSave(const std::string&, const FileFil
 }
 
 void WebSession::ShowWarning(const Warning& warning) {
-    events_.Warned(warning);
+    events_.Warned(warning, WarningText(warning));
 }
 
-void WebSession::ShowUvLayout(const LoadedTag& tag, const std::string& path) {
-    events_.UvLayoutShown(tag.set.lightmapCount, path);
+void WebSession::ShowUvLayout(UvPageModel& pages) {
+    events_.UvLayoutShown(pages);
+}
+
+void WebSession::RedrawUvLayout(UvPageModel& pages) {
+    events_.UvLayoutShown(pages);
 }
 
 }  // namespace quarvel

@@ -17,8 +17,10 @@ public:
     virtual void NamesShown(std::size_t count) = 0;
     virtual void ProgressMaximum(std::int32_t count) = 0;
     virtual void ProgressValue(std::int32_t value) = 0;
-    virtual void Warned(const Warning& warning) = 0;
-    virtual void UvLayoutShown(std::int32_t lightmaps, const std::string& path) = 0;
+    // The warning and its message as the windows show it (WarningText).
+    virtual void Warned(const Warning& warning, const std::string& message) = 0;
+    // The UV layout view shows these pages (again, when it follows another tag).
+    virtual void UvLayoutShown(const UvPageModel& pages) = 0;
 };
 
 // The window's commands as the page drives them. The page's own file picker and drop stand in
@@ -37,12 +39,18 @@ public:
     // The saved file's path, or nullopt when nothing was saved (a warning then said why).
     std::optional<std::string> Convert();
     void ViewUvLayout();
+    void CloseUvLayout();
 
     // The display names from `first` on, at most `count`, each followed by a zero byte.
     std::string Names(std::size_t first, std::size_t count) const;
-    // A lightmap page of the loaded tag; throws as DrawUvLayout does, or std::logic_error
-    // when no tag is loaded.
-    UvLayoutPage DrawPage(std::int32_t lightmap, int size) const;
+    // What the UV layout view shows; it chooses its pages here.
+    const UvPageModel& UvPages() const { return commands_.UvPages(); }
+    void ChooseUvPage(std::int32_t lightmap);
+    // Every page's figures of the tag the view shows, as quarvel-convert --stats prints them;
+    // std::logic_error when the view is closed.
+    std::string FiguresTable();
+    // The name the figures are offered under: the tag's file name and ".stats.tsv".
+    std::string FiguresFileName() const;
 
 private:
     void Clear() override;
@@ -54,9 +62,17 @@ private:
     std::optional<std::string> AskSave(const std::string& title, const FileFilter& filter,
                                        const std::string& initialName) override;
     void ShowWarning(const Warning& warning) override;
-    void ShowUvLayout(const LoadedTag& tag, const std::string& path) override;
+    void ShowUvLayout(UvPageModel& pages) override;
+    void RedrawUvLayout(UvPageModel& pages) override;
+
+    // The tag's pages gathered once, for every page the view draws and for the figures.
+    const UvLayoutSource& SourceFor(const LoadedTag& tag);
 
     PageEvents& events_;
+    // Made for the tag the UV view shows; dropped when the view closes and when another tag
+    // is loaded, so that it never outlives the tag it was gathered from.
+    const LoadedTag* uvTag_ = nullptr;
+    std::optional<UvLayoutSource> uvSource_;
     WindowCommands commands_;
     const MaterialNames* names_ = nullptr;
     std::optional<std::string> openAnswer_;

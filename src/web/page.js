@@ -4,7 +4,6 @@
 "use strict";
 
 const $ = (id) => document.getElementById(id);
-const tagPattern = ".scenario_structure_bsp";
 
 // ---- The design ----
 
@@ -59,13 +58,21 @@ let nextId = 1;
 // Warnings go to the dialog, or to the result line of a batch's tag while one runs.
 let warningsTo = null;
 
+// The worker's answer; a command that failed there rejects with what went wrong.
 function ask(command, fields, transfer) {
   const id = nextId++;
-  return new Promise((resolve) => {
-    replies.set(id, resolve);
+  return new Promise((resolve, reject) => {
+    replies.set(id, (reply) => reply.error === undefined ? resolve(reply)
+                                                          : reject(new Error(reply.error)));
     worker.postMessage(Object.assign({command: command, id: id}, fields), transfer || []);
   });
 }
+
+// A worker that cannot start (a browser without WebAssembly, say) is said so at once.
+worker.onerror = (event) => {
+  event.preventDefault();
+  showWarning({text: "The converter cannot run in this browser: " + event.message, path: ""});
+};
 
 worker.onmessage = (event) => {
   const message = event.data;
@@ -90,14 +97,10 @@ worker.onmessage = (event) => {
       progress.setValue(message.value);
       break;
     case "warning":
-      if (warningsTo) {
-        warningsTo.push(message);
-      } else {
-        showWarning(message);
-      }
+      warn(message);
       break;
     case "uvLayoutShown":
-      uv.show(message.lightmaps, message.path);
+      uv.show(message);
       break;
   }
 };
@@ -220,10 +223,6 @@ const list = {
     this.selected = Math.max(0, Math.min(this.count - 1, row));
     this.scrollToRow(this.selected);
   },
-  // The names in sight, as drawn (for the tests and for reading aloud).
-  shownNames() {
-    return [...this.element.querySelectorAll(".row")].map((row) => row.textContent);
-  },
 };
 
 list.element.addEventListener("scroll", () => list.draw());
@@ -245,7 +244,10 @@ list.element.addEventListener("keydown", (event) => {
 
 // ---- Messages ----
 
+// The windows' message for a warning: the worker sends it made; the page's own few (a file
+// the browser cannot read) are put the same way.
 function warningText(warning) {
+  if (warning.message !== undefined) return warning.message;
   return warning.path === "" ? warning.text
                              : warning.text + "\n\n" + warning.path + ": " + warning.reason;
 }
@@ -273,7 +275,8 @@ function setBusy(busy) {
 function enqueue(work) {
   queued++;
   setBusy(true);
-  queue = queue.then(work).catch((error) => showWarning({text: String(error), path: ""}));
+  queue = queue.then(work).catch((error) => showWarning({
+    text: "The page could not finish the command: " + error.message, path: ""}));
   const done = queue;
   queue.then(() => {
     if (--queued === 0) setBusy(false);
@@ -281,14 +284,32 @@ function enqueue(work) {
   return done;
 }
 
+function warn(warning) {
+  if (warningsTo) {
+    warningsTo.push(warning);
+  } else {
+    showWarning(warning);
+  }
+}
+
+// File > Open... answered with the file: its bytes go to the worker, which opens them as the
+// window opens a chosen path. A file the browser cannot read (a folder dropped, a file gone
+// since) gets the window's message.
 async function openFile(file) {
-  const bytes = await file.arrayBuffer();
+  let bytes;
+  try {
+    bytes = await file.arrayBuffer();
+  } catch (error) {
+    warn({text: "Cannot open the tag.", path: file.name,
+          reason: "the browser cannot read it (" + error.message + ")"});
+    return null;
+  }
   return ask("open", {name: file.name, bytes: bytes}, [bytes]);
 }
 
-function download(name, bytes) {
+function download(name, bytes, type) {
   const link = document.createElement("a");
-  link.href = URL.createObjectURL(new Blob([bytes], {type: "model/obj"}));
+  link.href = URL.createObjectURL(new Blob([bytes], {type: type}));
   link.download = name;
   document.body.appendChild(link);
   link.click();
@@ -298,7 +319,7 @@ function download(name, bytes) {
 
 async function convert() {
   const reply = await ask("convert");
-  if (reply.saved) download(reply.saved, reply.bytes);
+  if (reply.saved) download(reply.saved, reply.bytes, "model/obj");
   return reply;
 }
 
@@ -312,6 +333,9 @@ async function convertEach(files) {
     try {
       await openFile(file);
       if (warnings.length === 0) saved = (await convert()).saved;
+    } catch (error) {
+      warnings.push({text: "The page could not finish the command.", path: file.name,
+                     reason: error.message});
     } finally {
       warningsTo = null;
     }
@@ -329,16 +353,10 @@ async function convertEach(files) {
   }
 }
 
-// An open UV Layout view follows the next tag opened.
-async function openAndFollow(file) {
-  await openFile(file);
-  if (!$("uvLayout").hidden) await ask("uvLayout");
-}
-
 function openFiles(files) {
   files = [...files];
   if (files.length === 1) {
-    enqueue(() => openAndFollow(files[0]));
+    enqueue(() => openFile(files[0]));
   } else if (files.length > 1) {
     enqueue(() => convertEach(files));
   }
@@ -455,70 +473,81 @@ document.addEventListener("keydown", (event) => {
 
 // ---- UV Layout ----
 
-const kUvSize = 1024;
-
 const uv = {
-  lightmaps: 0,
+  pages: 0,
   shown: -1,
 
-  show(lightmaps, path) {
-    this.lightmaps = lightmaps;
+  // The view opens, or follows another tag: the page it shows is asked for.
+  show(view) {
+    this.pages = view.pages;
+    this.title = view.title;
     $("uvLayout").hidden = false;
-    $("uvTitle").textContent = "UV Layout - " + path;
+    $("uvTitle").textContent = view.title;
     const chooser = $("uvLightmap");
-    chooser.max = String(Math.max(0, lightmaps - 1));
-    chooser.value = "0";
-    chooser.disabled = lightmaps === 0;
-    $("uvOf").textContent = lightmaps === 1 ? "of 1 lightmap" : "of " + lightmaps + " lightmaps";
-    this.draw(lightmaps > 0 ? 0 : -1);
+    chooser.max = String(Math.max(0, view.pages - 1));
+    chooser.disabled = view.pages === 0;
+    $("uvOf").textContent = view.range;
+    this.draw(-1);
     chooser.focus();
   },
   async draw(lightmap) {
     this.shown = lightmap;
+    const reply = await enqueue(() => ask("page", {lightmap: lightmap}));
+    if (this.shown !== lightmap || !reply) return;
     const canvas = $("uvPage");
     const context = canvas.getContext("2d");
     delete canvas.dataset.lightmap;
-    if (lightmap < 0) {
+    if (reply.lightmap >= 0) $("uvLightmap").value = String(reply.lightmap);
+    if (reply.side === undefined) {
       context.clearRect(0, 0, canvas.width, canvas.height);
-      this.figures(null, "The tag has no lightmaps.");
-      return;
+      canvas.setAttribute("aria-label", "No page");
+    } else {
+      canvas.width = reply.side;
+      canvas.height = reply.side;
+      context.putImageData(
+          new ImageData(new Uint8ClampedArray(reply.pixels), reply.side, reply.side), 0, 0);
+      canvas.setAttribute("aria-label", "Lightmap_" + reply.lightmap + " laid out on its page");
+      canvas.dataset.lightmap = String(reply.lightmap);
     }
-    const reply = await enqueue(() => ask("page", {lightmap: lightmap, size: kUvSize}));
-    if (this.shown !== lightmap) return;
-    if (!reply || reply.failure !== undefined) {
-      context.clearRect(0, 0, canvas.width, canvas.height);
-      this.figures(null, "Cannot draw Lightmap_" + lightmap + ": " + (reply ? reply.failure : ""));
-      return;
-    }
-    canvas.width = reply.side;
-    canvas.height = reply.side;
-    context.putImageData(
-        new ImageData(new Uint8ClampedArray(reply.pixels), reply.side, reply.side), 0, 0);
-    canvas.dataset.lightmap = String(lightmap);
-    canvas.setAttribute("aria-label", "Lightmap_" + lightmap + " laid out on its page");
-    this.figures(reply.figures, "");
+    this.figures(reply.text);
   },
-  figures(figures, message) {
-    $("uvMessage").textContent = message;
+  // The windows' figures text, "Label: value" a line, as a table; any other text (no
+  // lightmaps, a page that cannot be drawn) as it stands.
+  figures(text) {
+    const lines = text.split("\n");
+    const figures = lines.every((line) => line.includes(": ")) ? lines : [];
+    $("uvMessage").textContent = figures.length > 0 ? "" : text;
     const body = $("uvFigures").tBodies[0];
     body.replaceChildren();
-    if (!figures) return;
-    for (const [name, value] of Object.entries(figures)) {
+    for (const line of figures) {
+      const at = line.indexOf(": ");
       const row = body.insertRow();
       const label = document.createElement("th");
       label.scope = "row";
-      label.textContent = name;
+      label.textContent = line.slice(0, at);
       row.appendChild(label);
-      row.insertCell().textContent = String(value);
+      row.insertCell().textContent = line.slice(at + 2);
     }
   },
 };
 
 $("uvLightmap").addEventListener("change", (event) => {
   const lightmap = Math.trunc(Number(event.target.value));
-  if (Number.isFinite(lightmap) && lightmap >= 0 && lightmap < uv.lightmaps) uv.draw(lightmap);
+  if (Number.isFinite(lightmap) && lightmap >= 0 && lightmap < uv.pages) uv.draw(lightmap);
 });
+// The figures of every page, as quarvel-convert --stats prints them for the tag.
+$("uvDownload").addEventListener("click", () => enqueue(async () => {
+  const reply = await ask("figures");
+  if (reply.failure !== undefined) {
+    showWarning({text: "Cannot check the UV layouts of the tag.", path: "",
+                 message: "Cannot check the UV layouts of the tag: " + reply.failure});
+    return;
+  }
+  download(reply.name, new TextEncoder().encode(reply.table),
+           "text/tab-separated-values");
+}));
 $("uvClose").addEventListener("click", () => {
+  enqueue(() => ask("uvClose"));
   $("uvLayout").hidden = true;
   $("mnuView").focus();
 });

@@ -62,20 +62,37 @@ const workerCommands = {
   uvLayout() {
     _quarvel_view_uv_layout(pageSession);
   },
+  // A page of the UV view (the one it shows when `lightmap` is -1), with its figures.
   page(message) {
-    if (!_quarvel_draw_page(pageSession, message.lightmap, message.size)) {
-      return {lightmap: message.lightmap, failure: replyText()};
-    }
-    const side = _quarvel_page_side(pageSession);
-    const start = _quarvel_page_pixels(pageSession);
+    const shown = _quarvel_uv_choose(pageSession, message.lightmap);
+    const text = replyText();
+    const side = _quarvel_uv_side(pageSession);
+    if (side === 0) return {lightmap: shown, text: text};
+    const start = _quarvel_uv_pixels(pageSession);
     const pixels = HEAPU8.slice(start, start + side * side * 4);
-    return {lightmap: message.lightmap, figures: JSON.parse(replyText()), side: side,
-            pixels: pixels.buffer, transfer: [pixels.buffer]};
+    return {lightmap: shown, text: text, side: side, pixels: pixels.buffer,
+            transfer: [pixels.buffer]};
+  },
+  uvClose() {
+    _quarvel_uv_close(pageSession);
+  },
+  figures() {
+    if (!_quarvel_figures_table(pageSession)) return {failure: replyText()};
+    const table = replyText();
+    _quarvel_figures_name(pageSession);
+    return {table: table, name: replyText()};
   },
 };
 
+// A command that fails in the script or the module (the browser refusing memory, say) still
+// answers, with what went wrong, so that the page is never left waiting.
 function runCommand(message) {
-  const answer = workerCommands[message.command](message) || {};
+  let answer;
+  try {
+    answer = workerCommands[message.command](message) || {};
+  } catch (error) {
+    answer = {error: String(error && error.message || error)};
+  }
   const transfer = answer.transfer;
   delete answer.transfer;
   postToPage(Object.assign({event: "done", id: message.id}, answer), transfer);

@@ -1,7 +1,5 @@
 #include "win32/ListBoxNames.h"
 
-#include <commctrl.h>
-
 #include "platform/WideText.h"
 #include "win32/Colours.h"
 
@@ -40,16 +38,6 @@ void ListBoxNames::DrawRow(const DRAWITEMSTRUCT& item) const {
                   DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     }
     if ((item.itemState & ODS_FOCUS) != 0) DrawFocusRect(item.hDC, &row);
-}
-
-void BarProgress::SetMaximum(std::int32_t count) {
-    SendMessageW(bar_, PBM_SETRANGE32, 0, count);
-    UpdateWindow(bar_);
-}
-
-void BarProgress::SetValue(std::int32_t value) {
-    SendMessageW(bar_, PBM_SETPOS, static_cast<WPARAM>(value), 0);
-    UpdateWindow(bar_);
 }
 
 }  // namespace quarvel

@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <cstdint>
 #include <string>
 
 #include "frontend/WindowCommands.h"
@@ -26,18 +25,6 @@ public:
 private:
     HWND listBox_ = nullptr;
     const MaterialNames* names_ = nullptr;
-};
-
-// ProgressBar1: each report goes to the bar at once and is painted then, since a command does
-// not give the message loop a turn until it ends.
-class BarProgress final : public ProgressSink {
-public:
-    void Attach(HWND bar) { bar_ = bar; }
-    void SetMaximum(std::int32_t count) override;
-    void SetValue(std::int32_t value) override;
-
-private:
-    HWND bar_ = nullptr;
 };
 
 }  // namespace quarvel

@@ -60,16 +60,6 @@ std::wstring FilterText(const FileFilter& filter) {
     return text;
 }
 
-std::wstring WarningText(const Warning& warning) {
-    std::wstring text = Widen(warning.text);
-    if (!warning.path.empty()) {
-        std::wstring path = Widen(warning.path);
-        std::replace(path.begin(), path.end(), L'/', L'\\');
-        text += L"\n\n" + path + L": " + Widen(warning.reason);
-    }
-    return text;
-}
-
 std::optional<std::string> DialogPrompter::AskOpen(const std::string& title,
                                                    const FileFilter& filter,
                                                    const std::string& initialName) {
@@ -83,7 +73,7 @@ std::optional<std::string> DialogPrompter::AskSave(const std::string& title,
 }
 
 void MessageBoxShower::ShowWarning(const Warning& warning) {
-    MessageBoxW(owner_, WarningText(warning).c_str(), Widen(kProductName).c_str(),
+    MessageBoxW(owner_, Widen(WarningText(warning)).c_str(), Widen(kProductName).c_str(),
                 MB_OK | MB_ICONWARNING);
 }
 

@@ -14,10 +14,6 @@ namespace quarvel {
 // such a text is cut there.
 std::wstring FilterText(const FileFilter& filter);
 
-// The text of a warning's message box: the warning, then "PATH: reason" when a file is named,
-// with the path in Windows' backslash form.
-std::wstring WarningText(const Warning& warning);
-
 // The common dialogs of comdlg32, owned by the main window. The open prompt does not insist
 // that the file exists (Quarvel's own message then names it) and the save prompt does not ask
 // before replacing a file.

@@ -1,33 +1,62 @@
 #include "win32/UvLayoutWindow.h"
 
 #include <commctrl.h>
+#include <windowsx.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <exception>
+#include <cmath>
+#include <cstring>
+#include <iterator>
 
-#include "frontend/FailureText.h"
-#include "frontend/Version.h"
+#include "frontend/UvPageModel.h"
 #include "platform/WideText.h"
-#include "win32/WindowProcedure.h"
+#include "resource.h"
+#include "win32/WindowFont.h"
 
 namespace quarvel {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"Quarvel.UvLayout";
-constexpr WORD kPageChoiceId = 100;  // apart from IDOK and IDCANCEL
+constexpr WORD kPageNumberId = 100;  // apart from IDOK and IDCANCEL
+constexpr WORD kPageSpinId = 101;
+constexpr WORD kFirstLayerId = 110;  // fill, overlap, bleed, density: 110 to 113
+constexpr WORD kCopyId = 114;
+struct LayerToggle {
+    UvLayer layer;
+    const wchar_t* text;
+};
+constexpr LayerToggle kLayers[] = {{UvLayer::fill, L"&Fill"},
+                                   {UvLayer::overlap, L"&Overlap"},
+                                   {UvLayer::bleed, L"&Bleed"},
+                                   {UvLayer::density, L"&Density"}};
+constexpr int kToggleWidth = 80;
+constexpr int kCopyWidth = 100;
+// In pixels at 96 DPI.
 constexpr int kMargin = 8;
-constexpr int kChoiceHeight = 200;  // the dropped-down list's room, not the closed box
-constexpr int kFiguresLines = 10;
+constexpr int kRowHeight = 22;
+constexpr int kPrefixWidth = 60;
+constexpr int kNumberWidth = 90;
+constexpr int kRangeWidth = 160;
+constexpr int kLineHeight = 14;
+constexpr int kWindowWidth = 520;
+constexpr int kWindowHeight = 693;
+constexpr int kOffsetFromOwner = 24;
 
-std::wstring FileNameOf(const std::string& path) {
-    const std::wstring wide = Widen(path);
-    const std::size_t slash = wide.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? wide : wide.substr(slash + 1);
+int Scaled(int pixels, UINT dpi) {
+    return MulDiv(pixels, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI);
 }
 
-std::wstring Line(const wchar_t* name, std::int64_t value) {
-    return std::wstring(name) + L": " + std::to_wstring(value) + L"\r\n";
+HWND MakeChild(HWND parent, HINSTANCE instance, const wchar_t* windowClass, DWORD style,
+               WORD id = 0) {
+    return CreateWindowExW(0, windowClass, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+}
+
+RECT WorkAreaOf(HWND window) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+    return monitor.rcWork;
 }
 
 }  // namespace
@@ -58,103 +87,232 @@ RECT FitInside(const RECT& area, int width, int height) {
     return RECT{left, top, left + static_cast<LONG>(fitWidth), top + static_cast<LONG>(fitHeight)};
 }
 
-std::wstring FiguresText(const UvLayoutStats& stats) {
-    wchar_t percent[32];
-    std::swprintf(percent, 32, L"%.2f", stats.overlapPercent);
-    return Line(L"Materials", stats.materials) + Line(L"Vertices", stats.vertices) +
-           Line(L"Triangles", stats.triangles) + Line(L"Covered texels", stats.coveredTexels) +
-           Line(L"Overlap texels", stats.overlapTexels) + L"Overlap: " + percent + L" %\r\n" +
-           Line(L"Overlapping triangles", stats.overlappingTriangles) +
-           Line(L"Vertices outside the page", stats.outsideUv) +
-           Line(L"Triangles without UV", stats.noUvTriangles) +
-           Line(L"Degenerate triangles", stats.degenerate);
+RECT FitToWorkArea(const RECT& wanted, const RECT& work) {
+    const LONG width = std::min(wanted.right - wanted.left, work.right - work.left);
+    const LONG height = std::min(wanted.bottom - wanted.top, work.bottom - work.top);
+    const LONG left = std::clamp(wanted.left, work.left, work.right - width);
+    const LONG top = std::clamp(wanted.top, work.top, work.bottom - height);
+    return RECT{left, top, left + width, top + height};
 }
 
-void UvLayoutWindow::ShowUvLayout(const LoadedTag& tag, const std::string& path) {
+std::wstring ControlText(const std::string& text) {
+    std::wstring lines;
+    for (const wchar_t c : Widen(text)) {
+        if (c == L'\n') lines += L'\r';
+        lines += c;
+    }
+    return lines;
+}
+
+void UvLayoutWindow::ShowUvLayout(UvPageModel& pages) {
     if (!CreateWindowOnce()) return;
-    tag_ = &tag;
-    SetWindowTextW(hwnd_, (L"UV Layout - " + FileNameOf(path)).c_str());
-    FillPageChoice();
-    ShowPage(0);
+    pages_ = &pages;
+    Redraw();
     ShowWindow(hwnd_, SW_SHOW);
     SetForegroundWindow(hwnd_);
-    SetFocus(pageChoice_);
+    SetFocus(pageNumber_);
 }
 
-void UvLayoutWindow::Close() {
-    if (hwnd_ != nullptr) DestroyWindow(hwnd_);
-    tag_ = nullptr;
-    page_.reset();
-    dibPixels_.clear();
+void UvLayoutWindow::RedrawUvLayout(UvPageModel& pages) {
+    if (hwnd_ == nullptr) return;
+    pages_ = &pages;
+    Redraw();
 }
 
+// Beside the main window, at the main window's DPI, and inside its monitor's work area.
 bool UvLayoutWindow::CreateWindowOnce() {
     if (hwnd_ != nullptr) return true;
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = &RouteMessage<UvLayoutWindow>;
-    windowClass.hInstance = instance_;
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = kWindowClass;
-    RegisterClassExW(&windowClass);  // fails harmlessly when the class exists
-
     const UINT dpi = owner_ != nullptr ? GetDpiForWindow(owner_) : USER_DEFAULT_SCREEN_DPI;
-    const int side = MulDiv(520, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI);
-    hwnd_ = CreateWindowExW(0, kWindowClass, L"UV Layout", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                            CW_USEDEFAULT, CW_USEDEFAULT, side, side + side / 3, owner_, nullptr,
-                            instance_, this);
-    return hwnd_ != nullptr;
-}
-
-void UvLayoutWindow::FillPageChoice() {
-    SendMessageW(pageChoice_, CB_RESETCONTENT, 0, 0);
-    for (std::int32_t lightmap = 0; lightmap < tag_->set.lightmapCount; ++lightmap) {
-        const std::wstring name = L"Lightmap_" + std::to_wstring(lightmap);
-        SendMessageW(pageChoice_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    RECT at{0, 0, Scaled(kWindowWidth, dpi), Scaled(kWindowHeight, dpi)};
+    RECT work{0, 0, at.right, at.bottom};
+    if (owner_ != nullptr) {
+        RECT owner{};
+        GetWindowRect(owner_, &owner);
+        OffsetRect(&at, owner.left + Scaled(kOffsetFromOwner, dpi),
+                   owner.top + Scaled(kOffsetFromOwner, dpi));
+        work = WorkAreaOf(owner_);
     }
-    SendMessageW(pageChoice_, CB_SETCURSEL, 0, 0);
+    at = FitToWorkArea(at, work);
+    return CreateBase(
+        {kWindowClass, IDI_QUARVEL, 0, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), CS_DBLCLKS},
+        L"UV Layout", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, at.left, at.top, at.right - at.left,
+        at.bottom - at.top, owner_);
 }
 
-void UvLayoutWindow::ShowPage(std::int32_t lightmap) {
-    page_.reset();
-    dibPixels_.clear();
-    if (tag_ == nullptr || tag_->set.lightmapCount == 0) {
-        SetWindowTextW(figures_, L"The tag has no lightmaps.");
-    } else {
-        try {
-            page_ = DrawUvLayout(tag_->image, tag_->set, lightmap, kDefaultUvSize);
-            dibPixels_ = DibPixels(page_->picture);
-            SetWindowTextW(figures_, FiguresText(page_->stats).c_str());
-        } catch (const std::exception& error) {
-            page_.reset();
-            SetWindowTextW(figures_,
-                           (L"Cannot draw this page: " + Widen(FailureReason(error))).c_str());
+void UvLayoutWindow::Redraw() {
+    SetWindowTextW(hwnd_, Widen(pages_->Title()).c_str());
+    // The range runs backwards, so that Down steps to the next page as in a list.
+    const std::int32_t last = std::max(0, pages_->PageCount() - 1);
+    SendMessageW(pageSpin_, UDM_SETRANGE32, static_cast<WPARAM>(last), 0);
+    SendMessageW(pageSpin_, UDM_SETPOS32, 0, std::max(0, pages_->CurrentPage()));
+    EnableWindow(pageNumber_, pages_->PageCount() > 0);
+    EnableWindow(pageSpin_, pages_->PageCount() > 0);
+    SetWindowTextW(pageRange_, Widen(UvPageRangeText(pages_->PageCount())).c_str());
+    drawnVersion_ = pages_->PictureVersion() - 1;  // whatever was drawn, draw this tag's
+    DrawPage();
+}
+
+// The toggles show the pages' layers (density may have switched the fill), the picture is
+// converted when it changed, and the texts are the pages'.
+void UvLayoutWindow::DrawPage() {
+    for (std::size_t at = 0; at < std::size(kLayers); ++at) {
+        SendMessageW(layerBoxes_[at], BM_SETCHECK,
+                     pages_->Shows(kLayers[at].layer) ? BST_CHECKED : BST_UNCHECKED, 0);
+    }
+    const UvShownPart& shown = pages_->Shown();
+    const bool moved = shown.left != paintedPart_.left || shown.bottom != paintedPart_.bottom ||
+                       shown.side != paintedPart_.side;
+    const bool changed = pages_->PictureVersion() != drawnVersion_;
+    if (changed) {
+        const RgbaImage* picture = pages_->Picture();
+        dibPixels_ = picture ? DibPixels(*picture) : std::vector<std::uint8_t>();
+        drawnVersion_ = pages_->PictureVersion();
+    }
+    EnableWindow(copyButton_, pages_->Picture() != nullptr);
+    SetWindowTextW(pointer_, Widen(pages_->PointerText()).c_str());
+    SetWindowTextW(figures_, ControlText(pages_->Text()).c_str());
+    // A pointer that only moves over the page repaints nothing.
+    if (changed || moved) {
+        paintedPart_ = shown;
+        RECT picture = PictureArea();
+        InvalidateRect(hwnd_, &picture, dibPixels_.empty());
+    }
+}
+
+void UvLayoutWindow::OnLayerToggled(WORD id) {
+    if (pages_ == nullptr) return;
+    const std::size_t at = id - kFirstLayerId;
+    pages_->SetShown(kLayers[at].layer,
+                     SendMessageW(layerBoxes_[at], BM_GETCHECK, 0, 0) == BST_CHECKED);
+    DrawPage();
+}
+
+// The figures as Unicode text, with the system's line ends.
+void UvLayoutWindow::CopyFigures() {
+    if (pages_ == nullptr) return;
+    const std::wstring text = ControlText(pages_->FiguresToCopy());
+    if (text.empty() || !OpenClipboard(hwnd_)) return;
+    EmptyClipboard();
+    const SIZE_T bytes = (text.size() + 1) * sizeof(wchar_t);
+    if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes); memory != nullptr) {
+        if (void* at = GlobalLock(memory); at != nullptr) {
+            std::memcpy(at, text.c_str(), bytes);
+            GlobalUnlock(memory);
+            // The clipboard owns the memory once it has taken it.
+            if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr) GlobalFree(memory);
+        } else {
+            GlobalFree(memory);
         }
     }
-    InvalidateRect(hwnd_, nullptr, TRUE);
+    CloseClipboard();
+}
+
+bool UvLayoutWindow::Fractions(POINT at, double& across, double& down) const {
+    const RECT square = PictureSquare();
+    const LONG side = square.right - square.left;
+    if (side <= 0) return false;
+    across = static_cast<double>(at.x - square.left) / side;
+    down = static_cast<double>(at.y - square.top) / side;
+    return true;
+}
+
+void UvLayoutWindow::OnPointer(POINT at) {
+    double across = 0;
+    double down = 0;
+    if (pages_ == nullptr || !Fractions(at, across, down)) return;
+    if (!trackingLeave_) {
+        TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, hwnd_, 0};
+        trackingLeave_ = TrackMouseEvent(&track) != FALSE;
+    }
+    if (dragFrom_) {
+        double fromAcross = 0;
+        double fromDown = 0;
+        Fractions(*dragFrom_, fromAcross, fromDown);
+        dragFrom_ = at;
+        pages_->PanBy(across - fromAcross, down - fromDown);
+    }
+    pages_->PointAt(across, down);
+    DrawPage();
+}
+
+void UvLayoutWindow::OnWheel(POINT at, int notches) {
+    double across = 0;
+    double down = 0;
+    if (pages_ == nullptr || notches == 0 || !Fractions(at, across, down)) return;
+    pages_->ZoomAt(across, down, notches);
+    pages_->PointAt(across, down);
+    DrawPage();
+}
+
+// A number typed or stepped to: a page of the tag is shown; anything else waits for more keys.
+void UvLayoutWindow::OnPageTyped() {
+    if (pages_ == nullptr) return;
+    wchar_t text[16] = {};
+    GetWindowTextW(pageNumber_, text, 16);
+    std::int64_t number = 0;
+    int digits = 0;
+    for (const wchar_t* c = text; *c != L'\0'; ++c) {
+        if (*c < L'0' || *c > L'9' || ++digits > 10) return;
+        number = number * 10 + (*c - L'0');
+    }
+    if (digits == 0 || number >= pages_->PageCount()) return;
+    const std::int32_t before = pages_->CurrentPage();
+    pages_->ChoosePage(static_cast<std::int32_t>(number));
+    if (pages_->CurrentPage() != before) DrawPage();
+}
+
+void UvLayoutWindow::ApplyDpi() {
+    font_.reset(MakeWindowFont(GetDpiForWindow(hwnd_)));
+    for (HWND control : {pagePrefix_, pageNumber_, pageRange_, layerBoxes_[0], layerBoxes_[1],
+                         layerBoxes_[2], layerBoxes_[3], copyButton_, pointer_, figures_}) {
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+    }
+    LayOut();
 }
 
 LRESULT UvLayoutWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_CREATE:
-            pageChoice_ = CreateWindowExW(
-                0, WC_COMBOBOXW, L"",
-                WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, 0, 0, 0,
-                hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPageChoiceId)), instance_,
-                nullptr);
-            figures_ =
-                CreateWindowExW(0, WC_STATICW, L"", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
-                                0, 0, 0, 0, hwnd_, nullptr, instance_, nullptr);
-            font_ = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-            SendMessageW(pageChoice_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-            SendMessageW(figures_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+            pagePrefix_ = MakeChild(hwnd_, instance_, WC_STATICW, SS_RIGHT | SS_NOPREFIX);
+            SetWindowTextW(pagePrefix_, L"Lightmap_");
+            pageNumber_ =
+                MakeChild(hwnd_, instance_, WC_EDITW,
+                          ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, kPageNumberId);
+            SendMessageW(pageNumber_, EM_SETLIMITTEXT, 10, 0);
+            pageSpin_ = MakeChild(
+                hwnd_, instance_, UPDOWN_CLASSW,
+                UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS, kPageSpinId);
+            SendMessageW(pageSpin_, UDM_SETBUDDY, reinterpret_cast<WPARAM>(pageNumber_), 0);
+            pageRange_ = MakeChild(hwnd_, instance_, WC_STATICW, SS_LEFT | SS_NOPREFIX);
+            for (std::size_t at = 0; at < std::size(kLayers); ++at) {
+                layerBoxes_[at] =
+                    MakeChild(hwnd_, instance_, WC_BUTTONW, BS_AUTOCHECKBOX | WS_TABSTOP,
+                              static_cast<WORD>(kFirstLayerId + at));
+                SetWindowTextW(layerBoxes_[at], kLayers[at].text);
+            }
+            copyButton_ =
+                MakeChild(hwnd_, instance_, WC_BUTTONW, BS_PUSHBUTTON | WS_TABSTOP, kCopyId);
+            SetWindowTextW(copyButton_, L"&Copy figures");
+            pointer_ = MakeChild(hwnd_, instance_, WC_STATICW, SS_LEFT | SS_NOPREFIX);
+            figures_ = MakeChild(hwnd_, instance_, WC_STATICW, SS_LEFT | SS_NOPREFIX);
+            ApplyDpi();
             return 0;
+        case WM_DPICHANGED: {
+            // The size Windows proposes for the new DPI, kept inside that monitor's work area.
+            const auto* proposed = reinterpret_cast<const RECT*>(lParam);
+            if (proposed != nullptr) {
+                const RECT at = FitToWorkArea(*proposed, WorkAreaOf(hwnd_));
+                SetWindowPos(hwnd_, nullptr, at.left, at.top, at.right - at.left,
+                             at.bottom - at.top, SWP_NOZORDER | SWP_NOACTIVATE);
+            }
+            ApplyDpi();
+            return 0;
+        }
         case WM_SIZE:
             LayOut();
             return 0;
         case WM_SETFOCUS:
-            SetFocus(pageChoice_);  // the arrow keys page through the lightmaps
+            SetFocus(pageNumber_);  // the arrow keys page through the lightmaps
             return 0;
         case WM_COMMAND:
             // Escape, through the message loop's dialog keys, closes the window as it would a
@@ -163,58 +321,118 @@ LRESULT UvLayoutWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
                 DestroyWindow(hwnd_);
                 return 0;
             }
-            if (LOWORD(wParam) == kPageChoiceId && HIWORD(wParam) == CBN_SELCHANGE) {
-                const LRESULT chosen = SendMessageW(pageChoice_, CB_GETCURSEL, 0, 0);
-                if (chosen != CB_ERR) ShowPage(static_cast<std::int32_t>(chosen));
+            if (LOWORD(wParam) == kPageNumberId && HIWORD(wParam) == EN_CHANGE) OnPageTyped();
+            if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) >= kFirstLayerId &&
+                LOWORD(wParam) < kFirstLayerId + std::size(kLayers)) {
+                OnLayerToggled(LOWORD(wParam));
+            }
+            if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == kCopyId) CopyFigures();
+            return 0;
+        case WM_MOUSEMOVE:
+            OnPointer({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            return 0;
+        case WM_MOUSELEAVE:
+            trackingLeave_ = false;
+            if (pages_ != nullptr && !dragFrom_) {
+                pages_->PointerLeft();
+                DrawPage();
             }
             return 0;
+        case WM_LBUTTONDOWN:
+            dragFrom_ = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            SetCapture(hwnd_);
+            return 0;
+        case WM_LBUTTONUP:
+            dragFrom_.reset();
+            ReleaseCapture();
+            return 0;
+        case WM_CAPTURECHANGED:
+            dragFrom_.reset();
+            return 0;
+        case WM_LBUTTONDBLCLK:
+            if (pages_ != nullptr) {
+                pages_->ShowWholePage();
+                DrawPage();
+            }
+            return 0;
+        case WM_MOUSEWHEEL: {
+            POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};  // on the screen
+            ScreenToClient(hwnd_, &at);
+            OnWheel(at, GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA);
+            return 0;
+        }
         case WM_PAINT:
             PaintPicture();
             return 0;
-        case WM_NCDESTROY: {
-            HWND closing = hwnd_;
-            hwnd_ = nullptr;
-            pageChoice_ = nullptr;
-            figures_ = nullptr;
-            return DefWindowProcW(closing, message, wParam, lParam);
-        }
+        case WM_DESTROY:
+            // The pages let go of the tag; the picture's pixels go with them.
+            if (pages_ != nullptr) pages_->Close();
+            pages_ = nullptr;
+            dibPixels_.clear();
+            return 0;
+        case WM_NCDESTROY:
+            pagePrefix_ = pageNumber_ = pageSpin_ = pageRange_ = copyButton_ = pointer_ = figures_ =
+                nullptr;
+            std::fill(std::begin(layerBoxes_), std::end(layerBoxes_), nullptr);
+            return DefWindowProcW(hwnd_, message, wParam, lParam);
         default:
             return DefWindowProcW(hwnd_, message, wParam, lParam);
     }
 }
 
+// Between the chooser's row and the figures' lines, a margin all round.
 RECT UvLayoutWindow::PictureArea() const {
     RECT client{};
     GetClientRect(hwnd_, &client);
-    const int dpi = static_cast<int>(GetDpiForWindow(hwnd_));
-    const int margin = MulDiv(kMargin, dpi, USER_DEFAULT_SCREEN_DPI);
-    RECT choice{};
-    GetWindowRect(pageChoice_, &choice);
-    const int choiceHeight = choice.bottom - choice.top;
-    const int figuresHeight = MulDiv(kFiguresLines * 14, dpi, USER_DEFAULT_SCREEN_DPI);
-    return RECT{client.left + margin, client.top + 2 * margin + choiceHeight, client.right - margin,
-                std::max<LONG>(client.top + 2 * margin + choiceHeight,
-                               client.bottom - 2 * margin - figuresHeight)};
+    const UINT dpi = GetDpiForWindow(hwnd_);
+    const int margin = Scaled(kMargin, dpi);
+    const LONG top = client.top + 3 * margin + 2 * Scaled(kRowHeight, dpi);
+    const int figuresHeight = Scaled((kUvFigureLines + 1) * kLineHeight, dpi);
+    return RECT{client.left + margin, top, client.right - margin,
+                std::max(top, client.bottom - 2 * margin - figuresHeight)};
 }
 
 void UvLayoutWindow::LayOut() {
     RECT client{};
     GetClientRect(hwnd_, &client);
-    const int dpi = static_cast<int>(GetDpiForWindow(hwnd_));
-    const int margin = MulDiv(kMargin, dpi, USER_DEFAULT_SCREEN_DPI);
-    MoveWindow(pageChoice_, margin, margin, MulDiv(160, dpi, USER_DEFAULT_SCREEN_DPI),
-               MulDiv(kChoiceHeight, dpi, USER_DEFAULT_SCREEN_DPI), TRUE);
+    const UINT dpi = GetDpiForWindow(hwnd_);
+    const int margin = Scaled(kMargin, dpi);
+    const int row = Scaled(kRowHeight, dpi);
+    int x = margin;
+    const auto place = [&x, margin, row](HWND control, int width) {
+        MoveWindow(control, x, margin, width, row, TRUE);
+        x += width;
+    };
+    place(pagePrefix_, Scaled(kPrefixWidth, dpi));
+    place(pageNumber_, Scaled(kNumberWidth, dpi));
+    // The spin box attaches itself to the edit box's right edge again after a move.
+    SendMessageW(pageSpin_, UDM_SETBUDDY, reinterpret_cast<WPARAM>(pageNumber_), 0);
+    x += margin;
+    place(pageRange_, Scaled(kRangeWidth, dpi));
+    // The second row: the layers' toggles, and "Copy figures" at the right.
+    const int secondRow = 2 * margin + row;
+    x = margin;
+    for (HWND box : layerBoxes_) {
+        MoveWindow(box, x, secondRow, Scaled(kToggleWidth, dpi), row, TRUE);
+        x += Scaled(kToggleWidth, dpi);
+    }
+    const int copyWidth = Scaled(kCopyWidth, dpi);
+    MoveWindow(copyButton_, std::max(x, static_cast<int>(client.right) - margin - copyWidth),
+               secondRow, copyWidth, row, TRUE);
     const RECT picture = PictureArea();
-    MoveWindow(figures_, margin, picture.bottom + margin, client.right - 2 * margin,
-               client.bottom - picture.bottom - 2 * margin, TRUE);
+    const int line = Scaled(kLineHeight, dpi);
+    MoveWindow(pointer_, margin, picture.bottom + margin, client.right - 2 * margin, line, TRUE);
+    MoveWindow(figures_, margin, picture.bottom + margin + line, client.right - 2 * margin,
+               client.bottom - picture.bottom - 2 * margin - line, TRUE);
     InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
 void UvLayoutWindow::PaintPicture() {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(hwnd_, &paint);
-    if (page_ && !dibPixels_.empty()) {
-        const RgbaImage& picture = page_->picture;
+    const RgbaImage* shownPicture = pages_ != nullptr ? pages_->Picture() : nullptr;
+    if (shownPicture != nullptr && !dibPixels_.empty()) {
+        const RgbaImage& picture = *shownPicture;
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof(info.bmiHeader);
         info.bmiHeader.biWidth = picture.width;
@@ -223,10 +441,17 @@ void UvLayoutWindow::PaintPicture() {
         info.bmiHeader.biBitCount = 32;
         info.bmiHeader.biCompression = BI_RGB;
         const RECT target = FitInside(PictureArea(), picture.width, picture.height);
-        SetStretchBltMode(dc, HALFTONE);
+        // The shown part in the picture's pixels; a top-down picture counts rows from the top.
+        const UvShownPart& shown = pages_->Shown();
+        const int sourceLeft = static_cast<int>(std::lround(shown.left * picture.width));
+        const int sourceTop =
+            static_cast<int>(std::lround((1 - shown.bottom - shown.side) * picture.height));
+        const int sourceSide =
+            std::max(1, static_cast<int>(std::lround(shown.side * picture.width)));
+        SetStretchBltMode(dc, pages_->Zoom() < 2 ? HALFTONE : COLORONCOLOR);
         SetBrushOrgEx(dc, 0, 0, nullptr);
         StretchDIBits(dc, target.left, target.top, target.right - target.left,
-                      target.bottom - target.top, 0, 0, picture.width, picture.height,
+                      target.bottom - target.top, sourceLeft, sourceTop, sourceSide, sourceSide,
                       dibPixels_.data(), &info, DIB_RGB_COLORS, SRCCOPY);
     }
     EndPaint(hwnd_, &paint);

@@ -9,6 +9,8 @@
 
 #include "frontend/WindowCommands.h"
 #include "uvlayout/UvLayout.h"
+#include "win32/BaseWindow.h"
+#include "win32/GdiObject.h"
 
 namespace quarvel {
 
@@ -19,46 +21,68 @@ std::vector<std::uint8_t> DibPixels(const RgbaImage& picture);
 // The largest rectangle of the picture's proportions inside `area`, centred in it.
 RECT FitInside(const RECT& area, int width, int height);
 
-// The figures of a page, one "name: value" a line, as the window shows them under the picture.
-std::wstring FiguresText(const UvLayoutStats& stats);
+// A text for a static control: its lines ended by "\r\n".
+std::wstring ControlText(const std::string& text);
 
-// View > UV Layout...: a resizable window with a choice of the lightmap pages, the page's
-// picture scaled to fit, and its figures beneath. It shows the tag it was opened for; the main
-// window closes it once another tag has replaced that one.
-class UvLayoutWindow final : public UvLayoutPresenter {
+// `wanted` moved and cut so that it lies inside `work` (a monitor's work area).
+RECT FitToWorkArea(const RECT& wanted, const RECT& work);
+
+// View > UV Layout...: a resizable window with the number of the lightmap page in a spin box
+// (which holds no item per page, so a tag claiming a million lightmaps opens at once), the
+// layers' toggles and "Copy figures", the page's picture scaled to fit (zoom with the wheel,
+// pan by dragging, the whole page again on a double click), what lies under the pointer, and
+// the figures beneath. It hands the user's gestures to its UvPageModel, draws what the model
+// holds and tells it when it is closed. It opens inside its monitor's work area, scaled for the
+// monitor's DPI, and follows a move to a monitor of another DPI.
+class UvLayoutWindow final : public BaseWindow<UvLayoutWindow>, public UvLayoutPresenter {
 public:
-    explicit UvLayoutWindow(HINSTANCE instance) : instance_(instance) {}
-    UvLayoutWindow(const UvLayoutWindow&) = delete;
-    UvLayoutWindow& operator=(const UvLayoutWindow&) = delete;
+    explicit UvLayoutWindow(HINSTANCE instance) : BaseWindow(instance) {}
     ~UvLayoutWindow() override { Close(); }
 
     void SetOwner(HWND owner) { owner_ = owner; }
-    void ShowUvLayout(const LoadedTag& tag, const std::string& path) override;
-    void Close();
-    HWND Handle() const { return hwnd_; }
+    void ShowUvLayout(UvPageModel& pages) override;
+    void RedrawUvLayout(UvPageModel& pages) override;
+    void Close() { Destroy(); }
+    const UvPageModel* Pages() const { return pages_; }
+    // Where the page's square lands in the client area.
+    RECT PictureSquare() const { return FitInside(PictureArea(), 1, 1); }
 
 private:
-    template <typename Window>
-    friend LRESULT CALLBACK RouteMessage(HWND, UINT, WPARAM, LPARAM);
+    friend class BaseWindow<UvLayoutWindow>;
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
     bool CreateWindowOnce();
-    void FillPageChoice();
-    void ShowPage(std::int32_t lightmap);
+    void Redraw();
+    void DrawPage();
+    void OnPageTyped();
+    void OnLayerToggled(WORD id);
+    void CopyFigures();
+    // The pointer at a point of the client area: fractions of the picture's square.
+    bool Fractions(POINT at, double& across, double& down) const;
+    void OnPointer(POINT at);
+    void OnWheel(POINT at, int notches);
+    void ApplyDpi();
     void LayOut();
     void PaintPicture();
     RECT PictureArea() const;
 
-    HINSTANCE instance_;
     HWND owner_ = nullptr;
-    HWND hwnd_ = nullptr;
-    HWND pageChoice_ = nullptr;
+    HWND pagePrefix_ = nullptr;  // "Lightmap_"
+    HWND pageNumber_ = nullptr;  // the n, typed or stepped
+    HWND pageSpin_ = nullptr;
+    HWND pageRange_ = nullptr;  // "(0 to 4)"
+    HWND layerBoxes_[4] = {};   // fill, overlap, bleed, density
+    HWND copyButton_ = nullptr;
+    HWND pointer_ = nullptr;  // the material and chart under the pointer
     HWND figures_ = nullptr;
-    HFONT font_ = nullptr;
+    GdiObject<HFONT> font_;
 
-    const LoadedTag* tag_ = nullptr;
-    std::optional<UvLayoutPage> page_;
-    std::vector<std::uint8_t> dibPixels_;
+    UvPageModel* pages_ = nullptr;
+    std::vector<std::uint8_t> dibPixels_;  // the page's picture as GDI takes it
+    std::uint64_t drawnVersion_ = 0;
+    UvShownPart paintedPart_;
+    std::optional<POINT> dragFrom_;
+    bool trackingLeave_ = false;
 };
 
 }  // namespace quarvel

@@ -13,7 +13,7 @@
 #include "platform/WideText.h"
 #include "resource.h"
 #include "win32/Colours.h"
-#include "win32/WindowProcedure.h"
+#include "win32/WindowFont.h"
 
 namespace quarvel {
 namespace {
@@ -29,21 +29,6 @@ HWND MakeChild(HWND parent, HINSTANCE instance, const wchar_t* windowClass,
     return CreateWindowExW(extendedStyle, windowClass, Widen(control.text).c_str(),
                            WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
-}
-
-// The message font of the system at the window's DPI, this many pixels high.
-HFONT MakeWindowFont(UINT dpi, int pixels) {
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof(metrics);
-    LOGFONTW face{};
-    if (SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0, dpi)) {
-        face = metrics.lfMessageFont;
-    } else {
-        GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(face), &face);
-    }
-    face.lfHeight = -pixels;
-    face.lfWidth = 0;
-    return CreateFontIndirectW(&face);
 }
 
 // Whether the control's text fits it: a button's and a check box's as the button measures
@@ -84,27 +69,14 @@ std::vector<std::string> DroppedPaths(HDROP drop) {
 
 }  // namespace
 
-frmMain::frmMain(HINSTANCE instance) : instance_(instance), uvWindow_(instance) {}
+frmMain::frmMain(HINSTANCE instance) : BaseWindow(instance), uvWindow_(instance) {}
 
+// WM_DESTROY still reaches this object: the UV window closes with it.
 frmMain::~frmMain() {
-    if (hwnd_ != nullptr) DestroyWindow(hwnd_);
+    Destroy();
 }
 
 bool frmMain::Create(int showCommand) {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = &RouteMessage<frmMain>;
-    windowClass.hInstance = instance_;
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hIcon = static_cast<HICON>(
-        LoadImageW(instance_, MAKEINTRESOURCEW(IDI_QUARVEL), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
-    windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(IDI_QUARVEL),
-                                                        IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                                        GetSystemMetrics(SM_CYSMICON), 0));
-    windowClass.lpszMenuName = MAKEINTRESOURCEW(IDM_MAIN);
-    windowClass.lpszClassName = kWindowClass;
-    RegisterClassExW(&windowClass);
-
     WNDCLASSEXW panelClass{};
     panelClass.cbSize = sizeof(panelClass);
     panelClass.lpfnWndProc = &frmMain::PanelProc;
@@ -115,25 +87,17 @@ bool frmMain::Create(int showCommand) {
     RegisterClassExW(&panelClass);
 
     const std::wstring caption = Widen(kProductName);
-    hwnd_ = CreateWindowExW(0, kWindowClass, caption.c_str(), kWindowStyle, CW_USEDEFAULT,
-                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
-                            instance_, this);
-    if (hwnd_ == nullptr) return false;
+    if (!CreateBase({kWindowClass, IDI_QUARVEL, IDM_MAIN}, caption.c_str(), kWindowStyle,
+                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT)) {
+        return false;
+    }
     ShowWindow(hwnd_, showCommand);
     UpdateWindow(hwnd_);
     return true;
 }
 
-void frmMain::OpenPath(const std::string& path) {
-    OpenWith([this, &path] { commands_->OpenDropped(path); });
-}
-
-// The UV layout window shows the loaded tag in place; once another tag has replaced it, the
-// window closes rather than keep a tag that is gone.
-void frmMain::OpenWith(const std::function<void()>& open) {
-    const LoadedTag* shown = commands_->Loaded();
-    open();
-    if (commands_->Loaded() != shown) uvWindow_.Close();
+void frmMain::OpenArguments(const std::vector<std::string>& arguments) {
+    commands_->OpenArguments(arguments);
 }
 
 // Frame1 only paints black; what its controls tell their parent goes on to the main window.
@@ -171,7 +135,7 @@ LRESULT frmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_ERASEBKGND:
             return 1;  // the banner covers the whole client area
         case WM_PAINT:
-            PaintImage1();
+            PaintBanner();
             return 0;
         case WM_COMMAND:
             OnCommand(LOWORD(wParam), HIWORD(wParam));
@@ -204,11 +168,6 @@ LRESULT frmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             uvWindow_.Close();
             PostQuitMessage(0);
             return 0;
-        case WM_NCDESTROY: {
-            HWND closing = hwnd_;
-            hwnd_ = nullptr;
-            return DefWindowProcW(closing, message, wParam, lParam);
-        }
         default:
             return DefWindowProcW(hwnd_, message, wParam, lParam);
     }
@@ -219,40 +178,41 @@ void frmMain::CreateControls() {
     banner_.reset(static_cast<HBITMAP>(LoadImageW(instance_, MAKEINTRESOURCEW(IDB_BANNER),
                                                   IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
 
-    Frame1 = MakeChild(hwnd_, instance_, kPanelClass, design::kFrame1, WS_CLIPCHILDREN, IDC_FRAME1,
+    panel_ = MakeChild(hwnd_, instance_, kPanelClass, design::kFrame1, WS_CLIPCHILDREN, IDC_FRAME1,
                        WS_EX_CONTROLPARENT);
     // The panel's controls are made in the order of keyboard focus, which is the order in
     // which Tab visits them: Check2, Check1, ProgressBar1, List1, Command1, Label1.
-    Check2 = MakeChild(Frame1, instance_, WC_BUTTONW, design::kCheck2, BS_AUTOCHECKBOX | WS_TABSTOP,
-                       IDC_CHECK2);
-    Check1 = MakeChild(Frame1, instance_, WC_BUTTONW, design::kCheck1, BS_AUTOCHECKBOX | WS_TABSTOP,
-                       IDC_CHECK1);
-    ProgressBar1 =
-        MakeChild(Frame1, instance_, PROGRESS_CLASSW, design::kProgressBar1, 0, IDC_PROGRESSBAR1);
-    List1 = MakeChild(Frame1, instance_, WC_LISTBOXW, design::kList1,
-                      LBS_NODATA | LBS_OWNERDRAWFIXED | LBS_NOINTEGRALHEIGHT | WS_VSCROLL |
-                          WS_BORDER | WS_TABSTOP,
-                      IDC_LIST1);
-    Command1 = MakeChild(Frame1, instance_, WC_BUTTONW, design::kCommand1,
-                         BS_PUSHBUTTON | WS_TABSTOP, IDC_COMMAND1);
-    Label1 = MakeChild(Frame1, instance_, WC_STATICW, design::kLabel1, SS_LEFT | SS_NOPREFIX,
-                       IDC_LABEL1);
+    textureCoordsBox_ = MakeChild(panel_, instance_, WC_BUTTONW, design::kCheck2,
+                                  BS_AUTOCHECKBOX | WS_TABSTOP, IDC_CHECK2);
+    normalsBox_ = MakeChild(panel_, instance_, WC_BUTTONW, design::kCheck1,
+                            BS_AUTOCHECKBOX | WS_TABSTOP, IDC_CHECK1);
+    progressBar_ =
+        MakeChild(panel_, instance_, PROGRESS_CLASSW, design::kProgressBar1, 0, IDC_PROGRESSBAR1);
+    listBox_ = MakeChild(panel_, instance_, WC_LISTBOXW, design::kList1,
+                         LBS_NODATA | LBS_OWNERDRAWFIXED | LBS_NOINTEGRALHEIGHT | WS_VSCROLL |
+                             WS_BORDER | WS_TABSTOP,
+                         IDC_LIST1);
+    convertButton_ = MakeChild(panel_, instance_, WC_BUTTONW, design::kCommand1,
+                               BS_PUSHBUTTON | WS_TABSTOP, IDC_COMMAND1);
+    listLabel_ = MakeChild(panel_, instance_, WC_STATICW, design::kLabel1, SS_LEFT | SS_NOPREFIX,
+                           IDC_LABEL1);
 
     // Themed check boxes paint their text in the theme's colour; unthemed ones take the light
     // blue that the panel hands them.
-    SetWindowTheme(Check2, L"", L"");
-    SetWindowTheme(Check1, L"", L"");
-    SendMessageW(Check2, BM_SETCHECK, BST_CHECKED, 0);
-    SendMessageW(Check1, BM_SETCHECK, BST_CHECKED, 0);
-    SendMessageW(ProgressBar1, PBM_SETRANGE32, 0, 100);
-    SendMessageW(ProgressBar1, PBM_SETPOS, 0, 0);
+    SetWindowTheme(textureCoordsBox_, L"", L"");
+    SetWindowTheme(normalsBox_, L"", L"");
+    SendMessageW(textureCoordsBox_, BM_SETCHECK, BST_CHECKED, 0);
+    SendMessageW(normalsBox_, BM_SETCHECK, BST_CHECKED, 0);
+    SendMessageW(progressBar_, PBM_SETRANGE32, 0, 100);
+    SendMessageW(progressBar_, PBM_SETPOS, 0, 0);
 
-    listView_.Attach(List1);
-    progress_.Attach(ProgressBar1);
+    listView_.Attach(listBox_);
+    progress_.Attach(progressBar_);
     prompter_.SetOwner(hwnd_);
     messages_.SetOwner(hwnd_);
     uvWindow_.SetOwner(hwnd_);
     commands_.emplace(listView_, progress_, prompter_, messages_);
+    commands_->SetUvLayoutPresenter(uvWindow_);
     DragAcceptFiles(hwnd_, TRUE);
 }
 
@@ -275,23 +235,24 @@ void frmMain::ApplyDpi(UINT dpi) {
         if (pixels == tried) continue;
         tried = pixels;
         font_.reset(MakeWindowFont(dpi_, pixels));
-        for (HWND control : {Label1, List1, Command1, Check2, Check1}) {
+        for (HWND control :
+             {listLabel_, listBox_, convertButton_, textureCoordsBox_, normalsBox_}) {
             SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), TRUE);
         }
-        if (TextFits(Label1, false) && TextFits(Command1, true) && TextFits(Check2, true) &&
-            TextFits(Check1, true)) {
+        if (TextFits(listLabel_, false) && TextFits(convertButton_, true) &&
+            TextFits(textureCoordsBox_, true) && TextFits(normalsBox_, true)) {
             break;
         }
     }
 
     // One row of List1 is one line of the font.
-    HDC dc = GetDC(List1);
+    HDC dc = GetDC(listBox_);
     const HGDIOBJ previous = SelectObject(dc, font_.get());
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc, &metrics);
     SelectObject(dc, previous);
-    ReleaseDC(List1, dc);
-    SendMessageW(List1, LB_SETITEMHEIGHT, 0, metrics.tmHeight + Scale(1));
+    ReleaseDC(listBox_, dc);
+    SendMessageW(listBox_, LB_SETITEMHEIGHT, 0, metrics.tmHeight + Scale(1));
 
     FixWindowSize();
     InvalidateRect(hwnd_, nullptr, TRUE);
@@ -301,13 +262,13 @@ void frmMain::LayOutControls() {
     const auto place = [this](HWND control, const design::Control& at) {
         MoveWindow(control, Scale(at.left), Scale(at.top), Scale(at.width), Scale(at.height), TRUE);
     };
-    place(Frame1, design::kFrame1);
-    place(Label1, design::kLabel1);
-    place(List1, design::kList1);
-    place(Command1, design::kCommand1);
-    place(ProgressBar1, design::kProgressBar1);
-    place(Check2, design::kCheck2);
-    place(Check1, design::kCheck1);
+    place(panel_, design::kFrame1);
+    place(listLabel_, design::kLabel1);
+    place(listBox_, design::kList1);
+    place(convertButton_, design::kCommand1);
+    place(progressBar_, design::kProgressBar1);
+    place(textureCoordsBox_, design::kCheck2);
+    place(normalsBox_, design::kCheck1);
 }
 
 // The window is exactly the frame and menu bar around the designed client area. The frame is
@@ -335,7 +296,7 @@ void frmMain::FixWindowSize() {
 }
 
 // Image1: the banner from the top-left corner at its natural size (scaled with the DPI).
-void frmMain::PaintImage1() {
+void frmMain::PaintBanner() {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(hwnd_, &paint);
     HDC source = CreateCompatibleDC(dc);
@@ -358,13 +319,13 @@ void frmMain::PaintImage1() {
 void frmMain::OnCommand(WORD id, WORD notification) {
     switch (id) {
         case IDM_FILE_OPEN:
-            OpenWith([this] { commands_->Open(); });
+            commands_->Open();
             break;
         case IDM_FILE_EXIT:
             DestroyWindow(hwnd_);
             break;
         case IDM_VIEW_UV_LAYOUT:
-            commands_->ViewUvLayout(uvWindow_);
+            commands_->ViewUvLayout();
             break;
         case IDC_COMMAND1:
             if (notification == BN_CLICKED) commands_->Convert();
@@ -374,18 +335,17 @@ void frmMain::OnCommand(WORD id, WORD notification) {
     }
 }
 
-// A dropped file opens as File > Open... would; several at once are not one tag, so they are
-// ignored.
+// A dropped file opens as File > Open... would, by the windows' one rule for drops.
 void frmMain::OnDropFiles(HDROP drop) {
-    const std::vector<std::string> paths = DroppedPaths(drop);
+    const std::optional<std::string> path = DroppedTag(DroppedPaths(drop));
     DragFinish(drop);
-    if (paths.size() != 1) return;
+    if (!path) return;
     SetForegroundWindow(hwnd_);
-    OpenPath(paths.front());
+    commands_->OpenPath(*path);
 }
 
 LRESULT frmMain::OnControlColour(HDC dc, HWND control) {
-    if (control == Label1 || control == Check1 || control == Check2) {
+    if (control == listLabel_ || control == normalsBox_ || control == textureCoordsBox_) {
         SetTextColor(dc, ColourRef(design::kLightBlue));
         SetBkColor(dc, ColourRef(design::kPanelBlack));
     }

@@ -2,47 +2,39 @@
 
 #include <windows.h>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "frontend/WindowCommands.h"
+#include "win32/BarProgress.h"
+#include "win32/BaseWindow.h"
+#include "win32/GdiObject.h"
 #include "win32/ListBoxNames.h"
 #include "win32/Prompts.h"
 #include "win32/UvLayoutWindow.h"
 
 namespace quarvel {
 
-// A GDI object that is deleted with its owner.
-struct GdiObjectDeleter {
-    void operator()(void* object) const { DeleteObject(static_cast<HGDIOBJ>(object)); }
-};
-template <typename Handle>
-using GdiObject = std::unique_ptr<std::remove_pointer_t<Handle>, GdiObjectDeleter>;
-
 // The program's only main window: the banner, the black panel with the material list,
 // "Convert!", the progress bar and the two check boxes, and the File and View menus. It makes
 // the controls and forwards File > Open..., a dropped file, "Convert!" and View > UV Layout...
 // to WindowCommands.
-class frmMain {
+class frmMain final : public BaseWindow<frmMain> {
 public:
     explicit frmMain(HINSTANCE instance);
-    frmMain(const frmMain&) = delete;
-    frmMain& operator=(const frmMain&) = delete;
     ~frmMain();
 
     // Creates and shows the window; false when Windows refused to make it.
     bool Create(int showCommand);
-    HWND Handle() const { return hwnd_; }
     UvLayoutWindow& UvWindow() { return uvWindow_; }
 
-    // Opens a tag as a dropped file would (a path given on the command line).
-    void OpenPath(const std::string& path);
+    // Opens the tag named by the program's arguments (its own name first).
+    void OpenArguments(const std::vector<std::string>& arguments);
 
 private:
-    template <typename Window>
-    friend LRESULT CALLBACK RouteMessage(HWND, UINT, WPARAM, LPARAM);
+    friend class BaseWindow<frmMain>;
     static LRESULT CALLBACK PanelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -50,24 +42,22 @@ private:
     void ApplyDpi(UINT dpi);
     void LayOutControls();
     void FixWindowSize();
-    void PaintImage1();
-    void OpenWith(const std::function<void()>& open);
+    void PaintBanner();
     void OnCommand(WORD id, WORD notification);
     void OnDropFiles(HDROP drop);
     LRESULT OnControlColour(HDC dc, HWND control);
     int Scale(int designPixels) const;
 
-    HINSTANCE instance_;
-    HWND hwnd_ = nullptr;
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
 
-    HWND Frame1 = nullptr;
-    HWND Label1 = nullptr;
-    HWND List1 = nullptr;
-    HWND Command1 = nullptr;
-    HWND ProgressBar1 = nullptr;
-    HWND Check2 = nullptr;
-    HWND Check1 = nullptr;
+    // The design's controls (Image1 is painted, not a control of its own).
+    HWND panel_ = nullptr;             // Frame1
+    HWND listLabel_ = nullptr;         // Label1
+    HWND listBox_ = nullptr;           // List1
+    HWND convertButton_ = nullptr;     // Command1
+    HWND progressBar_ = nullptr;       // ProgressBar1
+    HWND textureCoordsBox_ = nullptr;  // Check2
+    HWND normalsBox_ = nullptr;        // Check1
 
     GdiObject<HBITMAP> banner_;
     GdiObject<HFONT> font_;

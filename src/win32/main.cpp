@@ -7,9 +7,8 @@
 // clang-format on
 
 #include <commctrl.h>
-#include <shellapi.h>
 
-#include "platform/WideText.h"
+#include "platform/FileSystem.h"
 #include "win32/frmMain.h"
 
 namespace {
@@ -27,12 +26,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     quarvel::frmMain window(instance);
     if (!window.Create(showCommand)) return 1;
 
-    int argumentCount = 0;
-    LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &argumentCount);
-    if (arguments != nullptr) {
-        if (argumentCount > 1) window.OpenPath(quarvel::Narrow(arguments[1]));
-        LocalFree(arguments);
-    }
+    // The arguments come from the process's UTF-16 command line; wWinMain has no argv.
+    window.OpenArguments(quarvel::ProgramArguments(0, nullptr));
 
     // Tab and the access keys move between the controls of either window.
     MSG message;

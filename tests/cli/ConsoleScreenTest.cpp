@@ -73,6 +73,19 @@ TEST(ConsoleScreen, LettersBeyondAsciiReachAConsoleAsThemselves) {
         << Narrow(shown);
 }
 
+// --list on a console shows a name's control characters escaped, so that a tag cannot clear the
+// console or fake a line.
+TEST(ConsoleScreen, ListedNamesShowTheirControlCharacters) {
+    TempFolder folder;
+    fixture::Tag tag = fixture::SmallTriangleTag();
+    tag.lightmaps[0].materials[0].path = "shaders\\x\x1B[2J\nfake";
+    const std::string path = folder / "hostile.scenario_structure_bsp";
+    fixture::WriteFile(path, fixture::BuildTagBytes(tag));
+    const auto [status, shown] = RunOnAConsole(L"--list \"" + PathFromUtf8(path).wstring() + L"\"");
+    EXPECT_EQ(status, 0u);
+    EXPECT_EQ(shown.rfind(L"0_x\\x1B[2J\\nfake ", 0), 0u) << Narrow(shown);
+}
+
 // The batch's progress line is redrawn in place: no terminal command shows as text, and the line
 // of the first tag is gone once the second is done.
 TEST(ConsoleScreen, TheProgressLineIsRedrawnInPlace) {

@@ -8,6 +8,7 @@
 #include "cli/ToolRunner.h"
 #include "export/ObjText.h"
 #include "fixture/TagBuilder.h"
+#include "frontend/UvFiguresTable.h"
 #ifndef _WIN32
 #include "fixture/WithoutRootPowers.h"
 #endif
@@ -378,6 +379,20 @@ TEST(ConvertToolUvLayout, AFolderThatCannotBeWrittenFailsTheTag) {
     EXPECT_EQ(run.err, "quarvel-convert: " + picture + ": " + kMissingFolderReason + "\n");
 }
 
+// --overlaps prints the pairs of materials that overlap: the doubled triangle's material with
+// itself, over the 120 texels both triangles cover at 20 x 20, and no bleeding within its one
+// chart.
+TEST(ConvertToolUvLayout, OverlapsNameTheMaterialPairs) {
+    TempFolder folder;
+    const std::string doubled =
+        WriteTag(folder, "doubled.scenario_structure_bsp", DoubledTriangleTag());
+    const auto run = RunConverter({"--overlaps", "--uv-size", "20", doubled}, folder.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "lightmap\tmaterial_a\tmaterial_b\toverlap_texels\tbleed_texels\n"
+              "0\t0_page\t0_page\t120\t0\n");
+}
+
 TEST(ConvertToolUvLayout, UsageErrors) {
     TempFolder folder;
     const std::string tag = WriteTag(folder, "a.scenario_structure_bsp", SquareTag());
@@ -390,7 +405,9 @@ TEST(ConvertToolUvLayout, UsageErrors) {
         {"--uv-size", "64", tag},  // without a check to size
         {"--stats", "--uv-padding", "17", tag},
         {"--stats", "--uv-padding", "-1", tag},
-        {"--uv-padding", "2", tag},  // without a check
+        {"--uv-padding", "2", tag},      // without a check
+        {"--stats", "--overlaps", tag},  // two tables on one output
+        {"--overlaps", "--list", tag},
         {"--stats", "--list", tag},
         {"--uv-layout", folder / "p", "--list", tag},
         {"--stats", "-o", "x.obj", tag},

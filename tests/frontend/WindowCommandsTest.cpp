@@ -291,7 +291,7 @@ TEST_F(WindowCommandsTest, DroppedFileOpensWithoutPromptAndBecomesTheKeptName) {
     ASSERT_EQ(list.shown.size(), 1u);
 
     int clearsBefore = list.clears;
-    commands->OpenDropped(dropped);
+    commands->OpenPath(dropped);
     EXPECT_EQ(list.clears, clearsBefore + 1);
     EXPECT_EQ(list.shown, kFourNames);
     EXPECT_EQ(prompter.asked.size(), 1u);
@@ -325,7 +325,7 @@ TEST_F(WindowCommandsTest, FailedOpenNamesFileAndKeepsEarlierTag) {
     } ways[] = {
         {"File > Open...", [](WindowCommandsTest& t, const std::string& path) { t.Open(path); }},
         {"dropped",
-         [](WindowCommandsTest& t, const std::string& path) { t.commands->OpenDropped(path); }},
+         [](WindowCommandsTest& t, const std::string& path) { t.commands->OpenPath(path); }},
     };
     for (const auto& way : ways) {
         for (const auto& file : files) {
@@ -515,20 +515,23 @@ TEST_F(WindowCommandsTest, FailedBuildWarnsWithoutPrompt) {
     }
 }
 
-// Shows what it was handed, or fails the way drawing the pictures can.
+// Shows what it was handed, or fails the way showing a window can.
 class RecordedPresenter final : public UvLayoutPresenter {
 public:
-    std::vector<std::pair<const LoadedTag*, std::string>> shown;
+    std::vector<std::pair<const LoadedTag*, std::string>> shown;  // tag, title
+    int redraws = 0;
     bool outOfMemory = false;
-    void ShowUvLayout(const LoadedTag& tag, const std::string& path) override {
+    void ShowUvLayout(UvPageModel& pages) override {
         if (outOfMemory) throw std::bad_alloc();
-        shown.emplace_back(&tag, path);
+        shown.emplace_back(pages.Tag(), pages.Title());
     }
+    void RedrawUvLayout(UvPageModel&) override { ++redraws; }
 };
 
 TEST_F(WindowCommandsTest, UvLayoutShowsTheLoadedTagAndSaysSoWhenNone) {
     RecordedPresenter presenter;
-    commands->ViewUvLayout(presenter);
+    commands->SetUvLayoutPresenter(presenter);
+    commands->ViewUvLayout();
     EXPECT_TRUE(presenter.shown.empty());
     ASSERT_EQ(messages.warnings.size(), 1u);
     EXPECT_THAT(messages.warnings[0].text, HasSubstr("Open a structure BSP tag first"));
@@ -538,17 +541,95 @@ TEST_F(WindowCommandsTest, UvLayoutShowsTheLoadedTagAndSaysSoWhenNone) {
     const std::string tag = WriteTag("hall.scenario_structure_bsp", fixture::FourMaterialTag());
     Open(tag);
     Open(std::nullopt);  // a cancelled open keeps the tag
-    commands->ViewUvLayout(presenter);
+    commands->ViewUvLayout();
     ASSERT_EQ(presenter.shown.size(), 1u);
     EXPECT_EQ(presenter.shown[0].first, commands->Loaded());
-    EXPECT_EQ(presenter.shown[0].second, tag);
+    EXPECT_EQ(presenter.shown[0].second, "UV Layout - hall.scenario_structure_bsp");
+    EXPECT_EQ(commands->UvPages().CurrentPage(), 0);
     EXPECT_TRUE(messages.warnings.empty());
 
     presenter.outOfMemory = true;
-    commands->ViewUvLayout(presenter);
+    commands->UvPages().Close();
+    commands->ViewUvLayout();
     ASSERT_EQ(messages.warnings.size(), 1u);
     EXPECT_EQ(messages.warnings[0].path, tag);
     EXPECT_EQ(messages.warnings[0].reason, "not enough memory");
+    EXPECT_FALSE(commands->UvPages().IsOpen());  // a window that never showed holds no tag
+}
+
+// After another open, an open UV window follows the new tag from its first page; a closed one
+// stays closed; a failed open changes nothing; View > UV Layout... on the shown tag keeps the
+// page.
+TEST_F(WindowCommandsTest, UvLayoutFollowsTheTagOpenedNext) {
+    RecordedPresenter presenter;
+    commands->SetUvLayoutPresenter(presenter);
+    const std::string hall = WriteTag("hall.scenario_structure_bsp", fixture::FourMaterialTag());
+    const std::string three = WriteTag("three.scenario_structure_bsp", TagWithLightmaps(3));
+    Open(hall);
+    commands->ViewUvLayout();
+    commands->UvPages().ChoosePage(1);
+    commands->ViewUvLayout();
+    EXPECT_EQ(commands->UvPages().CurrentPage(), 1);
+
+    commands->OpenPath(InDir("missing.scenario_structure_bsp"));
+    EXPECT_EQ(presenter.redraws, 0);
+    EXPECT_EQ(commands->UvPages().CurrentPage(), 1);
+    EXPECT_EQ(commands->UvPages().Tag(), commands->Loaded());
+
+    commands->OpenPath(three);
+    EXPECT_EQ(presenter.redraws, 1);
+    EXPECT_EQ(commands->UvPages().Tag(), commands->Loaded());
+    EXPECT_EQ(commands->UvPages().Title(), "UV Layout - three.scenario_structure_bsp");
+    EXPECT_EQ(commands->UvPages().PageCount(), 3);
+    EXPECT_EQ(commands->UvPages().CurrentPage(), 0);
+
+    commands->UvPages().Close();  // the user closes the window
+    commands->OpenPath(hall);
+    EXPECT_EQ(presenter.redraws, 1);
+    EXPECT_FALSE(commands->UvPages().IsOpen());
+    EXPECT_EQ(presenter.shown.size(), 2u);
+}
+
+// The program's arguments: one tag opens as a dropped one; none opens nothing; several are
+// refused, since the window shows one tag.
+TEST_F(WindowCommandsTest, CommandLineOpensOneTag) {
+    const std::string tag = WriteTag("hall.scenario_structure_bsp", fixture::FourMaterialTag());
+    commands->OpenArguments({"quarvel"});
+    EXPECT_EQ(commands->Loaded(), nullptr);
+    EXPECT_TRUE(messages.warnings.empty());
+
+    commands->OpenArguments({"quarvel", tag, tag});
+    EXPECT_EQ(commands->Loaded(), nullptr);
+    ASSERT_EQ(messages.warnings.size(), 1u);
+    EXPECT_EQ(messages.warnings[0].text,
+              "Name one tag to open: 2 files were named on the command line.");
+    messages.warnings.clear();
+
+    commands->OpenArguments({"quarvel", tag});
+    EXPECT_EQ(list.shown, kFourNames);
+    EXPECT_EQ(commands->LoadedPath(), tag);
+    EXPECT_EQ(commands->Dialog().FileName(), tag);
+    EXPECT_TRUE(prompter.asked.empty());
+}
+
+TEST(DroppedTagRule, TakesExactlyOneLocalFile) {
+    EXPECT_EQ(DroppedTag({"/levels/hall.scenario_structure_bsp"}),
+              std::optional<std::string>("/levels/hall.scenario_structure_bsp"));
+    EXPECT_EQ(DroppedTag({}), std::nullopt);
+    EXPECT_EQ(DroppedTag({"/a.tag", "/b.tag"}), std::nullopt);
+    EXPECT_EQ(DroppedTag({""}), std::nullopt);  // no local file
+}
+
+TEST(WarningTextRule, NamesThePathWithTheSystemsSeparators) {
+#ifdef _WIN32
+    EXPECT_EQ(WarningText({"Cannot open the tag.", "C:/levels/h\xC3\xA4ll.tag", "not a tag"}),
+              "Cannot open the tag.\n\nC:\\levels\\h\xC3\xA4ll.tag: not a tag");
+#else
+    EXPECT_EQ(WarningText({"Cannot open the tag.", "/levels/h\xC3\xA4ll.tag", "not a tag"}),
+              "Cannot open the tag.\n\n/levels/h\xC3\xA4ll.tag: not a tag");
+#endif
+    EXPECT_EQ(WarningText({"Open a structure BSP tag first.", "", ""}),
+              "Open a structure BSP tag first.");
 }
 
 // Names by global index across lightmaps, empty ones among them, read from the table itself.

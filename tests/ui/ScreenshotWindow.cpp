@@ -13,6 +13,7 @@
 #include "fixture/TagBuilder.h"
 #include "frontend/ScriptedWindow.h"
 #include "ui/Application.h"
+#include "ui/PathText.h"
 #include "ui/Prompts.h"
 #include "ui/frmMain.h"
 

@@ -9,6 +9,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -23,6 +24,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -32,6 +34,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <QWheelEvent>
 #include <QWindow>
 #include <atomic>
 #include <chrono>
@@ -43,8 +46,10 @@
 #include "fixture/TagBuilder.h"
 #include "frontend/Design.h"
 #include "frontend/ScriptedWindow.h"
+#include "frontend/UvPageModel.h"
 #include "loader/LoadedTag.h"
 #include "ui/Application.h"
+#include "ui/PathText.h"
 #include "ui/Prompts.h"
 #include "ui/UvLayoutWindow.h"
 #include "ui/frmMain.h"
@@ -165,6 +170,7 @@ private slots:
     void pathGivenToTheWindowOpensAsADrop();
     void uvLayoutWithoutTagSaysSo();
     void uvLayoutShowsThePagesOfTheLoadedTag();
+    void uvLayoutAnswersThePointerTheWheelAndTheToggles();
 
 private:
     QString InDir(const QString& name) const { return dir_->filePath(name); }
@@ -683,13 +689,13 @@ void frmMainTest::droppedLocalFileOpensAndOtherDropsAreIgnored() {
 void frmMainTest::pathGivenToTheWindowOpensAsADrop() {
     Harness ui;
     const QString tag = WriteTag("hall.scenario_structure_bsp", fixture::FourMaterialTag());
-    ui.window.OpenPath(tag);
+    ui.window.OpenArguments({"quarvel", FileSystemPath(tag)});
     QCOMPARE(ui.Names(), (QStringList{"0_stone_floor", "1_metal_grate", "2_glass", "3_water"}));
     QCOMPARE(ui.window.Commands().Dialog().FileName(), FileSystemPath(tag));
     QVERIFY(ui.prompter.asked.empty());
 
     // A path that names nothing gets the open's own message, and the list stays empty.
-    ui.window.OpenPath(InDir("missing.scenario_structure_bsp"));
+    ui.window.OpenArguments({"quarvel", FileSystemPath(InDir("missing.scenario_structure_bsp"))});
     QVERIFY(ui.Names().isEmpty());
     QCOMPARE(ui.messages.warnings.size(), std::size_t{1});
     QCOMPARE(ui.messages.warnings[0].text, std::string("Cannot open the tag."));
@@ -734,13 +740,10 @@ void frmMainTest::uvLayoutShowsThePagesOfTheLoadedTag() {
             QCOMPARE(selector.currentText(), QStringLiteral("Lightmap_%1").arg(n));
             QCOMPARE(picture.Picture().size(), QSize(kDefaultUvSize, kDefaultUvSize));
             const UvLayoutStats& page = stats[static_cast<std::size_t>(n)];
-            for (const QString& figure :
-                 {QStringLiteral("materials %1,").arg(page.materials),
-                  QStringLiteral("vertices %1,").arg(page.vertices),
-                  QStringLiteral("triangles %1\n").arg(page.triangles),
-                  QStringLiteral("overlap texels %1 ").arg(page.overlapTexels)}) {
-                QVERIFY2(figures.text().contains(figure), qPrintable(figures.text()));
-            }
+            QCOMPARE(figures.text(), QString::fromStdString(UvFiguresText(page)));
+            QVERIFY2(
+                figures.text().startsWith(QStringLiteral("Materials: %1\n").arg(page.materials)),
+                qPrintable(figures.text()));
         }
     };
     expectPages(hall);
@@ -755,7 +758,7 @@ void frmMainTest::uvLayoutShowsThePagesOfTheLoadedTag() {
     ui.Open(three);
     QVERIFY(uv.isVisible());
     expectPages(three);
-    QVERIFY(uv.windowTitle().contains(QStringLiteral("three.scenario_structure_bsp")));
+    QCOMPARE(uv.windowTitle(), QStringLiteral("UV Layout - three.scenario_structure_bsp"));
 
     // Closed, it does not follow; opened again, it shows the tag loaded then.
     uv.close();
@@ -765,6 +768,53 @@ void frmMainTest::uvLayoutShowsThePagesOfTheLoadedTag() {
     QVERIFY(ui.Get<UvLayoutWindow>("UvLayoutWindow").isVisible());
     expectPages(five);
     QVERIFY(ui.messages.warnings.empty());
+}
+
+// The UV window's gestures reach the shared pages: what lies under the pointer, the wheel's
+// zoom, the layers' toggles and "Copy figures".
+void frmMainTest::uvLayoutAnswersThePointerTheWheelAndTheToggles() {
+    Harness ui;
+    const QString tag = WriteTag("small.scenario_structure_bsp", fixture::SmallTriangleTag());
+    ui.Open(tag);
+    ui.Get<QAction>("mnuViewUvLayout").trigger();
+    auto& uv = ui.Get<UvLayoutWindow>("UvLayoutWindow");
+    QVERIFY(QTest::qWaitForWindowExposed(&uv));
+    auto& picture = ui.Get<PagePicture>("picPage");
+    auto& pointer = ui.Get<QLabel>("lblPointer");
+    const QRect square = picture.PictureRect();
+    // The triangle lies along the top of the page, as the OBJ's texture coordinates have it.
+    const auto at = [&square](double across, double down) {
+        return QPoint(square.left() + static_cast<int>(across * square.width()),
+                      square.top() + static_cast<int>(down * square.height()));
+    };
+    const auto move = [&picture](QPoint to) {
+        QMouseEvent event(QEvent::MouseMove, to, picture.mapToGlobal(to), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&picture, &event);
+    };
+    move(at(0.3, 0.1));
+    QCOMPARE(pointer.text(), QStringLiteral("0_stone_floor (chart 0)"));
+    move(at(0.9, 0.9));
+    QCOMPARE(pointer.text(), QString());
+
+    QWheelEvent wheel(at(0.5, 0.5), picture.mapToGlobal(at(0.5, 0.5)), {}, {0, 240}, Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&picture, &wheel);
+    QCOMPARE(ui.window.Commands().UvPages().Zoom(), 1.25 * 1.25);
+
+    auto& density = ui.Get<QCheckBox>("chkDensity");
+    auto& fill = ui.Get<QCheckBox>("chkFill");
+    fill.setChecked(false);
+    density.setChecked(true);
+    QVERIFY(fill.isChecked());  // the heat map takes the fill's place
+    QVERIFY(ui.window.Commands().UvPages().Shows(UvLayer::density));
+
+    ui.Get<QPushButton>("cmdCopyFigures").click();
+    const QString copied = QGuiApplication::clipboard()->text();
+    QVERIFY2(
+        copied.startsWith(QStringLiteral("UV Layout - small.scenario_structure_bsp\nLightmap_0\n"
+                                         "Materials: 1\n")),
+        qPrintable(copied));
 }
 
 }  // namespace quarvel

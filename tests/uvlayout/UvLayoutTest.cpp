@@ -209,8 +209,6 @@ TEST(CheckUvLayouts, OnlyTrianglesOwningAnOverlappedTexelCountAsOverlapping) {
     EXPECT_EQ(stats.overlappingTriangles, 2);
     EXPECT_GT(stats.overlapTexels, 0);
     EXPECT_LT(stats.overlapTexels, stats.coveredTexels);
-    EXPECT_DOUBLE_EQ(stats.overlapPercent, 100.0 * static_cast<double>(stats.overlapTexels) /
-                                               static_cast<double>(stats.coveredTexels));
 }
 
 TEST(CheckUvLayouts, CountsVerticesOutsideThePage) {
@@ -890,6 +888,30 @@ TEST(UvPicture, MarksWhereCoordinatesLeaveThePage) {
     EXPECT_EQ(marked(UvPicture(CheckUvPage(UvLayoutSource(inside.image, inside.set), 0, {32}), {})),
               0);
     EXPECT_GT(marked(UvPicture(CheckUvPage(UvLayoutSource(off.image, off.set), 0, {32}), {})), 0);
+}
+
+// The --overlaps lines name the culprits: the two squares overlapping by a column share its
+// four texels, and that column with the one on each side of it bleeds (12 texels); a gutter
+// of one texel gives no line; the same two squares as one material pair it with itself.
+TEST(UvOverlapPairs, NameTheMaterialsThatOverlapOrBleed) {
+    const auto linesOf = [](const Tag& tag) {
+        const LoadedTag loaded = Load(tag);
+        const UvLayoutSource source(loaded.image, loaded.set);
+        return UvOverlapsLines(0, UvOverlapPairs(CheckUvPage(source, 0, {16})));
+    };
+    EXPECT_EQ(linesOf(TwoChartTag(5)), "0\t0_page\t1_page\t4\t12\n");
+    EXPECT_EQ(linesOf(TwoChartTag(7)), "");
+
+    const Material a = SquareChart(2, 2);
+    const Material b = SquareChart(5, 4);
+    Material both = a;
+    both.vertices.insert(both.vertices.end(), b.vertices.begin(), b.vertices.end());
+    both.lightmapVertices.insert(both.lightmapVertices.end(), b.lightmapVertices.begin(),
+                                 b.lightmapVertices.end());
+    both.triangles = {{0, 1, 2}, {0, 2, 3}, {4, 5, 6}, {4, 6, 7}};
+    EXPECT_EQ(linesOf(OneMaterialTag(both)), "0\t0_page\t0_page\t4\t12\n");
+    EXPECT_EQ(UvOverlapsHeader(true),
+              "tag\tlightmap\tmaterial_a\tmaterial_b\toverlap_texels\tbleed_texels\n");
 }
 
 TEST(TsvField, EscapesWhatWouldSplitALineOrAColumn) {

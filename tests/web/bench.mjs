@@ -17,16 +17,21 @@ const kRuns = Number(process.env.RUNS || 9);
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const ms = (value) => value.toFixed(1);
 
-// Opens the file's bytes and converts them (or waits for the first names), `runs` times; milliseconds per run, from the
-// command to the file's bytes back in the page.
-function timeOnPage(page, file, convert, runs) {
-  return page.evaluate(async ({name, base64, runs, convert}) => {
-    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+// Opens the file and converts it (or waits for the first names), `runs` times; milliseconds
+// per run, from the command to the file's bytes back in the page. The file is the one the
+// picker hands over, read from disk each time, as a user's open reads it.
+async function timeOnPage(page, file, convert, runs) {
+  await page.evaluate(() => {
+    document.getElementById("dlgOpen").addEventListener(
+        "change", (event) => window.pickedFile = event.target.files[0], {capture: true, once: true});
+  });
+  await page.setInputFiles("#dlgOpen", file);
+  await page.waitForFunction(() => document.body.dataset.busy === "false");
+  return page.evaluate(async ({runs, convert}) => {
     const times = [];
     for (let run = 0; run < runs; run++) {
-      const file = new File([bytes], name);
       const start = performance.now();
-      await openFile(file);
+      await openFile(window.pickedFile);
       if (convert) {
         const reply = await ask("convert");
         if (!reply.saved) throw new Error("nothing saved");
@@ -42,8 +47,7 @@ function timeOnPage(page, file, convert, runs) {
       times.push(performance.now() - start);
     }
     return times;
-  }, {name: path.basename(file), base64: fs.readFileSync(file).toString("base64"), runs: runs,
-      convert});
+  }, {runs, convert});
 }
 
 function timeNative(file, output, options = []) {

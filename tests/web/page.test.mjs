@@ -301,8 +301,16 @@ test("UV Layout... shows every page with the figures quarvel-convert --stats giv
                                  lightmap);
       const shown = await page.$$eval("#uvFigures tr", (rows) => Object.fromEntries(
           rows.map((row) => [row.cells[0].textContent, row.cells[1].textContent])));
-      assert.deepEqual(shown, expected[lightmap], "Lightmap_" + lightmap);
-      // The picture is drawn: the overlap of the last page shows in the canvas.
+      const stats = expected[lightmap];
+      assert.deepEqual(shown, {
+        "Materials": stats.materials, "Vertices": stats.vertices, "Triangles": stats.triangles,
+        "Covered texels": stats.covered_texels, "Overlap texels": stats.overlap_texels,
+        "Overlap": stats.overlap_percent + " %",
+        "Overlapping triangles": stats.overlapping_triangles,
+        "Vertices outside the page": stats.outside_uv,
+        "Triangles without UV": stats.no_uv_triangles, "Degenerate triangles": stats.degenerate,
+      }, "Lightmap_" + lightmap);
+      // The picture is drawn.
       const painted = await page.$eval("#uvPage", (canvas) => {
         const pixels = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
         let coloured = 0;
@@ -311,9 +319,48 @@ test("UV Layout... shows every page with the figures quarvel-convert --stats giv
       });
       assert.ok(painted > 0, "Lightmap_" + lightmap + " is drawn");
     }
+    // Download figures: the --stats table of the tag, byte for byte.
+    const [download] = await Promise.all([page.waitForEvent("download"),
+                                          page.click("#uvDownload")]);
+    assert.equal(download.suggestedFilename(), "hall.scenario_structure_bsp.stats.tsv");
+    assert.equal(fs.readFileSync(await download.path(), "utf8"),
+                 convertTool(["--stats", tagPath(tags, "hall")]).stdout);
     // Another tag opened: the open view follows it.
     await openTag(page, tagPath(tags, "four"));
     await page.waitForFunction(() => document.getElementById("uvTitle").textContent ===
                                      "UV Layout - four.scenario_structure_bsp");
   });
+});
+
+// Any static host: the site's folder served over HTTP from this machine's loopback address.
+test("served by a plain static host, the page converts as it does from disk", async () => {
+  const http = await import("node:http");
+  const types = {".html": "text/html", ".js": "text/javascript", ".css": "text/css",
+                 ".jpg": "image/jpeg", ".png": "image/png"};
+  const served = [];
+  const server = http.createServer((request, response) => {
+    const file = path.join(site, path.normalize(decodeURIComponent(request.url)).replace(/^\/+/, ""));
+    served.push(request.url);
+    if (!file.startsWith(site) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, {"Content-Type": types[path.extname(file)] || "application/octet-stream"});
+    response.end(fs.readFileSync(file));
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  const context = await browser.newContext({acceptDownloads: true});
+  try {
+    const page = await context.newPage();
+    await page.goto(`http://127.0.0.1:${server.address().port}/index.html`);
+    await page.waitForSelector("body[data-ready=true]");
+    await openTag(page, tagPath(tags, "level"));
+    const offered = await convertOnPage(page);
+    assert.ok(offered.bytes.equals(convertTool(["-o", "-", tagPath(tags, "level")], true).stdout));
+    assert.deepEqual(served.sort(), ["/banner.jpg", "/design.js", "/icon-32.png", "/index.html",
+                                     "/page.css", "/page.js", "/worker.js"]);
+  } finally {
+    await context.close();
+    server.close();
+  }
 });

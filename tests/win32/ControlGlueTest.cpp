@@ -1,5 +1,5 @@
-// quarvel.exe's own controls, made for real under Wine on a virtual display: the virtual
-// material list and the progress bar.
+// quarvel.exe's own controls, made for real under Wine on a virtual display: the base of its
+// windows, the virtual material list and the progress bar.
 // The other Windows headers need windows.h before them.
 // clang-format off
 #include <windows.h>
@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "win32/BarProgress.h"
+#include "win32/BaseWindow.h"
 #include "win32/Colours.h"
 #include "win32/ListBoxNames.h"
 
@@ -20,6 +22,48 @@ namespace {
 void RegisterCommonControls() {
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&controls);
+}
+
+// A window that counts what it was sent.
+class CountingWindow final : public BaseWindow<CountingWindow> {
+public:
+    CountingWindow() : BaseWindow(GetModuleHandleW(nullptr)) {}
+    ~CountingWindow() { Destroy(); }
+    bool Create() {
+        return CreateBase({L"Quarvel.CountingWindow"}, L"counting", WS_POPUP, 0, 0, 50, 50);
+    }
+    int created = 0;
+    int destroyed = 0;
+
+private:
+    friend class BaseWindow<CountingWindow>;
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_CREATE) ++created;
+        if (message == WM_DESTROY) ++destroyed;
+        return DefWindowProcW(hwnd_, message, wParam, lParam);
+    }
+};
+
+TEST(BaseWindow, OwnsItsWindowFromCreationToDestruction) {
+    CountingWindow window;
+    ASSERT_TRUE(window.Create());
+    HWND hwnd = window.Handle();
+    ASSERT_NE(hwnd, nullptr);
+    EXPECT_EQ(window.created, 1);
+    EXPECT_EQ(GetWindowLongPtrW(hwnd, GWLP_USERDATA), reinterpret_cast<LONG_PTR>(&window));
+
+    window.Destroy();
+    EXPECT_EQ(window.destroyed, 1);
+    EXPECT_EQ(window.Handle(), nullptr);
+    EXPECT_FALSE(IsWindow(hwnd));
+
+    // A second window of the same class registers nothing anew, and goes with its object.
+    {
+        CountingWindow second;
+        ASSERT_TRUE(second.Create());
+        hwnd = second.Handle();
+    }
+    EXPECT_FALSE(IsWindow(hwnd));
 }
 
 // A LightmapSet of named materials, lightmap by lightmap.
@@ -167,19 +211,41 @@ TEST_F(VirtualList, DrawsWhiteNamesOnNavy) {
     EXPECT_EQ(empty.background, 120 * 16);
 }
 
-TEST(BarProgress, HandsMaximumAndValueToTheBar) {
+// A progress bar of ProgressBar1's size, on no window.
+HWND MakeBar() {
     RegisterCommonControls();
-    HWND bar = CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_POPUP, 0, 0, 145, 17, nullptr, nullptr,
-                               GetModuleHandleW(nullptr), nullptr);
+    return CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_POPUP, 0, 0, 145, 17, nullptr, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
+}
+
+TEST(BarProgress, HandsMaximumAndValueToTheBar) {
+    HWND bar = MakeBar();
     ASSERT_NE(bar, nullptr);
     BarProgress progress;
     progress.Attach(bar);
     progress.SetMaximum(3);
-    progress.SetValue(2);
+    progress.SetValue(2);  // the first report after a new maximum is shown
     // PBM_GETRANGE gives the low limit for TRUE, the high one for FALSE.
     EXPECT_EQ(SendMessageW(bar, PBM_GETRANGE, TRUE, 0), 0);
     EXPECT_EQ(SendMessageW(bar, PBM_GETRANGE, FALSE, 0), 3);
     EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), 2);
+    DestroyWindow(bar);
+}
+
+// A million reports in a row reach the bar at its painting pace, and it ends full.
+TEST(BarProgress, FollowsAMillionReportsAtItsPaceAndEndsFull) {
+    HWND bar = MakeBar();
+    ASSERT_NE(bar, nullptr);
+    BarProgress progress;
+    progress.Attach(bar);
+    constexpr std::int32_t kCount = 1'000'000;
+    progress.SetMaximum(kCount);
+    progress.SetValue(1);
+    EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), 1);
+    for (std::int32_t value = 2; value < kCount; ++value) progress.SetValue(value);
+    progress.SetValue(kCount);
+    EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), kCount);
+    EXPECT_EQ(SendMessageW(bar, PBM_GETRANGE, FALSE, 0), kCount);
     DestroyWindow(bar);
 }
 

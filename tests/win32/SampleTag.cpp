@@ -1,5 +1,6 @@
 // Writes the small hall tag that the Windows window's screenshot and smoke test open:
-// `quarvel-sample-tag PATH`. Three lightmaps of named materials, each material a grid of
+// `quarvel-sample-tag PATH`; with `--claiming-lightmaps COUNT PATH`, the damaged tag the window
+// bench opens instead. Three lightmaps of named materials, each material a grid of
 // quads on its own part of the lightmap page, and two materials laid on the same spot of the
 // last page, so the UV layout window has an overlap to show.
 #include <cstdio>
@@ -73,17 +74,29 @@ Tag HallTag() {
     return tag;
 }
 
+// The damaged shape the window must not freeze on: 809 bytes that claim `lightmaps`
+// lightmaps, every record past the end of the file.
+Tag ClaimingTag(std::uint32_t lightmaps) {
+    Tag tag;
+    tag.lightmapCount = lightmaps;
+    return tag;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s PATH\n", argv[0]);
+    const bool claiming = argc == 4 && std::string(argv[1]) == "--claiming-lightmaps";
+    if (argc != 2 && !claiming) {
+        std::fprintf(stderr, "usage: %s [--claiming-lightmaps COUNT] PATH\n", argv[0]);
         return 2;
     }
+    const char* path = argv[argc - 1];
     try {
-        WriteFile(argv[1], BuildTagBytes(HallTag()));
+        WriteFile(path, BuildTagBytes(
+                            claiming ? ClaimingTag(static_cast<std::uint32_t>(std::stoul(argv[2])))
+                                     : HallTag()));
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s: %s: %s\n", argv[0], argv[1], error.what());
+        std::fprintf(stderr, "%s: %s: %s\n", argv[0], path, error.what());
         return 1;
     }
     return 0;

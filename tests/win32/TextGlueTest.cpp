@@ -66,11 +66,10 @@ TEST(FilterText, PairsEndInNulAndTheListInTwo) {
     }
 }
 
-TEST(WarningText, NamesThePathInWindowsFormWhenThereIsOne) {
-    EXPECT_EQ(WarningText({"Cannot open the tag.", "C:/levels/h\xC3\xA4ll.tag", "not a tag"}),
-              L"Cannot open the tag.\n\nC:\\levels\\h\u00E4ll.tag: not a tag");
-    EXPECT_EQ(WarningText({"Open a structure BSP tag first.", "", ""}),
-              L"Open a structure BSP tag first.");
+TEST(ControlText, EndsEveryLineWithCarriageReturnAndLineFeed) {
+    EXPECT_EQ(ControlText("Materials: 2\nVertices: 3"), L"Materials: 2\r\nVertices: 3");
+    EXPECT_EQ(ControlText("h\xC3\xA4ll"), L"h\u00E4ll");
+    EXPECT_EQ(ControlText(""), L"");
 }
 
 TEST(DibPixels, SwapsRedAndBlueOfEveryPixel) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -263,18 +264,22 @@ protected:
                   std::to_wstring(GetCurrentProcessId());
         CreateDirectoryW(folder_.c_str(), nullptr);
         tag_ = Narrow(folder_) + "\\hall.scenario_structure_bsp";
-        const std::vector<std::uint8_t> bytes = fixture::BuildTagBytes(fixture::FourMaterialTag());
-        HANDLE file = CreateFileW(Widen(tag_).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+        Write(tag_, fixture::FourMaterialTag());
+    }
+    void TearDown() override {
+        for (const std::string& path : written_) DeleteFileW(Widen(path).c_str());
+        RemoveDirectoryW(folder_.c_str());
+    }
+    void Write(const std::string& path, const fixture::Tag& tag) {
+        const std::vector<std::uint8_t> bytes = fixture::BuildTagBytes(tag);
+        HANDLE file = CreateFileW(Widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        written_.push_back(path);
         DWORD written = 0;
         WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
         CloseHandle(file);
         ASSERT_EQ(written, bytes.size());
-    }
-    void TearDown() override {
-        DeleteFileW(Widen(tag_).c_str());
-        RemoveDirectoryW(folder_.c_str());
     }
     // What Explorer hands a window when files are dropped on it.
     void Drop(const std::vector<std::string>& paths) {
@@ -294,6 +299,7 @@ protected:
 
     std::wstring folder_;
     std::string tag_;
+    std::vector<std::string> written_;
 };
 
 TEST_F(DroppedTag, ADroppedTagListsItsNames) {
@@ -308,9 +314,43 @@ TEST_F(DroppedTag, SeveralFilesAtOnceAreIgnored) {
 }
 
 TEST_F(DroppedTag, APathOnTheCommandLineOpensAsADrop) {
-    window_.OpenPath(tag_);
+    window_.OpenArguments({"quarvel.exe", tag_});
     EXPECT_EQ(ListCount(), 4);
 }
+
+// The UV layout window's controls as a user reaches them.
+struct UvControls {
+    explicit UvControls(HWND uv)
+        : uv(uv),
+          number(FindWindowExW(uv, nullptr, WC_EDITW, nullptr)),
+          spin(FindWindowExW(uv, nullptr, UPDOWN_CLASSW, nullptr)) {}
+    static std::wstring Text(HWND control) {
+        wchar_t buffer[1024] = {};
+        GetWindowTextW(control, buffer, 1024);
+        return std::wstring(buffer);
+    }
+    std::wstring Figures() const {
+        HWND control = nullptr;
+        std::wstring text;
+        while ((control = FindWindowExW(uv, control, WC_STATICW, nullptr)) != nullptr) {
+            const std::wstring shown = Text(control);
+            if (shown.size() > text.size()) text = shown;  // the longest static: the figures
+        }
+        return text;
+    }
+    int Last() const {  // the last page the spin box offers
+        int low = -1, high = -1;
+        SendMessageW(spin, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&low),
+                     reinterpret_cast<LPARAM>(&high));
+        return std::max(low, high);
+    }
+    int Shown() const { return std::stoi(Text(number)); }
+    void Type(int page) const { SetWindowTextW(number, std::to_wstring(page).c_str()); }
+
+    HWND uv;
+    HWND number;
+    HWND spin;
+};
 
 // View > UV Layout... for the dropped tag: a page per lightmap, the figures of the chosen one.
 TEST_F(DroppedTag, TheUvLayoutWindowShowsEveryPageAndItsFigures) {
@@ -319,45 +359,154 @@ TEST_F(DroppedTag, TheUvLayoutWindowShowsEveryPageAndItsFigures) {
     HWND uv = window_.UvWindow().Handle();
     ASSERT_NE(uv, nullptr);
     EXPECT_EQ(GetWindow(uv, GW_OWNER), main_);
+    EXPECT_NE(GetClassLongPtrW(uv, GCLP_HICONSM), 0);  // the program's icon
 
-    HWND pages = FindWindowExW(uv, nullptr, WC_COMBOBOXW, nullptr);
-    HWND figures = FindWindowExW(uv, nullptr, WC_STATICW, nullptr);
-    ASSERT_NE(pages, nullptr);
-    ASSERT_NE(figures, nullptr);
-    const auto text = [](HWND control) {
-        wchar_t buffer[1024] = {};
-        GetWindowTextW(control, buffer, 1024);
-        return std::wstring(buffer);
-    };
-    const auto pageName = [pages](int index) {
-        wchar_t buffer[64] = {};
-        SendMessageW(pages, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(buffer));
-        return std::wstring(buffer);
-    };
-
+    const UvControls controls(uv);
+    ASSERT_NE(controls.number, nullptr);
+    ASSERT_NE(controls.spin, nullptr);
     // The four-material tag's materials lie in two lightmaps.
-    ASSERT_EQ(SendMessageW(pages, CB_GETCOUNT, 0, 0), 2);
-    EXPECT_EQ(pageName(0), L"Lightmap_0");
-    EXPECT_EQ(pageName(1), L"Lightmap_1");
-    EXPECT_EQ(SendMessageW(pages, CB_GETCURSEL, 0, 0), 0);
-    const std::wstring first = text(figures);
+    EXPECT_EQ(controls.Last(), 1);
+    EXPECT_EQ(controls.Shown(), 0);
+    const std::wstring first = controls.Figures();
     EXPECT_NE(first.find(L"Materials: "), std::wstring::npos) << Narrow(first);
 
-    SendMessageW(pages, CB_SETCURSEL, 1, 0);
-    SendMessageW(uv, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(pages), CBN_SELCHANGE),
-                 reinterpret_cast<LPARAM>(pages));
-    const std::wstring second = text(figures);
+    controls.Type(1);
+    const std::wstring second = controls.Figures();
     EXPECT_NE(second.find(L"Materials: "), std::wstring::npos) << Narrow(second);
     EXPECT_NE(second, first);
+    controls.Type(2);  // no such page: the one shown stays
+    EXPECT_EQ(controls.Figures(), second);
+
+    // Down steps to the next page, as in a list.
+    controls.Type(0);
+    SetFocus(controls.number);
+    SendMessageW(controls.number, WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(controls.Shown(), 1);
+    EXPECT_EQ(controls.Figures(), second);
 }
 
-// Another tag replaces the one the UV layout window shows: the window goes with it.
-TEST_F(DroppedTag, OpeningAnotherTagClosesTheUvLayoutWindow) {
+// The pointer, the wheel, the layers' toggles and "Copy figures" reach the shared pages.
+TEST_F(DroppedTag, TheUvLayoutWindowAnswersThePointerTheWheelAndTheToggles) {
     Drop({tag_});
     SendMessageW(main_, WM_COMMAND, MAKEWPARAM(IDM_VIEW_UV_LAYOUT, 0), 0);
-    ASSERT_NE(window_.UvWindow().Handle(), nullptr);
-    Drop({tag_, tag_});  // ignored: the same tag stays, and so does its window
-    EXPECT_NE(window_.UvWindow().Handle(), nullptr);
+    HWND uv = window_.UvWindow().Handle();
+    ASSERT_NE(uv, nullptr);
+    const RECT square = window_.UvWindow().PictureSquare();
+    const auto at = [&square](double across, double down) {
+        return MAKELPARAM(square.left + static_cast<int>(across * (square.right - square.left)),
+                          square.top + static_cast<int>(down * (square.bottom - square.top)));
+    };
+    const auto shown = [uv](const std::wstring& start) {
+        for (HWND child = FindWindowExW(uv, nullptr, WC_STATICW, nullptr); child != nullptr;
+             child = FindWindowExW(uv, child, WC_STATICW, nullptr)) {
+            if (UvControls::Text(child).rfind(start, 0) == 0) return true;
+        }
+        return false;
+    };
+    // The small triangle lies along the top of the page, as the OBJ's coordinates have it; the
+    // first lightmap's three materials share it.
+    SendMessageW(uv, WM_MOUSEMOVE, 0, at(0.3, 0.1));
+    EXPECT_TRUE(shown(L"0_stone_floor (chart 0), 1_metal_grate (chart "));
+    SendMessageW(uv, WM_MOUSEMOVE, 0, at(0.9, 0.9));
+    EXPECT_FALSE(shown(L"0_stone_floor (chart"));
+
+    POINT centre{(square.left + square.right) / 2, (square.top + square.bottom) / 2};
+    ClientToScreen(uv, &centre);
+    SendMessageW(uv, WM_MOUSEWHEEL, MAKEWPARAM(0, 2 * WHEEL_DELTA), MAKELPARAM(centre.x, centre.y));
+    EXPECT_DOUBLE_EQ(window_.UvWindow().Pages()->Zoom(), 1.25 * 1.25);
+
+    HWND fill = FindWindowExW(uv, nullptr, WC_BUTTONW, L"&Fill");
+    HWND density = FindWindowExW(uv, nullptr, WC_BUTTONW, L"&Density");
+    ASSERT_NE(fill, nullptr);
+    ASSERT_NE(density, nullptr);
+    SendMessageW(fill, BM_CLICK, 0, 0);
+    EXPECT_EQ(SendMessageW(fill, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    SendMessageW(density, BM_CLICK, 0, 0);
+    EXPECT_EQ(SendMessageW(fill, BM_GETCHECK, 0, 0), BST_CHECKED);  // the heat map needs it
+
+    SendMessageW(FindWindowExW(uv, nullptr, WC_BUTTONW, L"&Copy figures"), BM_CLICK, 0, 0);
+    ASSERT_TRUE(OpenClipboard(main_));
+    HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    ASSERT_NE(data, nullptr);
+    const std::wstring copied(static_cast<const wchar_t*>(GlobalLock(data)));
+    GlobalUnlock(data);
+    CloseClipboard();
+    EXPECT_EQ(copied.rfind(L"UV Layout - hall.scenario_structure_bsp\r\nLightmap_0\r\n"
+                           L"Materials: 3\r\n",
+                           0),
+              0u)
+        << Narrow(copied);
+}
+
+// A tag claiming a million lightmaps opens its UV window at once: the chooser holds a range,
+// not a million items.
+TEST_F(DroppedTag, TheUvLayoutWindowOfAMillionLightmapsHoldsARange) {
+    fixture::Tag claiming;  // 809 bytes: every lightmap record lies past the end
+    claiming.lightmapCount = 1'000'000;
+    const std::string path = Narrow(folder_) + "\\million.scenario_structure_bsp";
+    Write(path, claiming);
+    Drop({path});
+    SendMessageW(main_, WM_COMMAND, MAKEWPARAM(IDM_VIEW_UV_LAYOUT, 0), 0);
+    const UvControls controls(window_.UvWindow().Handle());
+    EXPECT_EQ(controls.Last(), 999'999);
+    controls.Type(999'999);
+    EXPECT_EQ(controls.Shown(), 999'999);
+    EXPECT_NE(controls.Figures().find(L"Materials: 0"), std::wstring::npos)
+        << Narrow(controls.Figures());
+}
+
+// Opened at 144 DPI on a screen of 860 pixels, the UV window fits the work area.
+TEST(UvLayoutPlace, FitsTheWorkArea) {
+    const RECT work{0, 0, 1280, 820};
+    const RECT wanted{100, 60, 100 + 780, 60 + 1040};  // 520 x 693 at 144 DPI
+    const RECT fit = FitToWorkArea(wanted, work);
+    EXPECT_EQ(fit.left, 100);
+    EXPECT_EQ(fit.top, 0);
+    EXPECT_EQ(fit.right, 880);
+    EXPECT_EQ(fit.bottom, 820);
+    const RECT offRight = FitToWorkArea({1200, 10, 1500, 310}, work);
+    EXPECT_EQ(offRight.left, 980);
+    EXPECT_EQ(offRight.right, 1280);
+    EXPECT_EQ(offRight.top, 10);
+    const RECT onSecondMonitor = FitToWorkArea({1300, 50, 1400, 150}, {1280, 0, 2560, 1400});
+    EXPECT_EQ(onSecondMonitor.left, 1300);
+    EXPECT_EQ(onSecondMonitor.bottom, 150);
+}
+
+// Another tag replaces the one the UV layout window shows: the open window follows it, from
+// its first page; closed, it stays closed.
+TEST_F(DroppedTag, TheUvLayoutWindowFollowsAnotherTag) {
+    fixture::Tag three = fixture::SmallTriangleTag();
+    three.lightmaps.resize(3, three.lightmaps[0]);
+    const std::string other = Narrow(folder_) + "\\three.scenario_structure_bsp";
+    Write(other, three);
+    const auto title = [](HWND window) {
+        wchar_t buffer[256] = {};
+        GetWindowTextW(window, buffer, 256);
+        return Narrow(buffer);
+    };
+
+    Drop({tag_});
+    SendMessageW(main_, WM_COMMAND, MAKEWPARAM(IDM_VIEW_UV_LAYOUT, 0), 0);
+    HWND uv = window_.UvWindow().Handle();
+    ASSERT_NE(uv, nullptr);
+    EXPECT_EQ(title(uv), "UV Layout - hall.scenario_structure_bsp");
+    const UvControls controls(uv);
+    controls.Type(1);
+
+    Drop({tag_, other});  // refused: the same tag stays, and so does its page
+    EXPECT_EQ(window_.UvWindow().Handle(), uv);
+    EXPECT_EQ(controls.Shown(), 1);
+
+    Drop({other});
+    EXPECT_EQ(window_.UvWindow().Handle(), uv);
+    EXPECT_EQ(title(uv), "UV Layout - three.scenario_structure_bsp");
+    EXPECT_EQ(controls.Last(), 2);
+    EXPECT_EQ(controls.Shown(), 0);
+    EXPECT_EQ(ListCount(), 3);
+
+    SendMessageW(uv, WM_CLOSE, 0, 0);
+    EXPECT_EQ(window_.UvWindow().Handle(), nullptr);
     Drop({tag_});
     EXPECT_EQ(window_.UvWindow().Handle(), nullptr);
     EXPECT_EQ(ListCount(), 4);

@@ -1,0 +1,258 @@
+#include "frontend/UvPageModel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include "frontend/DefaultThreads.h"
+#include "frontend/FailureText.h"
+#include "platform/FileSystem.h"
+
+namespace quarvel {
+namespace {
+
+// A number with `digits` decimals, without the user's locale: "12.50".
+std::string Fixed(double value, int digits) {
+    const double scale = digits == 3 ? 1000 : 100;
+    const double scaled = std::round(std::fabs(value) * scale);
+    if (!(scaled < 9e15)) return "-";  // not a number, or past what the digits can hold
+    const auto whole = static_cast<std::int64_t>(scaled);
+    const auto unit = static_cast<std::int64_t>(scale);
+    std::string decimals = std::to_string(whole % unit);
+    decimals.insert(0, static_cast<std::size_t>(digits) - decimals.size(), '0');
+    return (value < 0 && whole != 0 ? "-" : "") + std::to_string(whole / unit) + "." + decimals;
+}
+
+std::string Count(std::int64_t value) {
+    return std::to_string(value);
+}
+
+}  // namespace
+
+std::string UvPageName(std::int32_t lightmap) {
+    return "Lightmap_" + std::to_string(lightmap);
+}
+
+std::string UvPageRangeText(std::int32_t pageCount) {
+    if (pageCount <= 0) return "(none)";
+    return "(0 to " + std::to_string(pageCount - 1) + ")";
+}
+
+std::string UvLayoutTitle(const std::string& path) {
+    std::string name = Utf8FromPath(PathFromUtf8(path).filename());
+    return name.empty() ? "UV Layout" : "UV Layout - " + name;
+}
+
+std::string UvFiguresText(const UvLayoutStats& stats) {
+    const struct {
+        const char* label;
+        std::string value;
+    } figures[] = {
+        {"Materials", Count(stats.materials)},
+        {"Vertices", Count(stats.vertices)},
+        {"Triangles", Count(stats.triangles)},
+        {"Charts", Count(stats.charts)},
+        {"Covered texels", Count(stats.coveredTexels)},
+        {"Page use", Fixed(stats.utilizationPercent, 2) + " %"},
+        {"Overlap texels", Count(stats.overlapTexels)},
+        {"Overlap", Fixed(stats.overlapPercent, 2) + " %"},
+        {"Overlapping triangles", Count(stats.overlappingTriangles)},
+        {"Bleed texels", Count(stats.bleedTexels)},
+        {"Bleeding charts", Count(stats.bleedingCharts)},
+        {"Vertices outside the page", Count(stats.outsideUv)},
+        {"Triangles without UV", Count(stats.noUvTriangles)},
+        {"Degenerate triangles", Count(stats.degenerate)},
+        {"Texel density p5 / p50 / p95", Fixed(stats.densityP5, 3) + " / " +
+                                             Fixed(stats.densityP50, 3) + " / " +
+                                             Fixed(stats.densityP95, 3) + " texels per unit"},
+    };
+    static_assert(std::size(figures) == kUvFigureLines);
+    std::string text;
+    for (const auto& figure : figures) {
+        if (!text.empty()) text += '\n';
+        text += std::string(figure.label) + ": " + figure.value;
+    }
+    return text;
+}
+
+UvPageChecker DefaultUvPageChecker() {
+    return [](const UvLayoutSource& source, std::int32_t lightmap) {
+        return CheckUvPage(source, lightmap, UvCheckOptions{});
+    };
+}
+
+UvPageModel::UvPageModel(UvPageChecker check) : check_(std::move(check)) {}
+
+void UvPageModel::Open(const LoadedTag& tag, const std::string& path) {
+    Close();
+    tag_ = &tag;
+    title_ = UvLayoutTitle(path);
+    try {
+        source_.emplace(tag.image, tag.set, DefaultThreadCount());
+    } catch (const std::exception& error) {
+        text_ = "Cannot check the UV layouts of this tag: " + FailureReason(error);
+        return;
+    }
+    Show(tag.set.lightmapCount > 0 ? 0 : -1);
+}
+
+void UvPageModel::Close() {
+    tag_ = nullptr;
+    title_ = "UV Layout";
+    current_ = -1;
+    picture_.reset();
+    ++pictureVersion_;
+    page_.reset();  // it names the tag's materials: it goes before the source
+    source_.reset();
+    text_.clear();
+    pointerText_.clear();
+    view_.highlightChart = -1;
+    shown_ = UvShownPart{};
+}
+
+bool UvPageModel::Follow(const LoadedTag& tag, const std::string& path) {
+    if (!IsOpen()) return false;
+    try {
+        Open(tag, path);
+    } catch (...) {
+        Close();  // the old tag is about to go: keep no pointer to it
+        throw;
+    }
+    return true;
+}
+
+std::int32_t UvPageModel::PageCount() const {
+    return source_ ? source_->PageCount() : 0;
+}
+
+void UvPageModel::ChoosePage(std::int32_t lightmap) {
+    if (lightmap < 0 || lightmap >= PageCount() || lightmap == current_) return;
+    Show(lightmap);
+}
+
+void UvPageModel::Show(std::int32_t lightmap) {
+    current_ = lightmap;
+    // The earlier page's memory goes before the next is checked.
+    picture_.reset();
+    ++pictureVersion_;
+    page_.reset();
+    pointerText_.clear();
+    view_.highlightChart = -1;
+    if (lightmap < 0) {
+        text_ = kNoLightmapsText;
+        return;
+    }
+    try {
+        page_ = check_(*source_, lightmap);
+        text_ = UvFiguresText(page_->Stats());
+        Draw();
+    } catch (const std::exception& error) {
+        picture_.reset();
+        ++pictureVersion_;
+        page_.reset();
+        text_ = "Cannot draw " + UvPageName(lightmap) + ": " + FailureReason(error);
+    }
+}
+
+void UvPageModel::Draw() {
+    if (page_) picture_ = UvPicture(*page_, view_);
+    ++pictureVersion_;
+}
+
+std::string UvPageModel::FiguresToCopy() const {
+    if (!page_) return {};
+    return title_ + "\n" + UvPageName(current_) + "\n" + text_ + "\n";
+}
+
+bool UvPageModel::Shows(UvLayer layer) const {
+    switch (layer) {
+        case UvLayer::fill:
+            return view_.fill;
+        case UvLayer::overlap:
+            return view_.overlap;
+        case UvLayer::bleed:
+            return view_.bleed;
+        case UvLayer::density:
+            return view_.density;
+    }
+    return false;
+}
+
+void UvPageModel::SetShown(UvLayer layer, bool shown) {
+    if (Shows(layer) == shown) return;
+    switch (layer) {
+        case UvLayer::fill:
+            view_.fill = shown;
+            if (!shown) view_.density = false;
+            break;
+        case UvLayer::overlap:
+            view_.overlap = shown;
+            break;
+        case UvLayer::bleed:
+            view_.bleed = shown;
+            break;
+        case UvLayer::density:
+            view_.density = shown;
+            // The heat map is drawn in place of the fill, so it needs the fill on.
+            if (shown) view_.fill = true;
+            break;
+    }
+    Draw();
+}
+
+void UvPageModel::PointAt(double across, double down) {
+    if (!page_ || !(across >= 0 && across <= 1 && down >= 0 && down <= 1)) {
+        PointerLeft();
+        return;
+    }
+    const std::vector<UvHit> hits = UvHitsAtPoint(*page_, UAt(across), VAt(down));
+    std::string text;
+    for (const UvHit& hit : hits) {
+        if (!text.empty()) text += ", ";
+        text += (hit.displayName ? *hit.displayName : std::string("?")) + " (chart " +
+                std::to_string(hit.chart) + ")";
+    }
+    pointerText_ = std::move(text);
+    const std::int64_t chart = hits.empty() ? -1 : hits.front().chart;
+    if (chart != view_.highlightChart) {
+        view_.highlightChart = chart;
+        Draw();
+    }
+}
+
+void UvPageModel::PointerLeft() {
+    pointerText_.clear();
+    if (view_.highlightChart != -1) {
+        view_.highlightChart = -1;
+        Draw();
+    }
+}
+
+void UvPageModel::ZoomAt(double across, double down, int notches) {
+    across = std::clamp(across, 0.0, 1.0);
+    down = std::clamp(down, 0.0, 1.0);
+    const double u = UAt(across);
+    const double v = VAt(down);
+    const double zoom = std::clamp(Zoom() * std::pow(kZoomStep, notches), 1.0, kMaxZoom);
+    shown_.side = 1 / zoom;
+    shown_.left = u - across * shown_.side;
+    shown_.bottom = v - (1 - down) * shown_.side;
+    KeepInPage();
+}
+
+void UvPageModel::PanBy(double across, double down) {
+    shown_.left -= across * shown_.side;
+    shown_.bottom += down * shown_.side;
+    KeepInPage();
+}
+
+void UvPageModel::ShowWholePage() {
+    shown_ = UvShownPart{};
+}
+
+void UvPageModel::KeepInPage() {
+    shown_.left = std::clamp(shown_.left, 0.0, 1 - shown_.side);
+    shown_.bottom = std::clamp(shown_.bottom, 0.0, 1 - shown_.side);
+}
+
+}  // namespace quarvel
