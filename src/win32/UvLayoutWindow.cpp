@@ -169,8 +169,14 @@ void UvLayoutWindow::DrawPage() {
         drawnVersion_ = pages_->PictureVersion();
     }
     EnableWindow(copyButton_, pages_->Picture() != nullptr);
-    SetWindowTextW(pointer_, Widen(pages_->PointerText()).c_str());
-    SetWindowTextW(figures_, ControlText(pages_->Text()).c_str());
+    // A static control repaints whenever it is given a text: only a new one is given.
+    const auto show = [](HWND control, std::wstring text, std::wstring& shown) {
+        if (text == shown) return;
+        SetWindowTextW(control, text.c_str());
+        shown = std::move(text);
+    };
+    show(pointer_, Widen(pages_->PointerText()), shownPointer_);
+    show(figures_, ControlText(pages_->Text()), shownFigures_);
     // A pointer that only moves over the page repaints nothing.
     if (changed || moved) {
         paintedPart_ = shown;
@@ -371,6 +377,8 @@ LRESULT UvLayoutWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
             dibPixels_.clear();
             return 0;
         case WM_NCDESTROY:
+            shownPointer_.clear();
+            shownFigures_.clear();
             pagePrefix_ = pageNumber_ = pageSpin_ = pageRange_ = copyButton_ = pointer_ = figures_ =
                 nullptr;
             std::fill(std::begin(layerBoxes_), std::end(layerBoxes_), nullptr);

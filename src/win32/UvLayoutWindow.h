@@ -81,6 +81,8 @@ private:
     std::vector<std::uint8_t> dibPixels_;  // the page's picture as GDI takes it
     std::uint64_t drawnVersion_ = 0;
     UvShownPart paintedPart_;
+    std::wstring shownPointer_;  // the texts the statics hold
+    std::wstring shownFigures_;
     std::optional<POINT> dragFrom_;
     bool trackingLeave_ = false;
 };

@@ -288,6 +288,17 @@ TEST(ConvertToolUvLayout, StatsPrintsOneLinePerLightmapInsteadOfConverting) {
     EXPECT_EQ(read[2].rfind("1\t1\t3\t1\t", 0), 0u) << read[2];
 }
 
+// A tag path as the table's tag column writes it: each backslash doubled (Windows paths have
+// them), so that the column reads back as the path.
+std::string TagField(const std::string& path) {
+    std::string field;
+    for (const char c : path) {
+        field += c;
+        if (c == '\\') field += c;
+    }
+    return field;
+}
+
 // Several tags get a tag column; a tag that fails is reported as a conversion failure would be,
 // and the others are still checked, on several threads, in the order given.
 TEST(ConvertToolUvLayout, StatsOfABatchNameTheTagAndReportFailures) {
@@ -304,10 +315,10 @@ TEST(ConvertToolUvLayout, StatsOfABatchNameTheTagAndReportFailures) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(
         run.out,
-        "tag\t" + kStatsHeader +  // the paths as fields: a Windows path's backslashes doubled
-            TsvField(square) +
+        "tag\t" + kStatsHeader +  //
+            TagField(square) +
             "\t0\t1\t4\t2\t256\t0\t0.00\t0\t0\t0\t0\t1\t64.00\t0\t0\t0.000\t0.000\t0.000\n" +  //
-            TsvField(doubled) +
+            TagField(doubled) +
             "\t0\t1\t3\t2\t120\t120\t100.00\t2\t0\t0\t0\t1\t30.00\t0\t0\t0.000\t0.000\t0.000\n");
     EXPECT_EQ(run.err, "quarvel-convert: " + missing + ": " + kMissingFileReason +
                            "\nquarvel-convert: " + empty +

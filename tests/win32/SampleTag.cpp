@@ -1,6 +1,7 @@
 // Writes the small hall tag that the Windows window's screenshot and smoke test open:
 // `quarvel-sample-tag PATH`; with `--claiming-lightmaps COUNT PATH`, the damaged tag the window
-// bench opens instead. Three lightmaps of named materials, each material a grid of
+// bench opens instead; with `--level PATH`, a generated level of 20,000 vertices for the UV
+// layout window's picture. Three lightmaps of named materials, each material a grid of
 // quads on its own part of the lightmap page, and two materials laid on the same spot of the
 // last page, so the UV layout window has an overlap to show.
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fixture/LevelTag.h"
 #include "fixture/TagBuilder.h"
 
 namespace {
@@ -86,15 +88,17 @@ Tag ClaimingTag(std::uint32_t lightmaps) {
 
 int main(int argc, char** argv) {
     const bool claiming = argc == 4 && std::string(argv[1]) == "--claiming-lightmaps";
-    if (argc != 2 && !claiming) {
-        std::fprintf(stderr, "usage: %s [--claiming-lightmaps COUNT] PATH\n", argv[0]);
+    const bool level = argc == 3 && std::string(argv[1]) == "--level";
+    if (argc != 2 && !claiming && !level) {
+        std::fprintf(stderr, "usage: %s [--claiming-lightmaps COUNT | --level] PATH\n", argv[0]);
         return 2;
     }
     const char* path = argv[argc - 1];
     try {
-        WriteFile(path, BuildTagBytes(
-                            claiming ? ClaimingTag(static_cast<std::uint32_t>(std::stoul(argv[2])))
-                                     : HallTag()));
+        const Tag tag = claiming ? ClaimingTag(static_cast<std::uint32_t>(std::stoul(argv[2])))
+                        : level  ? LevelTag(20000)
+                                 : HallTag();
+        WriteFile(path, BuildTagBytes(tag));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s: %s: %s\n", argv[0], path, error.what());
         return 1;
