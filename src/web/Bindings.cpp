@@ -95,6 +95,20 @@ EMSCRIPTEN_KEEPALIVE int quarvel_uv_choose(QuarvelPage* page, int lightmap) {
     return page->session.UvPages().CurrentPage();
 }
 
+// Shows or hides a layer of the picture (0 fill, 1 overlap, 2 bleed, 3 density); returns the
+// four as bits in that order, density standing in place of the fill.
+EMSCRIPTEN_KEEPALIVE int quarvel_uv_layer(QuarvelPage* page, int layer, int shown) {
+    using quarvel::UvLayer;
+    constexpr UvLayer kLayers[] = {UvLayer::fill, UvLayer::overlap, UvLayer::bleed,
+                                   UvLayer::density};
+    if (layer >= 0 && layer < 4) page->session.ShowUvLayer(kLayers[layer], shown != 0);
+    int bits = 0;
+    for (int n = 0; n < 4; ++n) {
+        if (page->session.UvPages().Shows(kLayers[n])) bits |= 1 << n;
+    }
+    return bits;
+}
+
 EMSCRIPTEN_KEEPALIVE void quarvel_uv_close(QuarvelPage* page) {
     page->session.CloseUvLayout();
 }

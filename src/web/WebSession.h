@@ -46,6 +46,7 @@ public:
     // What the UV layout view shows; it chooses its pages here.
     const UvPageModel& UvPages() const { return commands_.UvPages(); }
     void ChooseUvPage(std::int32_t lightmap);
+    void ShowUvLayer(UvLayer layer, bool shown);
     // Every page's figures of the tag the view shows, as quarvel-convert --stats prints them
     // at its default size; std::logic_error when the view is closed.
     std::string FiguresTable() const;

@@ -326,6 +326,26 @@ test("UV Layout... shows every page with the figures quarvel-convert --stats giv
       });
       assert.ok(painted > 0, "Lightmap_" + lightmap + " is drawn");
     }
+    // The overlap layer off and on again, by keyboard: the last page's overlap is red.
+    const red = () => page.$eval("#uvPage", (canvas) => {
+      const pixels = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+      let count = 0;
+      for (let i = 0; i < pixels.length; i += 4) {
+        if (pixels[i] > 180 && pixels[i + 1] < 90 && pixels[i + 2] < 90) count++;
+      }
+      return count;
+    });
+    const before = await red();
+    assert.ok(before > 0, "the overlap shows");
+    assert.equal(await page.isChecked("#uvLayers [data-layer='1']"), true);
+    await page.focus("#uvLayers [data-layer='1']");
+    await page.keyboard.press("Space");
+    await page.waitForFunction(() => document.body.dataset.busy === "false");
+    assert.equal(await red(), 0, "the overlap layer hidden");
+    await page.keyboard.press("Space");
+    await page.waitForFunction(() => document.body.dataset.busy === "false");
+    assert.equal(await red(), before);
+
     // Download figures: the --stats table of the tag, byte for byte.
     const [download] = await Promise.all([page.waitForEvent("download"),
                                           page.click("#uvDownload")]);
