@@ -157,10 +157,17 @@ void PutRepeat(BitWriter& bits, std::uint32_t length, std::uint32_t distanceCode
     bits.PutCode(distanceCode, 5);
 }
 
+// How many bytes from i on repeat the bytes `back` before them, at most 258; eight at a time
+// where they can (two windows of the data equal exactly when every byte repeats).
 std::size_t RunLength(const std::vector<unsigned char>& data, std::size_t i, std::size_t back) {
     if (i < back) return 0;
+    const std::size_t limit = std::min<std::size_t>(258, data.size() - i);
     std::size_t run = 0;
-    while (run < 258 && i + run < data.size() && data[i + run] == data[i + run - back]) ++run;
+    while (run + 8 <= limit &&
+           std::memcmp(data.data() + i + run, data.data() + i + run - back, 8) == 0) {
+        run += 8;
+    }
+    while (run < limit && data[i + run] == data[i + run - back]) ++run;
     return run;
 }
 

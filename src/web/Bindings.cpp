@@ -95,19 +95,39 @@ EMSCRIPTEN_KEEPALIVE int quarvel_uv_choose(QuarvelPage* page, int lightmap) {
     return page->session.UvPages().CurrentPage();
 }
 
+// Shows or hides a layer of the picture (0 fill, 1 overlap, 2 bleed, 3 density); returns the
+// four as bits in that order, density standing in place of the fill.
+EMSCRIPTEN_KEEPALIVE int quarvel_uv_layer(QuarvelPage* page, int layer, int shown) {
+    using quarvel::UvLayer;
+    constexpr UvLayer kLayers[] = {UvLayer::fill, UvLayer::overlap, UvLayer::bleed,
+                                   UvLayer::density};
+    if (layer >= 0 && layer < 4) page->session.ShowUvLayer(kLayers[layer], shown != 0);
+    int bits = 0;
+    for (int n = 0; n < 4; ++n) {
+        if (page->session.UvPages().Shows(kLayers[n])) bits |= 1 << n;
+    }
+    return bits;
+}
+
 EMSCRIPTEN_KEEPALIVE void quarvel_uv_close(QuarvelPage* page) {
     page->session.CloseUvLayout();
 }
 
-// The picture of the page shown: its side, 0 when there is none, and its RGBA pixels.
-EMSCRIPTEN_KEEPALIVE int quarvel_uv_side(QuarvelPage* page) {
-    const quarvel::UvLayoutPage* shown = page->session.UvPages().Page();
-    return shown ? shown->picture.width : 0;
+// The picture of the page shown: its width and height, 0 when there is none, and its RGBA
+// pixels.
+EMSCRIPTEN_KEEPALIVE int quarvel_uv_width(QuarvelPage* page) {
+    const quarvel::RgbaImage* shown = page->session.UvPages().Picture();
+    return shown ? shown->width : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int quarvel_uv_height(QuarvelPage* page) {
+    const quarvel::RgbaImage* shown = page->session.UvPages().Picture();
+    return shown ? shown->height : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* quarvel_uv_pixels(QuarvelPage* page) {
-    const quarvel::UvLayoutPage* shown = page->session.UvPages().Page();
-    return shown ? shown->picture.pixels.data() : nullptr;
+    const quarvel::RgbaImage* shown = page->session.UvPages().Picture();
+    return shown ? shown->pixels.data() : nullptr;
 }
 
 // 1 with every page's figures as the reply, or 0 with the reason.

@@ -10,13 +10,7 @@
 namespace quarvel {
 
 WebSession::WebSession(PageEvents& events)
-    : events_(events),
-      commands_(*this, *this, *this, *this, DefaultMeshBuilder(),
-                [this](const LoadedTag& tag, std::int32_t lightmap) {
-                    const CheckedUvPage page =
-                        CheckUvPage(SourceFor(tag), lightmap, UvCheckOptions{});
-                    return UvLayoutPage{page.Stats(), UvPicture(page, UvPictureView{})};
-                }) {
+    : events_(events), commands_(*this, *this, *this, *this) {
     commands_.SetUvLayoutPresenter(*this);
 }
 
@@ -44,12 +38,14 @@ void WebSession::ViewUvLayout() {
 
 void WebSession::CloseUvLayout() {
     commands_.UvPages().Close();
-    uvSource_.reset();
-    uvTag_ = nullptr;
 }
 
 void WebSession::ChooseUvPage(std::int32_t lightmap) {
     commands_.UvPages().ChoosePage(lightmap);
+}
+
+void WebSession::ShowUvLayer(UvLayer layer, bool shown) {
+    commands_.UvPages().SetShown(layer, shown);
 }
 
 std::string WebSession::Names(std::size_t first, std::size_t count) const {
@@ -62,19 +58,11 @@ std::string WebSession::Names(std::size_t first, std::size_t count) const {
     return text;
 }
 
-const UvLayoutSource& WebSession::SourceFor(const LoadedTag& tag) {
-    if (uvTag_ != &tag) {
-        uvSource_.emplace(tag.image, tag.set);
-        uvTag_ = &tag;
-    }
-    return *uvSource_;
-}
-
-std::string WebSession::FiguresTable() {
+std::string WebSession::FiguresTable() const {
     const LoadedTag* tag = commands_.UvPages().Tag();
     if (!tag) throw std::logic_error("the UV layout view is closed");
     std::string table = UvStatsHeader(false);
-    for (const UvLayoutStats& stats : CheckUvLayouts(SourceFor(*tag), UvCheckOptions{})) {
+    for (const UvLayoutStats& stats : CheckUvLayouts(tag->image, tag->set, kDefaultUvSize)) {
         table += UvStatsLine(stats);
     }
     return table;
@@ -90,12 +78,6 @@ void WebSession::Clear() {
 }
 
 void WebSession::ShowNames(const MaterialNames& names) {
-    // Another tag is loaded: pages gathered from the one before go (a view that followed the
-    // new tag has gathered it already).
-    if (uvTag_ != commands_.Loaded()) {
-        uvSource_.reset();
-        uvTag_ = nullptr;
-    }
     names_ = &names;
     events_.NamesShown(names.size());
 }

@@ -46,9 +46,10 @@ public:
     // What the UV layout view shows; it chooses its pages here.
     const UvPageModel& UvPages() const { return commands_.UvPages(); }
     void ChooseUvPage(std::int32_t lightmap);
-    // Every page's figures of the tag the view shows, as quarvel-convert --stats prints them;
-    // std::logic_error when the view is closed.
-    std::string FiguresTable();
+    void ShowUvLayer(UvLayer layer, bool shown);
+    // Every page's figures of the tag the view shows, as quarvel-convert --stats prints them
+    // at its default size; std::logic_error when the view is closed.
+    std::string FiguresTable() const;
     // The name the figures are offered under: the tag's file name and ".stats.tsv".
     std::string FiguresFileName() const;
 
@@ -65,14 +66,7 @@ private:
     void ShowUvLayout(UvPageModel& pages) override;
     void RedrawUvLayout(UvPageModel& pages) override;
 
-    // The tag's pages gathered once, for every page the view draws and for the figures.
-    const UvLayoutSource& SourceFor(const LoadedTag& tag);
-
     PageEvents& events_;
-    // Made for the tag the UV view shows; dropped when the view closes and when another tag
-    // is loaded, so that it never outlives the tag it was gathered from.
-    const LoadedTag* uvTag_ = nullptr;
-    std::optional<UvLayoutSource> uvSource_;
     WindowCommands commands_;
     const MaterialNames* names_ = nullptr;
     std::optional<std::string> openAnswer_;

@@ -475,7 +475,8 @@ document.addEventListener("keydown", (event) => {
 
 const uv = {
   pages: 0,
-  shown: -1,
+  shown: -1,    // the page asked for last
+  current: -1,  // the page the view shows
 
   // The view opens, or follows another tag: the page it shows is asked for.
   show(view) {
@@ -490,22 +491,28 @@ const uv = {
     this.draw(-1);
     chooser.focus();
   },
-  async draw(lightmap) {
+  // Shows page `lightmap` (-1: the one the view shows), after toggling a layer when given.
+  async draw(lightmap, toggle = {layer: -1, shown: false}) {
     this.shown = lightmap;
-    const reply = await enqueue(() => ask("page", {lightmap: lightmap}));
+    const reply = await enqueue(() => ask("page", {lightmap: lightmap, layer: toggle.layer,
+                                                   shown: toggle.shown}));
     if (this.shown !== lightmap || !reply) return;
+    for (const box of $("uvLayers").querySelectorAll("input")) {
+      box.checked = (reply.layers & (1 << Number(box.dataset.layer))) !== 0;
+    }
     const canvas = $("uvPage");
     const context = canvas.getContext("2d");
     delete canvas.dataset.lightmap;
+    this.current = reply.lightmap;
     if (reply.lightmap >= 0) $("uvLightmap").value = String(reply.lightmap);
-    if (reply.side === undefined) {
+    if (reply.width === undefined) {
       context.clearRect(0, 0, canvas.width, canvas.height);
       canvas.setAttribute("aria-label", "No page");
     } else {
-      canvas.width = reply.side;
-      canvas.height = reply.side;
+      canvas.width = reply.width;
+      canvas.height = reply.height;
       context.putImageData(
-          new ImageData(new Uint8ClampedArray(reply.pixels), reply.side, reply.side), 0, 0);
+          new ImageData(new Uint8ClampedArray(reply.pixels), reply.width, reply.height), 0, 0);
       canvas.setAttribute("aria-label", "Lightmap_" + reply.lightmap + " laid out on its page");
       canvas.dataset.lightmap = String(reply.lightmap);
     }
@@ -531,6 +538,10 @@ const uv = {
   },
 };
 
+$("uvLayers").addEventListener("change", (event) => {
+  const box = event.target;
+  uv.draw(uv.current, {layer: Number(box.dataset.layer), shown: box.checked});
+});
 $("uvLightmap").addEventListener("change", (event) => {
   const lightmap = Math.trunc(Number(event.target.value));
   if (Number.isFinite(lightmap) && lightmap >= 0 && lightmap < uv.pages) uv.draw(lightmap);

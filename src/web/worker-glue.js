@@ -64,14 +64,17 @@ const workerCommands = {
   },
   // A page of the UV view (the one it shows when `lightmap` is -1), with its figures.
   page(message) {
+    // A layer toggled first, when asked (-1: none), then the page with the layers it shows.
+    const layers = _quarvel_uv_layer(pageSession, message.layer ?? -1, message.shown ? 1 : 0);
     const shown = _quarvel_uv_choose(pageSession, message.lightmap);
     const text = replyText();
-    const side = _quarvel_uv_side(pageSession);
-    if (side === 0) return {lightmap: shown, text: text};
+    const width = _quarvel_uv_width(pageSession);
+    const height = _quarvel_uv_height(pageSession);
+    if (width === 0) return {lightmap: shown, text: text, layers: layers};
     const start = _quarvel_uv_pixels(pageSession);
-    const pixels = HEAPU8.slice(start, start + side * side * 4);
-    return {lightmap: shown, text: text, side: side, pixels: pixels.buffer,
-            transfer: [pixels.buffer]};
+    const pixels = HEAPU8.slice(start, start + width * height * 4);
+    return {lightmap: shown, text: text, layers: layers, width: width, height: height,
+            pixels: pixels.buffer, transfer: [pixels.buffer]};
   },
   uvClose() {
     _quarvel_uv_close(pageSession);

@@ -17,11 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class IgnoredNames final : public NameSink {
-public:
-    void AddName(const std::string&) override {}
-};
-
 // The tag loaded from a file of its own, removed again at the end of the test.
 class UvPageModelTest : public ::testing::Test {
 protected:
@@ -33,7 +28,7 @@ protected:
         path_ = fs::temp_directory_path() /
                 ("quarvel-uv-pages-" + std::to_string(random()) + ".scenario_structure_bsp");
         fixture::WriteFile(path_.string(), fixture::BuildTagBytes(tag));
-        IgnoredNames names;
+        NoNames names;
         loaded_ = LoadTag(path_.string(), names);
         return loaded_;
     }

@@ -200,12 +200,15 @@ const focused = (page) => page.evaluate(() => document.activeElement.id ||
 
 test("the keyboard alone opens, walks the panel in the design's order and converts", async () => {
   await withPage(async ({page}) => {
+    // Waited for from the start: the browser intercepts its file prompt only some time after
+    // the first wait for one is set up.
+    const choosing = page.waitForEvent("filechooser");
     await page.keyboard.press("Tab");
     assert.equal(await focused(page), "mnuFile");
     await page.keyboard.press("Enter");
     assert.equal(await focused(page), "mnuFileOpen");
-    const [chooser] = await Promise.all([page.waitForEvent("filechooser"),
-                                         page.keyboard.press("Enter")]);
+    await page.keyboard.press("Enter");
+    const chooser = await choosing;
     assert.ok(chooser.isMultiple());
     await chooser.setFiles(tagPath(tags, "four"));
     await page.waitForFunction(() => document.body.dataset.busy === "false");
@@ -304,11 +307,15 @@ test("UV Layout... shows every page with the figures quarvel-convert --stats giv
       const stats = expected[lightmap];
       assert.deepEqual(shown, {
         "Materials": stats.materials, "Vertices": stats.vertices, "Triangles": stats.triangles,
-        "Covered texels": stats.covered_texels, "Overlap texels": stats.overlap_texels,
+        "Charts": stats.charts, "Covered texels": stats.covered_texels,
+        "Page use": stats.utilization_percent + " %", "Overlap texels": stats.overlap_texels,
         "Overlap": stats.overlap_percent + " %",
         "Overlapping triangles": stats.overlapping_triangles,
+        "Bleed texels": stats.bleed_texels, "Bleeding charts": stats.bleeding_charts,
         "Vertices outside the page": stats.outside_uv,
         "Triangles without UV": stats.no_uv_triangles, "Degenerate triangles": stats.degenerate,
+        "Texel density p5 / p50 / p95": `${stats.density_p5} / ${stats.density_p50} / ` +
+                                        `${stats.density_p95} texels per unit`,
       }, "Lightmap_" + lightmap);
       // The picture is drawn.
       const painted = await page.$eval("#uvPage", (canvas) => {
@@ -319,6 +326,26 @@ test("UV Layout... shows every page with the figures quarvel-convert --stats giv
       });
       assert.ok(painted > 0, "Lightmap_" + lightmap + " is drawn");
     }
+    // The overlap layer off and on again, by keyboard: the last page's overlap is red.
+    const red = () => page.$eval("#uvPage", (canvas) => {
+      const pixels = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+      let count = 0;
+      for (let i = 0; i < pixels.length; i += 4) {
+        if (pixels[i] > 180 && pixels[i + 1] < 90 && pixels[i + 2] < 90) count++;
+      }
+      return count;
+    });
+    const before = await red();
+    assert.ok(before > 0, "the overlap shows");
+    assert.equal(await page.isChecked("#uvLayers [data-layer='1']"), true);
+    await page.focus("#uvLayers [data-layer='1']");
+    await page.keyboard.press("Space");
+    await page.waitForFunction(() => document.body.dataset.busy === "false");
+    assert.equal(await red(), 0, "the overlap layer hidden");
+    await page.keyboard.press("Space");
+    await page.waitForFunction(() => document.body.dataset.busy === "false");
+    assert.equal(await red(), before);
+
     // Download figures: the --stats table of the tag, byte for byte.
     const [download] = await Promise.all([page.waitForEvent("download"),
                                           page.click("#uvDownload")]);
