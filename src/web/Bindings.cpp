@@ -109,6 +109,40 @@ EMSCRIPTEN_KEEPALIVE int quarvel_uv_layer(QuarvelPage* page, int layer, int show
     return bits;
 }
 
+// The pointer and the wheel over the picture area, and drags across it, in fractions of its
+// side from the top left, as the windows hand them on.
+EMSCRIPTEN_KEEPALIVE void quarvel_uv_point(QuarvelPage* page, double across, double down) {
+    page->session.UvPages().PointAt(across, down);
+}
+
+EMSCRIPTEN_KEEPALIVE void quarvel_uv_pointer_left(QuarvelPage* page) {
+    page->session.UvPages().PointerLeft();
+}
+
+EMSCRIPTEN_KEEPALIVE void quarvel_uv_zoom(QuarvelPage* page, double across, double down,
+                                          int notches) {
+    page->session.UvPages().ZoomAt(across, down, notches);
+}
+
+EMSCRIPTEN_KEEPALIVE void quarvel_uv_pan(QuarvelPage* page, double across, double down) {
+    page->session.UvPages().PanBy(across, down);
+}
+
+EMSCRIPTEN_KEEPALIVE void quarvel_uv_whole_page(QuarvelPage* page) {
+    page->session.UvPages().ShowWholePage();
+}
+
+// The part of the page in view, "left bottom side", and what lies under the pointer.
+EMSCRIPTEN_KEEPALIVE void quarvel_uv_view(QuarvelPage* page) {
+    const quarvel::UvShownPart& part = page->session.UvPages().Shown();
+    page->reply = std::to_string(part.left) + " " + std::to_string(part.bottom) + " " +
+                  std::to_string(part.side) + " " + page->session.UvPages().PointerText();
+}
+
+EMSCRIPTEN_KEEPALIVE double quarvel_uv_picture_version(QuarvelPage* page) {
+    return static_cast<double>(page->session.UvPages().PictureVersion());
+}
+
 EMSCRIPTEN_KEEPALIVE void quarvel_uv_close(QuarvelPage* page) {
     page->session.CloseUvLayout();
 }

@@ -346,6 +346,20 @@ test("UV Layout... shows every page with the figures quarvel-convert --stats giv
     await page.waitForFunction(() => document.body.dataset.busy === "false");
     assert.equal(await red(), before);
 
+    // The pointer names the material under it; the wheel zooms in at it, 0 shows the whole.
+    const box = await page.$eval("#uvPage", (c) => {
+      const r = c.getBoundingClientRect();
+      return {x: r.left, y: r.top, side: r.width};
+    });
+    await page.mouse.move(box.x + box.side * 0.2, box.y + box.side * 0.2);
+    await page.waitForFunction(() => document.getElementById("uvPointer").textContent !== "");
+    assert.match(await page.textContent("#uvPointer"), /^\d+_\w+ \(chart \d+\)/);
+    await page.mouse.wheel(0, -100);
+    await page.waitForFunction(() => Number(document.getElementById("uvPage").dataset.zoom) > 1);
+    await page.focus("#uvPage");
+    await page.keyboard.press("0");
+    await page.waitForFunction(() => document.getElementById("uvPage").dataset.zoom === "1");
+
     // Download figures: the --stats table of the tag, byte for byte.
     const [download] = await Promise.all([page.waitForEvent("download"),
                                           page.click("#uvDownload")]);
