@@ -110,22 +110,20 @@ class ChartBand {
 public:
     explicit ChartBand(std::size_t stride)
         : stride_(stride),
-          count_(stride * kBandRows),
-          sum_(stride * kBandRows),
-          squares_(stride * kBandRows),
+          marks_(stride * kBandRows),
           many_(stride * kBandRows),
           touched_(kBandRows, 0) {}
 
     void Add(std::size_t row, std::uint32_t chart, std::int64_t low, std::int64_t high) {
-        const std::size_t start = row * stride_ + static_cast<std::size_t>(low);
-        const std::size_t end = row * stride_ + static_cast<std::size_t>(high) + 1;
         const std::uint64_t square = std::uint64_t{chart} * chart;
-        ++count_[start];
-        --count_[end];
-        sum_[start] += chart;
-        sum_[end] -= chart;
-        squares_[start].Add(square);
-        squares_[end].Subtract(square);
+        Mark& start = marks_[row * stride_ + static_cast<std::size_t>(low)];
+        Mark& end = marks_[row * stride_ + static_cast<std::size_t>(high) + 1];
+        ++start.count;
+        --end.count;
+        start.sum += chart;
+        end.sum -= chart;
+        start.squares.Add(square);
+        end.squares.Subtract(square);
         touched_[row] = 1;
     }
     bool Touched(std::size_t row) const { return touched_[row] != 0; }
@@ -135,7 +133,7 @@ public:
     void Sweep(std::size_t row, std::uint32_t* charts, std::size_t width) {
         touched_[row] = 0;
         std::int32_t* many = many_.data() + row * stride_;
-        const std::size_t base = row * stride_;
+        Mark* marks = marks_.data() + row * stride_;
         std::int64_t count = 0;
         std::uint64_t sum = 0;
         Wide squares;
@@ -143,15 +141,13 @@ public:
         std::uint32_t chart = kNoTexelChart;
         for (std::size_t c = 0; c <= width; ++c) {
             // The charts change only where a span begins or ends.
-            const Wide& square = squares_[base + c];
-            if ((count_[base + c] | sum_[base + c] |
-                 static_cast<std::int64_t>(square.low | square.high)) != 0) {
-                count += count_[base + c];
-                sum += static_cast<std::uint64_t>(sum_[base + c]);
-                squares.Add(square);
-                count_[base + c] = 0;
-                sum_[base + c] = 0;
-                squares_[base + c] = {};
+            Mark& mark = marks[c];
+            if ((static_cast<std::uint64_t>(mark.count) | mark.sum | mark.squares.low |
+                 mark.squares.high) != 0) {
+                count += mark.count;
+                sum += mark.sum;
+                squares.Add(mark.squares);
+                mark = {};
                 chart = ChartOf(count, sum, squares);
             }
             many[c] = manyBefore;
@@ -167,6 +163,13 @@ public:
     }
 
 private:
+    // A column's changes, together so that a span's end touches one place.
+    struct Mark {
+        std::int64_t count = 0;
+        std::uint64_t sum = 0;  // wraps around; the running sums do not
+        Wide squares;
+    };
+
     static std::uint32_t ChartOf(std::int64_t count, std::uint64_t sum, const Wide& squares) {
         if (count == 0) return kNoTexelChart;
         if (count == 1) return static_cast<std::uint32_t>(sum);
@@ -178,9 +181,7 @@ private:
     }
 
     std::size_t stride_;
-    std::vector<std::int32_t> count_;
-    std::vector<std::int64_t> sum_;
-    std::vector<Wide> squares_;
+    std::vector<Mark> marks_;
     std::vector<std::int32_t> many_;
     std::vector<char> touched_;
 };
@@ -248,6 +249,8 @@ void MarkBleeding(const std::vector<std::uint32_t>& charts, int size, int reach,
         const std::uint32_t* own = charts.data() + row * n;
         holds[row] = !std::all_of(own, own + n, [](std::uint32_t c) { return c == kNoTexelChart; });
     }
+    // Once every chart is known to bleed, only the texels are counted.
+    auto unmarked = static_cast<std::size_t>(std::count(chartBleeds.begin(), chartBleeds.end(), 0));
     const auto greatestOf = [](std::uint32_t chart) { return chart == kNoTexelChart ? 0u : chart; };
     const auto rowPass = [&](std::size_t row) {
         const std::uint32_t* __restrict in = charts.data() + row * n;
@@ -305,11 +308,15 @@ void MarkBleeding(const std::vector<std::uint32_t>& charts, int size, int reach,
         if (bleeding == 0) continue;
         stats.bleedTexels += static_cast<std::int64_t>(bleeding);
         if (bleeds) std::copy_n(flag, n, bleeds->data() + row * n);
+        if (unmarked == 0) continue;
         std::uint32_t marked = kNoTexelChart;
         for (std::size_t c = 0; c < n; ++c) {
             if (flag[c] && own[c] != marked) {
                 marked = own[c];
-                if (marked != kManyCharts) chartBleeds[marked] = 1;
+                if (marked != kManyCharts && chartBleeds[marked] == 0) {
+                    chartBleeds[marked] = 1;
+                    --unmarked;
+                }
             }
         }
     }
