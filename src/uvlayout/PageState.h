@@ -32,8 +32,7 @@ struct PageState {
     std::vector<GridTriangle> grid;
     std::vector<std::uint32_t> gridTriangle;
     // Per texel, row 0 at the bottom; empty when no triangle lies on the page.
-    std::vector<std::uint8_t> texels;        // the bits above
-    std::vector<std::uint32_t> texelCharts;  // its chart, kNoTexelChart or kManyCharts
+    std::vector<std::uint8_t> texels;  // the bits above
 };
 
 // Sweeps the page's triangles over the grid: the figures that depend on it, and, with

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "uvlayout/PageState.h"
@@ -139,16 +140,22 @@ public:
         std::uint64_t sum = 0;
         Wide squares;
         std::int32_t manyBefore = 0;
+        std::uint32_t chart = kNoTexelChart;
         for (std::size_t c = 0; c <= width; ++c) {
-            count += count_[base + c];
-            sum += static_cast<std::uint64_t>(sum_[base + c]);
-            squares.Add(squares_[base + c]);
-            count_[base + c] = 0;
-            sum_[base + c] = 0;
-            squares_[base + c] = {};
+            // The charts change only where a span begins or ends.
+            const Wide& square = squares_[base + c];
+            if ((count_[base + c] | sum_[base + c] |
+                 static_cast<std::int64_t>(square.low | square.high)) != 0) {
+                count += count_[base + c];
+                sum += static_cast<std::uint64_t>(sum_[base + c]);
+                squares.Add(square);
+                count_[base + c] = 0;
+                sum_[base + c] = 0;
+                squares_[base + c] = {};
+                chart = ChartOf(count, sum, squares);
+            }
             many[c] = manyBefore;
             if (c == width) break;
-            const std::uint32_t chart = ChartOf(count, sum, squares);
             charts[c] = chart;
             manyBefore += chart == kManyCharts;
         }
@@ -178,12 +185,54 @@ private:
     std::vector<char> touched_;
 };
 
+// How a band's texels get their charts: none are needed (a page of one chart), each span
+// painted onto them (cheap while the spans cover each texel a few times), or the ChartBand's
+// running sums (whose cost is per texel however many spans cover it).
+enum class BandCharts { none, painted, summed };
+
+// Painting costs the spans' texels, the sums about this many times the band's texels.
+constexpr std::int64_t kPaintedCoverLimit = 4;
+
+// The choice for a band, from the triangles' bounding boxes within it (at least their spans).
+BandCharts ChartsOfBand(const std::vector<GridTriangle>& grid,
+                        const std::vector<std::uint32_t>& active, std::int64_t from,
+                        std::int64_t to, std::size_t width) {
+    const std::int64_t limit =
+        kPaintedCoverLimit * (to - from + 1) * static_cast<std::int64_t>(width);
+    std::int64_t boxes = 0;
+    for (const std::uint32_t t : active) {
+        const GridTriangle& triangle = grid[t];
+        const std::int64_t rows = std::min<std::int64_t>(to, triangle.top) -
+                                  std::max<std::int64_t>(from, triangle.bottom) + 1;
+        boxes += std::max<std::int64_t>(rows, 0) * (triangle.right - triangle.left + 1);
+        if (boxes > limit) return BandCharts::summed;
+    }
+    return BandCharts::painted;
+}
+
+// Paints a chart onto a row's texels low..high: a texel of another chart then holds two or
+// more, and both charts share a texel with another.
+void PaintChart(std::uint32_t* charts, std::uint32_t chart, std::int64_t low, std::int64_t high,
+                std::vector<char>& chartBleeds) {
+    for (std::int64_t c = low; c <= high; ++c) {
+        const std::uint32_t held = charts[c];
+        if (held == kNoTexelChart) {
+            charts[c] = chart;
+        } else if (held != chart) {
+            if (held != kManyCharts) chartBleeds[held] = 1;
+            chartBleeds[chart] = 1;
+            charts[c] = kManyCharts;
+        }
+    }
+}
+
 // Whether each texel bleeds: it holds two charts, or a texel within `reach` (in rows and
 // columns) holds another chart. The least and greatest chart around each texel, one pass
 // along the rows and one along the columns; around a texel of one chart both equal it exactly
 // when no other chart lies near (kManyCharts is greater than every chart; no chart counts as
 // the greatest number for the least and as 0 for the greatest). The rows' passes are kept for
-// the 2 x reach + 1 rows in reach only.
+// the 2 x reach + 1 rows in reach only. Every pass is a plain loop over a row, without
+// branches, so that the compiler vectorizes it; only the bleeding texels are then visited.
 void MarkBleeding(const std::vector<std::uint32_t>& charts, int size, int reach,
                   std::vector<std::uint8_t>* bleeds, std::vector<char>& chartBleeds,
                   UvLayoutStats& stats) {
@@ -192,52 +241,76 @@ void MarkBleeding(const std::vector<std::uint32_t>& charts, int size, int reach,
     const std::size_t slots = 2 * r + 1;
     std::vector<std::uint32_t> least(slots * n), greatest(slots * n);
     std::vector<std::uint32_t> down(n), up(n);
+    std::vector<std::uint8_t> flags(n);
+    // Whether a row holds any chart, and the rows in reach of one.
+    std::vector<char> holds(n, 0);
+    for (std::size_t row = 0; row < n; ++row) {
+        const std::uint32_t* own = charts.data() + row * n;
+        holds[row] = !std::all_of(own, own + n, [](std::uint32_t c) { return c == kNoTexelChart; });
+    }
+    const auto greatestOf = [](std::uint32_t chart) { return chart == kNoTexelChart ? 0u : chart; };
     const auto rowPass = [&](std::size_t row) {
-        const std::uint32_t* in = charts.data() + row * n;
-        std::uint32_t* lo = least.data() + (row % slots) * n;
-        std::uint32_t* hi = greatest.data() + (row % slots) * n;
+        const std::uint32_t* __restrict in = charts.data() + row * n;
+        std::uint32_t* __restrict lo = least.data() + (row % slots) * n;
+        std::uint32_t* __restrict hi = greatest.data() + (row % slots) * n;
         for (std::size_t c = 0; c < n; ++c) {
             lo[c] = in[c];
-            hi[c] = in[c] == kNoTexelChart ? 0 : in[c];
+            hi[c] = greatestOf(in[c]);
         }
-        for (std::size_t step = 1; step <= r; ++step) {
+        for (std::size_t step = 1; step <= r && step < n; ++step) {
             for (std::size_t c = 0; c + step < n; ++c) {
-                const std::uint32_t right = in[c + step];
-                lo[c] = std::min(lo[c], right);
-                hi[c] = std::max(hi[c], right == kNoTexelChart ? 0u : right);
+                lo[c] = std::min(lo[c], in[c + step]);
+                hi[c] = std::max(hi[c], greatestOf(in[c + step]));
             }
             for (std::size_t c = step; c < n; ++c) {
-                const std::uint32_t left = in[c - step];
-                lo[c] = std::min(lo[c], left);
-                hi[c] = std::max(hi[c], left == kNoTexelChart ? 0u : left);
+                lo[c] = std::min(lo[c], in[c - step]);
+                hi[c] = std::max(hi[c], greatestOf(in[c - step]));
             }
         }
     };
-    for (std::size_t row = 0; row < std::min(n, r); ++row) rowPass(row);
+    // A row without charts leaves its slot as it is: the folds below pass it by.
+    for (std::size_t row = 0; row < std::min(n, r); ++row) {
+        if (holds[row]) rowPass(row);
+    }
     for (std::size_t row = 0; row < n; ++row) {
-        if (row + r < n) rowPass(row + r);
-        const std::uint32_t* own = charts.data() + row * n;
-        if (std::all_of(own, own + n, [](std::uint32_t c) { return c == kNoTexelChart; })) continue;
+        if (row + r < n && holds[row + r]) rowPass(row + r);
+        if (!holds[row]) continue;
+        const std::uint32_t* __restrict own = charts.data() + row * n;
         const std::size_t from = row >= r ? row - r : 0;
         const std::size_t to = std::min(n - 1, row + r);
-        std::fill(down.begin(), down.end(), kNoTexelChart);
-        std::fill(up.begin(), up.end(), 0);
+        std::uint32_t* __restrict lowest = down.data();
+        std::uint32_t* __restrict highest = up.data();
+        std::fill_n(lowest, n, kNoTexelChart);
+        std::fill_n(highest, n, 0u);
         for (std::size_t k = from; k <= to; ++k) {
-            const std::uint32_t* lo = least.data() + (k % slots) * n;
-            const std::uint32_t* hi = greatest.data() + (k % slots) * n;
+            if (!holds[k]) continue;  // its passes hold no chart
+            const std::uint32_t* __restrict lo = least.data() + (k % slots) * n;
+            const std::uint32_t* __restrict hi = greatest.data() + (k % slots) * n;
             for (std::size_t c = 0; c < n; ++c) {
-                down[c] = std::min(down[c], lo[c]);
-                up[c] = std::max(up[c], hi[c]);
+                lowest[c] = std::min(lowest[c], lo[c]);
+                highest[c] = std::max(highest[c], hi[c]);
             }
         }
+        // The window holds the texel itself, so the least is at most its chart and the
+        // greatest at least.
+        std::uint8_t* __restrict flag = flags.data();
+        std::size_t bleeding = 0;
         for (std::size_t c = 0; c < n; ++c) {
-            // The window holds the texel itself, so the least is at most its chart and the
-            // greatest at least.
-            if (own[c] == kNoTexelChart) continue;
-            if (own[c] != kManyCharts && down[c] == own[c] && up[c] == own[c]) continue;
-            if (bleeds) (*bleeds)[row * n + c] = 1;
-            ++stats.bleedTexels;
-            if (own[c] != kManyCharts) chartBleeds[own[c]] = 1;
+            const bool near =
+                own[c] != kNoTexelChart &&
+                (own[c] == kManyCharts || lowest[c] != own[c] || highest[c] != own[c]);
+            flag[c] = near;
+            bleeding += near;
+        }
+        if (bleeding == 0) continue;
+        stats.bleedTexels += static_cast<std::int64_t>(bleeding);
+        if (bleeds) std::copy_n(flag, n, bleeds->data() + row * n);
+        std::uint32_t marked = kNoTexelChart;
+        for (std::size_t c = 0; c < n; ++c) {
+            if (flag[c] && own[c] != marked) {
+                marked = own[c];
+                if (marked != kManyCharts) chartBleeds[marked] = 1;
+            }
         }
     }
 }
@@ -266,14 +339,16 @@ void SweepPage(PageState& page, int reach, bool keep) {
     }
     std::vector<std::uint8_t> cover;
     if (keep) cover.assign(width * width, 0);
-    std::vector<std::uint32_t> charts(width * width, kNoTexelChart);
+    // With one chart no texel can bleed: its texels' charts are not needed.
+    const bool severalCharts = stats.charts > 1;
+    std::vector<std::uint32_t> charts(severalCharts ? width * width : 0, kNoTexelChart);
     std::vector<char> chartBleeds(static_cast<std::size_t>(stats.charts), 0);
 
     const std::size_t stride = width + 1;
     std::vector<std::int32_t> band(stride * kBandRows);
     std::vector<std::uint32_t> active;
     std::vector<char> overlapping(page.grid.size(), 0);
-    ChartBand chartBand(stride);
+    std::optional<ChartBand> chartBand;  // made for the first band that sums
     for (std::int64_t b = 0; b < bands; ++b) {
         const std::int64_t from = b * kBandRows;
         const std::int64_t to = std::min<std::int64_t>(size, from + kBandRows) - 1;
@@ -286,16 +361,24 @@ void SweepPage(PageState& page, int reach, bool keep) {
         const auto lineOf = [&](std::int64_t row) {
             return band.data() + static_cast<std::size_t>(row - from) * stride;
         };
+        const BandCharts mode =
+            severalCharts ? ChartsOfBand(page.grid, active, from, to, width) : BandCharts::none;
+        if (mode == BandCharts::summed && !chartBand) chartBand.emplace(stride);
         for (const std::uint32_t t : active) {
             const std::uint32_t chart = page.triangles[page.gridTriangle[t]].chart;
-            ForEachSpan(page.grid[t], from, to,
-                        [&](std::int64_t row, std::int64_t low, std::int64_t high) {
-                            std::int32_t* const line = lineOf(row);
-                            ++line[low];
-                            --line[high + 1];
-                            chartBand.Add(static_cast<std::size_t>(row - from), chart, low, high);
-                            return true;
-                        });
+            ForEachSpan(
+                page.grid[t], from, to, [&](std::int64_t row, std::int64_t low, std::int64_t high) {
+                    std::int32_t* const line = lineOf(row);
+                    ++line[low];
+                    --line[high + 1];
+                    if (mode == BandCharts::painted) {
+                        PaintChart(charts.data() + static_cast<std::size_t>(row) * width, chart,
+                                   low, high, chartBleeds);
+                    } else if (mode == BandCharts::summed) {
+                        chartBand->Add(static_cast<std::size_t>(row - from), chart, low, high);
+                    }
+                    return true;
+                });
         }
         // Each value becomes the overlapped texels before its column; the charts of the rows.
         for (std::int64_t row = from; row <= to; ++row) {
@@ -306,33 +389,37 @@ void SweepPage(PageState& page, int reach, bool keep) {
                 SweepRow<false>(lineOf(row), stride, nullptr, stats);
             }
             const auto bandRow = static_cast<std::size_t>(row - from);
-            if (chartBand.Touched(bandRow)) {
-                chartBand.Sweep(bandRow, charts.data() + static_cast<std::size_t>(row) * width,
-                                width);
+            if (mode == BandCharts::summed && chartBand->Touched(bandRow)) {
+                chartBand->Sweep(bandRow, charts.data() + static_cast<std::size_t>(row) * width,
+                                 width);
             }
         }
         // Which triangles own an overlapped texel, and which charts share a texel with another.
         for (const std::uint32_t t : active) {
             const std::uint32_t chart = page.triangles[page.gridTriangle[t]].chart;
             bool owns = overlapping[t] != 0;
-            bool shares = chartBleeds[chart] != 0;
+            // Painted charts have marked those sharing a texel already; then only `owns` is
+            // looked for.
+            const bool known = mode != BandCharts::summed;
+            bool shares = known || chartBleeds[chart] != 0;
             if (owns && shares) continue;
             ForEachSpan(
                 page.grid[t], from, to, [&](std::int64_t row, std::int64_t low, std::int64_t high) {
                     const std::int32_t* const line = lineOf(row);
                     owns = owns || line[high + 1] > line[low];
                     shares = shares ||
-                             chartBand.HoldsMany(static_cast<std::size_t>(row - from), low, high);
+                             chartBand->HoldsMany(static_cast<std::size_t>(row - from), low, high);
                     return !(owns && shares);
                 });
             overlapping[t] = owns;
-            if (shares) chartBleeds[chart] = 1;
+            if (shares && !known) chartBleeds[chart] = 1;
         }
     }
     for (const char flag : overlapping) stats.overlappingTriangles += flag;
 
     std::vector<std::uint8_t> bleeds(keep ? width * width : 0, 0);
-    MarkBleeding(charts, size, reach, keep ? &bleeds : nullptr, chartBleeds, stats);
+    if (severalCharts)
+        MarkBleeding(charts, size, reach, keep ? &bleeds : nullptr, chartBleeds, stats);
     for (const char flag : chartBleeds) stats.bleedingCharts += flag;
 
     if (keep) {

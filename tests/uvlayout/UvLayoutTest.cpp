@@ -311,6 +311,17 @@ TEST(CheckUvLayouts, ExactForCornersOfAnyMagnitude) {
          1024,
          0,
          1024 * 1024},
+        // The same corners read as texels of a 1024 page (each a power of two apart from
+        // the above, exactly): the edge from the first corner to the second runs along the
+        // texel row y = 1 and that to the third along the column x = 0, and every centre above
+        // the one and right of the other is inside, 1023 rows of 1024 (clamping the corners
+        // first made it half the page).
+        {"corners of texels far beyond the page, above its first row",
+         {Written(-1E-05f / 1024, 1.0f / 1024), Written(1E+30f / 1024, -1234566.0f / 1024),
+          Written(0.0009999999f / 1024, 1.289395E+22f / 1024)},
+         1024,
+         0,
+         1023 * 1024},
         {"a far triangle wholly off the page",
          {Written(2.0f, 2.0f), Written(1E+30f, 3.0f), Written(5.0f, 1E+30f)},
          64,
