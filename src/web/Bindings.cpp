@@ -175,6 +175,11 @@ EMSCRIPTEN_KEEPALIVE int quarvel_figures_table(QuarvelPage* page) {
     }
 }
 
+// What "Copy figures" puts on the clipboard, as the reply.
+EMSCRIPTEN_KEEPALIVE void quarvel_uv_figures_to_copy(QuarvelPage* page) {
+    page->reply = page->session.UvPages().FiguresToCopy();
+}
+
 EMSCRIPTEN_KEEPALIVE void quarvel_figures_name(QuarvelPage* page) {
     page->reply = page->session.FiguresFileName();
 }

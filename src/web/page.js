@@ -630,6 +630,17 @@ $("uvLightmap").addEventListener("change", (event) => {
   const lightmap = Math.trunc(Number(event.target.value));
   if (Number.isFinite(lightmap) && lightmap >= 0 && lightmap < uv.pages) uv.draw(lightmap);
 });
+// The page's name and figures, as the windows copy them.
+$("uvCopy").addEventListener("click", () => enqueue(async () => {
+  const reply = await ask("uvCopy");
+  if (reply.text === "") return;
+  try {
+    await navigator.clipboard.writeText(reply.text);
+  } catch (error) {
+    showWarning({text: "Cannot copy the figures: " + error.message, path: ""});
+  }
+}));
+
 // The figures of every page, as quarvel-convert --stats prints them for the tag.
 $("uvDownload").addEventListener("click", () => enqueue(async () => {
   const reply = await ask("figures");

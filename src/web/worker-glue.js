@@ -102,6 +102,10 @@ const workerCommands = {
     }
     return viewOfPage();
   },
+  uvCopy() {
+    _quarvel_uv_figures_to_copy(pageSession);
+    return {text: replyText()};
+  },
   uvClose() {
     _quarvel_uv_close(pageSession);
   },

@@ -360,6 +360,15 @@ test("UV Layout... shows every page with the figures quarvel-convert --stats giv
     await page.keyboard.press("0");
     await page.waitForFunction(() => document.getElementById("uvPage").dataset.zoom === "1");
 
+    // Copy figures: the title, the page's name and the figures shown.
+    await page.context().grantPermissions(["clipboard-read", "clipboard-write"]);
+    await page.click("#uvCopy");
+    await page.waitForFunction(() => document.body.dataset.busy === "false");
+    const copied = await page.evaluate(() => navigator.clipboard.readText());
+    assert.ok(copied.startsWith("UV Layout - hall.scenario_structure_bsp"), copied);
+    assert.ok(copied.includes("Lightmap_2"), copied);
+    assert.ok(copied.includes("Overlap texels: " + expected[2].overlap_texels), copied);
+
     // Download figures: the --stats table of the tag, byte for byte.
     const [download] = await Promise.all([page.waitForEvent("download"),
                                           page.click("#uvDownload")]);
