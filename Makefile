@@ -121,10 +121,10 @@ test-web: web build
 	@$(WEB_ENV) cmake --build $(WEB_DIR) -j $(JOBS) --target quarvel_web_core_check
 	@QUARVEL_BUILD=$(abspath $(BUILD_DIR)) QUARVEL_SITE=$(abspath $(WEB_DIR))/site \
 	  node --test --test-concurrency=1 tests/web/*.test.mjs
-# ---- end of the browser ----
 
 # The page's speed and size against the native converter (bench/README.md, "In the browser").
 .PHONY: bench-web
 bench-web: web build
 	@QUARVEL_BUILD=$(abspath $(BUILD_DIR)) QUARVEL_SITE=$(abspath $(WEB_DIR))/site \
 	  node tests/web/bench.mjs
+# ---- end of the browser ----

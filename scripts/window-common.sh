@@ -4,9 +4,10 @@
 # area with the menu bar above it, and an open menu is one more visible X window.
 #   source scripts/window-common.sh BUILD_DIR       (inside xvfb-run)
 
-# Wine's own 64-bit loader: the `wine` wrapper warns on every start that the 32-bit half is
-# missing.
-wine=$(command -v /usr/lib/wine/wine64 || command -v wine)
+# The Wine loader the build's configuration found (its own 64-bit one where there is one: the
+# `wine` wrapper warns on every start that the 32-bit half is missing).
+wine=$(sed -n 's/^QUARVEL_WINE:[A-Z]*=//p' "$1/CMakeCache.txt" 2>/dev/null)
+[[ -x "$wine" ]] || wine=$(command -v wine64 || command -v wine)
 export WINEARCH=win64 WINEPREFIX="$1/wine-window" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
 mkdir -p "$WINEPREFIX"
 wineserver -p

@@ -23,6 +23,15 @@ std::string Fixed(double value, int digits) {
     return (value < 0 && whole != 0 ? "-" : "") + std::to_string(whole / unit) + "." + decimals;
 }
 
+// Pages are gathered side by side for a tag of real pages, which cost their triangles. A tag of
+// more pages than any level has (a damaged one, claiming a million) costs only their count, and
+// threads then mostly wait on each other's allocations: one gathers them fastest (under Wine,
+// 0.3 s against 2.5 s or more on 15 threads for a million).
+constexpr std::int32_t kThreadedPagesLimit = 4096;
+int GatheringThreads(const LightmapSet& set) {
+    return set.lightmapCount <= kThreadedPagesLimit ? DefaultThreadCount() : 1;
+}
+
 std::string Count(std::int64_t value) {
     return std::to_string(value);
 }
@@ -88,7 +97,7 @@ void UvPageModel::Open(const LoadedTag& tag, const std::string& path) {
     tag_ = &tag;
     title_ = UvLayoutTitle(path);
     try {
-        source_.emplace(tag.image, tag.set, DefaultThreadCount());
+        source_.emplace(tag.image, tag.set, GatheringThreads(tag.set));
     } catch (const std::exception& error) {
         text_ = "Cannot check the UV layouts of this tag: " + FailureReason(error);
         return;

@@ -95,6 +95,54 @@ EMSCRIPTEN_KEEPALIVE int quarvel_uv_choose(QuarvelPage* page, int lightmap) {
     return page->session.UvPages().CurrentPage();
 }
 
+// Shows or hides a layer of the picture (0 fill, 1 overlap, 2 bleed, 3 density); returns the
+// four as bits in that order, density standing in place of the fill.
+EMSCRIPTEN_KEEPALIVE int quarvel_uv_layer(QuarvelPage* page, int layer, int shown) {
+    using quarvel::UvLayer;
+    constexpr UvLayer kLayers[] = {UvLayer::fill, UvLayer::overlap, UvLayer::bleed,
+                                   UvLayer::density};
+    if (layer >= 0 && layer < 4) page->session.ShowUvLayer(kLayers[layer], shown != 0);
+    int bits = 0;
+    for (int n = 0; n < 4; ++n) {
+        if (page->session.UvPages().Shows(kLayers[n])) bits |= 1 << n;
+    }
+    return bits;
+}
+
+// The pointer and the wheel over the picture area, and drags across it, in fractions of its
+// side from the top left, as the windows hand them on.
+EMSCRIPTEN_KEEPALIVE void quarvel_uv_point(QuarvelPage* page, double across, double down) {
+    page->session.UvPages().PointAt(across, down);
+}
+
+EMSCRIPTEN_KEEPALIVE void quarvel_uv_pointer_left(QuarvelPage* page) {
+    page->session.UvPages().PointerLeft();
+}
+
+EMSCRIPTEN_KEEPALIVE void quarvel_uv_zoom(QuarvelPage* page, double across, double down,
+                                          int notches) {
+    page->session.UvPages().ZoomAt(across, down, notches);
+}
+
+EMSCRIPTEN_KEEPALIVE void quarvel_uv_pan(QuarvelPage* page, double across, double down) {
+    page->session.UvPages().PanBy(across, down);
+}
+
+EMSCRIPTEN_KEEPALIVE void quarvel_uv_whole_page(QuarvelPage* page) {
+    page->session.UvPages().ShowWholePage();
+}
+
+// The part of the page in view, "left bottom side", and what lies under the pointer.
+EMSCRIPTEN_KEEPALIVE void quarvel_uv_view(QuarvelPage* page) {
+    const quarvel::UvShownPart& part = page->session.UvPages().Shown();
+    page->reply = std::to_string(part.left) + " " + std::to_string(part.bottom) + " " +
+                  std::to_string(part.side) + " " + page->session.UvPages().PointerText();
+}
+
+EMSCRIPTEN_KEEPALIVE double quarvel_uv_picture_version(QuarvelPage* page) {
+    return static_cast<double>(page->session.UvPages().PictureVersion());
+}
+
 EMSCRIPTEN_KEEPALIVE void quarvel_uv_close(QuarvelPage* page) {
     page->session.CloseUvLayout();
 }
@@ -125,6 +173,11 @@ EMSCRIPTEN_KEEPALIVE int quarvel_figures_table(QuarvelPage* page) {
         page->reply = quarvel::FailureReason(error);
         return 0;
     }
+}
+
+// What "Copy figures" puts on the clipboard, as the reply.
+EMSCRIPTEN_KEEPALIVE void quarvel_uv_figures_to_copy(QuarvelPage* page) {
+    page->reply = page->session.UvPages().FiguresToCopy();
 }
 
 EMSCRIPTEN_KEEPALIVE void quarvel_figures_name(QuarvelPage* page) {

@@ -44,6 +44,10 @@ void WebSession::ChooseUvPage(std::int32_t lightmap) {
     commands_.UvPages().ChoosePage(lightmap);
 }
 
+void WebSession::ShowUvLayer(UvLayer layer, bool shown) {
+    commands_.UvPages().SetShown(layer, shown);
+}
+
 std::string WebSession::Names(std::size_t first, std::size_t count) const {
     std::string text;
     if (!names_) return text;

@@ -45,7 +45,9 @@ public:
     std::string Names(std::size_t first, std::size_t count) const;
     // What the UV layout view shows; it chooses its pages here.
     const UvPageModel& UvPages() const { return commands_.UvPages(); }
+    UvPageModel& UvPages() { return commands_.UvPages(); }
     void ChooseUvPage(std::int32_t lightmap);
+    void ShowUvLayer(UvLayer layer, bool shown);
     // Every page's figures of the tag the view shows, as quarvel-convert --stats prints them
     // at its default size; std::logic_error when the view is closed.
     std::string FiguresTable() const;

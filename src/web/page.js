@@ -475,7 +475,8 @@ document.addEventListener("keydown", (event) => {
 
 const uv = {
   pages: 0,
-  shown: -1,
+  shown: -1,    // the page asked for last
+  current: -1,  // the page the view shows
 
   // The view opens, or follows another tag: the page it shows is asked for.
   show(view) {
@@ -490,26 +491,77 @@ const uv = {
     this.draw(-1);
     chooser.focus();
   },
-  async draw(lightmap) {
+  // Shows page `lightmap` (-1: the one the view shows), after toggling a layer when given.
+  async draw(lightmap, toggle = {layer: -1, shown: false}) {
     this.shown = lightmap;
-    const reply = await enqueue(() => ask("page", {lightmap: lightmap}));
+    const reply = await enqueue(() => ask("page", {lightmap: lightmap, layer: toggle.layer,
+                                                   shown: toggle.shown}));
     if (this.shown !== lightmap || !reply) return;
+    for (const box of $("uvLayers").querySelectorAll("input")) {
+      box.checked = (reply.layers & (1 << Number(box.dataset.layer))) !== 0;
+    }
     const canvas = $("uvPage");
     const context = canvas.getContext("2d");
     delete canvas.dataset.lightmap;
+    this.current = reply.lightmap;
     if (reply.lightmap >= 0) $("uvLightmap").value = String(reply.lightmap);
+    this.picture = null;
     if (reply.width === undefined) {
       context.clearRect(0, 0, canvas.width, canvas.height);
       canvas.setAttribute("aria-label", "No page");
     } else {
-      canvas.width = reply.width;
-      canvas.height = reply.height;
-      context.putImageData(
-          new ImageData(new Uint8ClampedArray(reply.pixels), reply.width, reply.height), 0, 0);
+      this.keepPicture(reply);
       canvas.setAttribute("aria-label", "Lightmap_" + reply.lightmap + " laid out on its page");
       canvas.dataset.lightmap = String(reply.lightmap);
     }
+    this.shownPart = reply.shown;
+    $("uvPointer").textContent = reply.pointer;
+    this.render();
     this.figures(reply.text);
+  },
+  keepPicture(reply) {
+    this.picture = document.createElement("canvas");
+    this.picture.width = reply.width;
+    this.picture.height = reply.height;
+    this.picture.getContext("2d").putImageData(
+        new ImageData(new Uint8ClampedArray(reply.pixels), reply.width, reply.height), 0, 0);
+  },
+  // The part of the page in view, as the windows draw it: (left, bottom) in page coordinates,
+  // v up, `side` of the page wide and high.
+  render() {
+    const canvas = $("uvPage");
+    if (!this.picture) return;
+    canvas.width = this.picture.width;
+    canvas.height = this.picture.height;
+    const part = this.shownPart;
+    const context = canvas.getContext("2d");
+    context.imageSmoothingEnabled = part.side > 0.5;
+    context.drawImage(this.picture, part.left * this.picture.width,
+                      (1 - part.bottom - part.side) * this.picture.height,
+                      part.side * this.picture.width, part.side * this.picture.height, 0, 0,
+                      canvas.width, canvas.height);
+    canvas.dataset.zoom = String(1 / part.side);
+  },
+  // One gesture at a time goes to the worker; the latest one waiting is sent next.
+  gesture(fields) {
+    if (this.current < 0) return;
+    if (this.gesturing) {
+      this.nextGesture = fields;
+      return;
+    }
+    this.gesturing = true;
+    ask("uvGesture", fields).then((reply) => {
+      if (reply.width !== undefined) this.keepPicture(reply);
+      if (reply.text !== undefined) this.figures(reply.text);
+      this.shownPart = reply.shown;
+      this.render();
+      $("uvPointer").textContent = reply.pointer;
+    }).finally(() => {
+      this.gesturing = false;
+      const next = this.nextGesture;
+      this.nextGesture = null;
+      if (next) this.gesture(next);
+    });
   },
   // The windows' figures text, "Label: value" a line, as a table; any other text (no
   // lightmaps, a page that cannot be drawn) as it stands.
@@ -531,10 +583,64 @@ const uv = {
   },
 };
 
+// The pointer names what lies under it; the wheel zooms at the pointer, a drag pans, a double
+// click shows the whole page; with the keyboard, + and - zoom at the centre, the arrows pan
+// and 0 shows the whole page.
+function pointerAt(event) {
+  const box = $("uvPage").getBoundingClientRect();
+  return {across: (event.clientX - box.left) / box.width, down: (event.clientY - box.top) / box.height};
+}
+let dragFrom = null;
+$("uvPage").addEventListener("mousedown", (event) => dragFrom = pointerAt(event));
+document.addEventListener("mouseup", () => dragFrom = null);
+$("uvPage").addEventListener("mousemove", (event) => {
+  const at = pointerAt(event);
+  if (dragFrom && event.buttons === 1) {
+    uv.gesture({kind: "pan", across: at.across - dragFrom.across, down: at.down - dragFrom.down});
+    dragFrom = at;
+  } else {
+    uv.gesture(Object.assign({kind: "point"}, at));
+  }
+});
+$("uvPage").addEventListener("mouseleave", () => uv.gesture({kind: "leave"}));
+$("uvPage").addEventListener("wheel", (event) => {
+  event.preventDefault();
+  uv.gesture(Object.assign({kind: "zoom", notches: event.deltaY < 0 ? 1 : -1}, pointerAt(event)));
+});
+$("uvPage").addEventListener("dblclick", () => uv.gesture({kind: "whole"}));
+$("uvPage").addEventListener("keydown", (event) => {
+  const pans = {ArrowLeft: [0.1, 0], ArrowRight: [-0.1, 0], ArrowUp: [0, 0.1], ArrowDown: [0, -0.1]};
+  if (event.key === "+" || event.key === "=" || event.key === "-") {
+    uv.gesture({kind: "zoom", across: 0.5, down: 0.5, notches: event.key === "-" ? -1 : 1});
+  } else if (event.key === "0") {
+    uv.gesture({kind: "whole"});
+  } else if (event.key in pans) {
+    uv.gesture({kind: "pan", across: pans[event.key][0], down: pans[event.key][1]});
+  } else {
+    return;
+  }
+  event.preventDefault();
+});
+
+$("uvLayers").addEventListener("change", (event) => {
+  const box = event.target;
+  uv.draw(uv.current, {layer: Number(box.dataset.layer), shown: box.checked});
+});
 $("uvLightmap").addEventListener("change", (event) => {
   const lightmap = Math.trunc(Number(event.target.value));
   if (Number.isFinite(lightmap) && lightmap >= 0 && lightmap < uv.pages) uv.draw(lightmap);
 });
+// The page's name and figures, as the windows copy them.
+$("uvCopy").addEventListener("click", () => enqueue(async () => {
+  const reply = await ask("uvCopy");
+  if (reply.text === "") return;
+  try {
+    await navigator.clipboard.writeText(reply.text);
+  } catch (error) {
+    showWarning({text: "Cannot copy the figures: " + error.message, path: ""});
+  }
+}));
+
 // The figures of every page, as quarvel-convert --stats prints them for the tag.
 $("uvDownload").addEventListener("click", () => enqueue(async () => {
   const reply = await ask("figures");

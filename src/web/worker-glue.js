@@ -36,6 +36,14 @@ function withString(text, use) {
   }
 }
 
+// The part of the UV page in view and what lies under the pointer.
+function viewOfPage() {
+  _quarvel_uv_view(pageSession);
+  const words = replyText().split(" ");
+  return {shown: {left: Number(words[0]), bottom: Number(words[1]), side: Number(words[2])},
+          pointer: words.slice(3).join(" ")};
+}
+
 const workerCommands = {
   open(message) {
     const name = folderName(message.name);
@@ -64,15 +72,39 @@ const workerCommands = {
   },
   // A page of the UV view (the one it shows when `lightmap` is -1), with its figures.
   page(message) {
+    // A layer toggled first, when asked (-1: none), then the page with the layers it shows.
+    const layers = _quarvel_uv_layer(pageSession, message.layer ?? -1, message.shown ? 1 : 0);
     const shown = _quarvel_uv_choose(pageSession, message.lightmap);
     const text = replyText();
+    const answer = Object.assign({lightmap: shown, text: text, layers: layers}, viewOfPage());
     const width = _quarvel_uv_width(pageSession);
     const height = _quarvel_uv_height(pageSession);
-    if (width === 0) return {lightmap: shown, text: text};
+    if (width === 0) return answer;
     const start = _quarvel_uv_pixels(pageSession);
     const pixels = HEAPU8.slice(start, start + width * height * 4);
-    return {lightmap: shown, text: text, width: width, height: height, pixels: pixels.buffer,
-            transfer: [pixels.buffer]};
+    return Object.assign(answer, {width: width, height: height, pixels: pixels.buffer,
+                                  transfer: [pixels.buffer]});
+  },
+  // A gesture over the picture: the part in view and the pointer's text, and the picture when
+  // it was drawn again (a chart under the pointer is drawn brighter).
+  uvGesture(message) {
+    const before = _quarvel_uv_picture_version(pageSession);
+    // (No destructuring here: the module's build step minifies this script and loses it.)
+    const across = message.across;
+    const down = message.down;
+    if (message.kind === "point") _quarvel_uv_point(pageSession, across, down);
+    if (message.kind === "leave") _quarvel_uv_pointer_left(pageSession);
+    if (message.kind === "zoom") _quarvel_uv_zoom(pageSession, across, down, message.notches);
+    if (message.kind === "pan") _quarvel_uv_pan(pageSession, across, down);
+    if (message.kind === "whole") _quarvel_uv_whole_page(pageSession);
+    if (_quarvel_uv_picture_version(pageSession) !== before) {
+      return workerCommands.page({lightmap: -1});
+    }
+    return viewOfPage();
+  },
+  uvCopy() {
+    _quarvel_uv_figures_to_copy(pageSession);
+    return {text: replyText()};
   },
   uvClose() {
     _quarvel_uv_close(pageSession);

@@ -449,11 +449,12 @@ void UvLayoutWindow::PaintPicture() {
         info.bmiHeader.biBitCount = 32;
         info.bmiHeader.biCompression = BI_RGB;
         const RECT target = FitInside(PictureArea(), picture.width, picture.height);
-        // The shown part in the picture's pixels; a top-down picture counts rows from the top.
+        // The shown part in the picture's pixels. StretchDIBits counts a source rectangle's
+        // rows from the bottom of the picture even when its rows are stored from the top, so the
+        // row given is that of the part's bottom edge, which is the page's v = bottom.
         const UvShownPart& shown = pages_->Shown();
         const int sourceLeft = static_cast<int>(std::lround(shown.left * picture.width));
-        const int sourceTop =
-            static_cast<int>(std::lround((1 - shown.bottom - shown.side) * picture.height));
+        const int sourceTop = static_cast<int>(std::lround(shown.bottom * picture.height));
         const int sourceSide =
             std::max(1, static_cast<int>(std::lround(shown.side * picture.width)));
         SetStretchBltMode(dc, pages_->Zoom() < 2 ? HALFTONE : COLORONCOLOR);

@@ -13,8 +13,11 @@ TEST(WideText, ValidTextRoundTripsAndEveryBrokenByteBecomesOneReplacement) {
     } cases[] = {
         {"", L"", true},
         {"hall", L"hall", true},
+        {"C:\\Users\\me\\hall.scenario_structure_bsp",
+         L"C:\\Users\\me\\hall.scenario_structure_bsp", true},
         {"\u00DCn\u00EFc\u00F8d\u00E9 \u6728", L"\u00DCn\u00EFc\u00F8d\u00E9 \u6728", true},
-        {"\U0001F600", {wchar_t(0xD83D), wchar_t(0xDE00)}, true},
+        {"\U0001F600", {wchar_t(0xD83D), wchar_t(0xDE00)}, true},  // a surrogate pair in UTF-16
+        {"\U0001F5FA map", {wchar_t(0xD83D), wchar_t(0xDDFA), L' ', L'm', L'a', L'p'}, true},
         {"a\xFF"
          "b",
          L"a\uFFFDb", false},

@@ -326,6 +326,49 @@ test("UV Layout... shows every page with the figures quarvel-convert --stats giv
       });
       assert.ok(painted > 0, "Lightmap_" + lightmap + " is drawn");
     }
+    // The overlap layer off and on again, by keyboard: the last page's overlap is red.
+    const red = () => page.$eval("#uvPage", (canvas) => {
+      const pixels = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+      let count = 0;
+      for (let i = 0; i < pixels.length; i += 4) {
+        if (pixels[i] > 180 && pixels[i + 1] < 90 && pixels[i + 2] < 90) count++;
+      }
+      return count;
+    });
+    const before = await red();
+    assert.ok(before > 0, "the overlap shows");
+    assert.equal(await page.isChecked("#uvLayers [data-layer='1']"), true);
+    await page.focus("#uvLayers [data-layer='1']");
+    await page.keyboard.press("Space");
+    await page.waitForFunction(() => document.body.dataset.busy === "false");
+    assert.equal(await red(), 0, "the overlap layer hidden");
+    await page.keyboard.press("Space");
+    await page.waitForFunction(() => document.body.dataset.busy === "false");
+    assert.equal(await red(), before);
+
+    // The pointer names the material under it; the wheel zooms in at it, 0 shows the whole.
+    const box = await page.$eval("#uvPage", (c) => {
+      const r = c.getBoundingClientRect();
+      return {x: r.left, y: r.top, side: r.width};
+    });
+    await page.mouse.move(box.x + box.side * 0.2, box.y + box.side * 0.2);
+    await page.waitForFunction(() => document.getElementById("uvPointer").textContent !== "");
+    assert.match(await page.textContent("#uvPointer"), /^\d+_\w+ \(chart \d+\)/);
+    await page.mouse.wheel(0, -100);
+    await page.waitForFunction(() => Number(document.getElementById("uvPage").dataset.zoom) > 1);
+    await page.focus("#uvPage");
+    await page.keyboard.press("0");
+    await page.waitForFunction(() => document.getElementById("uvPage").dataset.zoom === "1");
+
+    // Copy figures: the title, the page's name and the figures shown.
+    await page.context().grantPermissions(["clipboard-read", "clipboard-write"]);
+    await page.click("#uvCopy");
+    await page.waitForFunction(() => document.body.dataset.busy === "false");
+    const copied = await page.evaluate(() => navigator.clipboard.readText());
+    assert.ok(copied.startsWith("UV Layout - hall.scenario_structure_bsp"), copied);
+    assert.ok(copied.includes("Lightmap_2"), copied);
+    assert.ok(copied.includes("Overlap texels: " + expected[2].overlap_texels), copied);
+
     // Download figures: the --stats table of the tag, byte for byte.
     const [download] = await Promise.all([page.waitForEvent("download"),
                                           page.click("#uvDownload")]);

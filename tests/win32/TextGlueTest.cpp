@@ -1,6 +1,6 @@
 // The Win32-only glue of quarvel.exe that needs no display, run under Wine: texts across the
-// UTF-16 boundary, the dialogs' filter strings and the UV picture's pixels.
-// The other Windows headers need windows.h before them.
+// UTF-16 boundary (the conversion itself is tested with the platform room), the dialogs' filter
+// strings and the UV picture's pixels. The other Windows headers need windows.h before them.
 // clang-format off
 #include <windows.h>
 // clang-format on
@@ -18,35 +18,6 @@ namespace quarvel {
 namespace {
 
 using namespace std::string_literals;
-
-TEST(WideText, RoundTripsEveryKindOfLetter) {
-    const std::string texts[] = {
-        "",
-        "levels\\hall\\hall.scenario_structure_bsp",
-        "C:\\Users\\\xC3\x9Cn\xC3\xAF\x63\xC3\xB8\x64\xC3\xA9\\hall.obj",  // Ünïcødé
-        "\xE5\x9C\xB0\xE5\x9B\xB3",                                        // two CJK letters
-        "\xF0\x9F\x97\xBA map",  // a letter outside the BMP: a surrogate pair in UTF-16
-    };
-    for (const std::string& text : texts) {
-        EXPECT_EQ(Narrow(Widen(text)), text) << text;
-    }
-}
-
-TEST(WideText, GivesTheUtf16CodeUnits) {
-    EXPECT_EQ(Widen("\xC3\x9C"), L"\u00DC");
-    EXPECT_EQ(Widen("\xF0\x9F\x97\xBA"), L"\xD83D\xDDFA");
-    EXPECT_EQ(Narrow(L"\u00FC"), "\xC3\xBC");
-}
-
-TEST(WideText, ReplacesBrokenSequencesAndKeepsTheRest) {
-    EXPECT_EQ(Widen("a\xFF"
-                    "b"),
-              L"a\uFFFDb");
-    EXPECT_EQ(Narrow(L"a\xD800"
-                     L"b"),
-              "a\xEF\xBF\xBD"
-              "b");
-}
 
 TEST(FilterText, PairsEndInNulAndTheListInTwo) {
     struct Case {
