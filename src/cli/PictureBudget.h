@@ -11,10 +11,12 @@ namespace quarvel::cli {
 inline constexpr std::uint64_t kMaxPicturesBytes = std::uint64_t{1} << 30;
 
 // The least `pages` pictures of size x size take: an empty page (its frame alone) is the
-// smallest picture, and the encoder packs it into about one byte for every 46 to 52 texels
-// (1.3 MB at 8192, 23 KB at 1024) plus the file's own structure; drawn pages only take more.
+// smallest picture, and the encoder packs it (a byte a texel, its few colours in a palette)
+// into about one byte for every 110 to 130 texels (9.5 KB at 1024, 32 KB at 2048), at most 159
+// however large (a row of one colour packs into a run of 258 bytes per 13 bits) plus the file's
+// own structure; drawn pages only take more.
 inline std::uint64_t LeastPicturesBytes(std::int64_t pages, int size) {
-    constexpr std::uint64_t kTexelsPerByte = 56;
+    constexpr std::uint64_t kTexelsPerByte = 176;
     constexpr std::uint64_t kFileStructureBytes = 64;
     const auto texels = static_cast<std::uint64_t>(size) * static_cast<std::uint64_t>(size);
     return static_cast<std::uint64_t>(pages) * (texels / kTexelsPerByte + kFileStructureBytes);

@@ -44,10 +44,10 @@ CheckedPages CheckPages(const UvLayoutSource& source, const std::optional<std::s
     CheckedPages pages{std::vector<UvLayoutStats>(count),
                        std::vector<std::string>(overlaps ? count : 0)};
     const int workers = UvPageWorkers(options.size, count, threads);
-    // A page's picture and its PNG are also made in bands of rows on every thread, so that
-    // the largest page does not keep the others waiting alone; the bands share the page's
-    // buffers, so the memory stays that of the pages at once.
-    const int bandThreads = threads;
+    // A page's picture and its PNG are also made in bands of rows, on the threads the pages
+    // leave idle: with as many pages as threads each page's stages stay on its own worker,
+    // as every thread started for a stage costs more than its share of the bands there.
+    const int bandThreads = std::max(1, threads / std::max(workers, 1));
     ForEachIndex(count, workers, [&](std::size_t n) {
         const auto lightmap = static_cast<std::int32_t>(n);
         const CheckedUvPage page = CheckUvPage(source, lightmap, options);

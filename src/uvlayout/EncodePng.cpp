@@ -57,14 +57,24 @@ void PutChunk(std::string& out, const char* type, const unsigned char* data, std
                                   static_cast<int>(size + 4)));
 }
 
-// One row's pixels of `kChannels` bytes, each less the pixel above when there is one.
-template <std::size_t kChannels>
+// The pixels to compress: `channels` bytes each, `stride` apart in `data`, row after row.
+struct PngPixels {
+    const std::uint8_t* data = nullptr;
+    std::size_t width = 0;
+    int height = 0;
+    int channels = 4;
+    std::size_t stride = 4;
+};
+
+// One row's pixels of `kChannels` bytes, `kStride` apart, each less the pixel above when there
+// is one.
+template <std::size_t kChannels, std::size_t kStride>
 void FilterRow(const std::uint8_t* in, const std::uint8_t* above, std::size_t width,
                unsigned char* out) {
     for (std::size_t x = 0; x < width; ++x) {
         for (std::size_t k = 0; k < kChannels; ++k) {
-            out[x * kChannels + k] =
-                static_cast<unsigned char>(in[4 * x + k] - (above ? above[4 * x + k] : 0));
+            out[x * kChannels + k] = static_cast<unsigned char>(
+                in[kStride * x + k] - (above ? above[kStride * x + k] : 0));
         }
     }
 }
@@ -72,23 +82,59 @@ void FilterRow(const std::uint8_t* in, const std::uint8_t* above, std::size_t wi
 // Each row after the first as its difference from the row above ("Up"), the first as is: a
 // page of flat colours turns into long runs of zeros, which deflate compresses quickly. Rows
 // `first` to `last` (excluded) into their place in `rows`.
-void FilterRows(const RgbaImage& picture, int channels, int first, int last,
-                std::vector<unsigned char>& rows) {
-    const auto width = static_cast<std::size_t>(picture.width);
-    const auto rowBytes = width * static_cast<std::size_t>(channels);
+void FilterRows(const PngPixels& pixels, int first, int last, std::vector<unsigned char>& rows) {
+    const std::size_t rowBytes = pixels.width * static_cast<std::size_t>(pixels.channels);
     const auto pixelsOf = [&](int y) {
-        return picture.pixels.data() + static_cast<std::size_t>(y) * width * 4;
+        return pixels.data + static_cast<std::size_t>(y) * pixels.width * pixels.stride;
     };
     for (int y = first; y < last; ++y) {
         unsigned char* out = rows.data() + (rowBytes + 1) * static_cast<std::size_t>(y);
         const std::uint8_t* above = y == 0 ? nullptr : pixelsOf(y - 1);
         *out++ = y == 0 ? 0 : 2;
-        if (channels == 3) {
-            FilterRow<3>(pixelsOf(y), above, width, out);
+        if (pixels.channels == 1) {
+            FilterRow<1, 1>(pixelsOf(y), above, pixels.width, out);
+        } else if (pixels.channels == 3) {
+            FilterRow<3, 4>(pixelsOf(y), above, pixels.width, out);
         } else {
-            FilterRow<4>(pixelsOf(y), above, width, out);
+            FilterRow<4, 4>(pixelsOf(y), above, pixels.width, out);
         }
     }
+}
+
+// A picture of at most 256 colours as one byte a pixel, the colour's place in `colours` (RGBA
+// as four bytes in memory order), in the order they are first met. False, with the two left
+// unfinished, when there are more.
+bool Indexed(const RgbaImage& picture, std::vector<std::uint32_t>& colours,
+             std::vector<std::uint8_t>& indexes) {
+    // An open table of twice the most colours there may be, by a hash of the colour.
+    constexpr std::size_t kSlots = 512;
+    std::array<std::uint32_t, kSlots> slotColour{};
+    std::array<std::int16_t, kSlots> slotIndex{};
+    slotIndex.fill(-1);
+    const std::size_t count = picture.pixels.size() / 4;
+    indexes.resize(count);
+    std::uint32_t last = 0;
+    std::uint8_t lastIndex = 0;
+    bool any = false;
+    for (std::size_t n = 0; n < count; ++n) {
+        std::uint32_t colour;
+        std::memcpy(&colour, picture.pixels.data() + 4 * n, 4);
+        if (!any || colour != last) {
+            std::size_t slot = (colour * 0x9E3779B1u) >> 23;
+            while (slotIndex[slot] >= 0 && slotColour[slot] != colour) slot = (slot + 1) % kSlots;
+            if (slotIndex[slot] < 0) {
+                if (colours.size() == 256) return false;
+                slotColour[slot] = colour;
+                slotIndex[slot] = static_cast<std::int16_t>(colours.size());
+                colours.push_back(colour);
+            }
+            last = colour;
+            lastIndex = static_cast<std::uint8_t>(slotIndex[slot]);
+            any = true;
+        }
+        indexes[n] = lastIndex;
+    }
+    return true;
 }
 
 // Writes bits from the least significant end, as deflate packs them.
@@ -243,9 +289,8 @@ std::uint32_t CombineAdler32(std::uint32_t first, std::uint32_t second, std::siz
 constexpr int kPngBandRows = 64;
 
 // The zlib stream of the picture's rows, filtered and packed by runs in bands of rows.
-std::string PackRuns(const RgbaImage& picture, int channels, int threads) {
-    const std::size_t rowBytes =
-        static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(channels) + 1;
+std::string PackRuns(const PngPixels& picture, int threads) {
+    const std::size_t rowBytes = picture.width * static_cast<std::size_t>(picture.channels) + 1;
     std::vector<unsigned char> rows(rowBytes * static_cast<std::size_t>(picture.height));
     const auto bands = static_cast<std::size_t>((picture.height + kPngBandRows - 1) / kPngBandRows);
     std::vector<std::string> packed(bands);
@@ -255,7 +300,7 @@ std::string PackRuns(const RgbaImage& picture, int channels, int threads) {
             std::min<std::size_t>(band * kPngBandRows, static_cast<std::size_t>(picture.height)));
     };
     ForEachIndex(bands, threads, [&](std::size_t band) {
-        FilterRows(picture, channels, firstRow(band), firstRow(band + 1), rows);
+        FilterRows(picture, firstRow(band), firstRow(band + 1), rows);
     });
     // Each band's runs may reach back into the band before, filtered by then.
     ForEachIndex(bands, threads, [&](std::size_t band) {
@@ -285,16 +330,28 @@ std::string EncodePng(const RgbaImage& picture, int level, int threads) {
     if (picture.width <= 0 || picture.height <= 0 || picture.pixels.size() != expected) {
         throw std::invalid_argument("the picture's size does not match its pixels");
     }
-    // Without the alpha channel when every pixel is opaque: a quarter less to compress.
-    const int channels = Opaque(picture) ? 3 : 4;
+    // One byte a pixel and a palette when there are few colours (the check's pictures have a
+    // few dozen), else without the alpha channel when every pixel is opaque: less to compress.
+    std::vector<std::uint32_t> colours;
+    std::vector<std::uint8_t> indexes;
+    PngPixels pixels{picture.pixels.data(), static_cast<std::size_t>(picture.width),
+                     picture.height};
+    const bool indexed = Indexed(picture, colours, indexes);
+    if (indexed) {
+        pixels.data = indexes.data();
+        pixels.channels = 1;
+        pixels.stride = 1;
+    } else {
+        pixels.channels = Opaque(picture) ? 3 : 4;
+    }
     std::string stream;
     if (level == kPngRuns) {
-        stream = PackRuns(picture, channels, threads);
+        stream = PackRuns(pixels, threads);
     } else {
         std::vector<unsigned char> rows(
-            (static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(channels) + 1) *
+            (pixels.width * static_cast<std::size_t>(pixels.channels) + 1) *
             static_cast<std::size_t>(picture.height));
-        FilterRows(picture, channels, 0, picture.height, rows);
+        FilterRows(pixels, 0, picture.height, rows);
         if (rows.size() > static_cast<std::size_t>(INT32_MAX)) {
             throw std::runtime_error("the picture is too large for the PNG encoder");
         }
@@ -316,9 +373,22 @@ std::string EncodePng(const RgbaImage& picture, int level, int threads) {
     };
     put(0, static_cast<std::uint32_t>(picture.width));
     put(4, static_cast<std::uint32_t>(picture.height));
-    header[8] = 8;                      // bits per channel
-    header[9] = channels == 3 ? 2 : 6;  // RGB or RGBA
+    header[8] = 8;                                           // bits per channel or index
+    header[9] = indexed ? 3 : pixels.channels == 3 ? 2 : 6;  // palette, RGB or RGBA
     PutChunk(png, "IHDR", header, sizeof header);
+    if (indexed) {
+        std::vector<unsigned char> palette, alphas;
+        for (const std::uint32_t colour : colours) {
+            unsigned char rgba[4];
+            std::memcpy(rgba, &colour, 4);
+            palette.insert(palette.end(), rgba, rgba + 3);
+            alphas.push_back(rgba[3]);
+        }
+        PutChunk(png, "PLTE", palette.data(), palette.size());
+        // The alphas up to the last one that is not opaque; none at all when every one is.
+        while (!alphas.empty() && alphas.back() == 255) alphas.pop_back();
+        if (!alphas.empty()) PutChunk(png, "tRNS", alphas.data(), alphas.size());
+    }
     PutChunk(png, "IDAT", reinterpret_cast<const unsigned char*>(stream.data()), stream.size());
     PutChunk(png, "IEND", nullptr, 0);
     return png;

@@ -942,12 +942,21 @@ TEST(EncodePng, RefusesPixelsThatDoNotMatchTheSize) {
 }
 
 // The runs packer packs bands of 64 rows, side by side: a picture of several bands, with runs
-// of one byte and of one pixel across the bands' borders, with and without alpha, decodes to
-// its pixels, carries the Adler-32 of the bytes it inflates to and is the same file on one
-// thread or several.
+// of one byte and of one pixel across the bands' borders, with and without alpha, of more than
+// 256 colours (RGB or RGBA) or of fewer (a palette, transparent or not), decodes to its
+// pixels, carries the Adler-32 of the bytes it inflates to and is the same file on one thread
+// or several.
 TEST(EncodePng, PacksBandsOfRowsIntoOneStream) {
-    for (const bool opaque : {true, false}) {
-        SCOPED_TRACE(opaque);
+    struct Case {
+        bool opaque;
+        bool manyColours;
+        int colourType;
+        std::size_t bytesPerPixel;
+    };
+    for (const Case& c : {Case{true, true, 2, 3}, Case{false, true, 6, 4}, Case{true, false, 3, 1},
+                          Case{false, false, 3, 1}}) {
+        SCOPED_TRACE(::testing::Message() << c.opaque << c.manyColours);
+        const bool opaque = c.opaque;
         RgbaImage image;
         image.width = 37;
         image.height = 3 * 64 + 5;
@@ -960,7 +969,7 @@ TEST(EncodePng, PacksBandsOfRowsIntoOneStream) {
                 const bool stripe = y % 50 > 40 && (x / 3) % 2 == 0;
                 p[0] = stripe ? 200 : 30;
                 p[1] = static_cast<std::uint8_t>((x * y) % 97 == 0 ? 255 : 60);
-                p[2] = static_cast<std::uint8_t>(y / 64 * 40);
+                p[2] = static_cast<std::uint8_t>(c.manyColours ? y : y / 64 * 40);
                 p[3] = opaque || x != y ? 255 : 128;
             }
         }
@@ -969,8 +978,10 @@ TEST(EncodePng, PacksBandsOfRowsIntoOneStream) {
         EXPECT_EQ(testing::DecodePng(png).pixels, image.pixels);
         const std::string stream = testing::ZlibStream(png);
         const std::string bytes = testing::Inflate(stream);
-        const std::size_t channels = opaque ? 3 : 4;
-        ASSERT_EQ(bytes.size(), (image.width * channels + 1) * image.height);
+        ASSERT_GT(png.size(), 25u);
+        EXPECT_EQ(static_cast<int>(png[25]), c.colourType);  // IHDR's colour type
+        EXPECT_EQ(png.find("tRNS") != std::string::npos, c.colourType == 3 && !opaque);
+        ASSERT_EQ(bytes.size(), (image.width * c.bytesPerPixel + 1) * image.height);
         std::uint32_t a = 1, b = 0;
         for (const char c : bytes) {
             a = (a + static_cast<unsigned char>(c)) % 65521;
