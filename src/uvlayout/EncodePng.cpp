@@ -112,6 +112,7 @@ bool Indexed(const RgbaImage& picture, std::vector<std::uint32_t>& colours,
     std::array<std::int16_t, kSlots> slotIndex{};
     slotIndex.fill(-1);
     const std::size_t count = picture.pixels.size() / 4;
+    const auto width = static_cast<std::size_t>(picture.width);
     indexes.resize(count);
     std::uint32_t last = 0;
     std::uint8_t lastIndex = 0;
@@ -119,7 +120,14 @@ bool Indexed(const RgbaImage& picture, std::vector<std::uint32_t>& colours,
     for (std::size_t n = 0; n < count; ++n) {
         std::uint32_t colour;
         std::memcpy(&colour, picture.pixels.data() + 4 * n, 4);
-        if (!any || colour != last) {
+        if (any && colour == last) {
+            // The same as the pixel before.
+        } else if (n >= width &&
+                   std::memcmp(&colour, picture.pixels.data() + 4 * (n - width), 4) == 0) {
+            // The same as the pixel above, met at a colour's edge more often than not.
+            last = colour;
+            lastIndex = indexes[n - width];
+        } else {
             std::size_t slot = (colour * 0x9E3779B1u) >> 23;
             while (slotIndex[slot] >= 0 && slotColour[slot] != colour) slot = (slot + 1) % kSlots;
             if (slotIndex[slot] < 0) {
