@@ -13,8 +13,6 @@
 #include "errors/Errors.h"
 #include "export/ObjText.h"
 #include "loader/LoadedTag.h"
-#include "loader/TagLayout.h"
-#include "readers/Readers.h"
 #include "uvlayout/UvLayout.h"
 
 namespace quarvel::fuzz {
@@ -159,21 +157,6 @@ bool InThreadedSample(const std::uint8_t* data, std::size_t size) {
     return hash % kThreadedSampleEvery == 0;
 }
 
-// Tags that claim millions of lightmaps, elements or materials beyond their end load
-// correctly but slowly under the fuzzer's instrumentation; the hostile-count tests cover them,
-// and the fuzzer spends its time elsewhere.
-constexpr std::uint32_t kMostLightmapsFuzzed = 20000;
-constexpr std::uint32_t kMostElementsFuzzed = 200000;
-constexpr std::int32_t kMostMaterialsFuzzed = 20000;
-
-bool ClaimsHugeCounts(const TagImage& image) {
-    if (ReadUInt32BE(image, 324) > kMostLightmapsFuzzed ||
-        ReadUInt32BE(image, 228) > kMostElementsFuzzed) {
-        return true;
-    }
-    return WalkTagLayout(image).totalMaterialCount > kMostMaterialsFuzzed;
-}
-
 // The lines of the text that start with `kind` and a space, counted on their own so that the
 // UV check's counts can be held against the OBJ's.
 QUARVEL_UNCHECKED_SCAN std::int64_t LinesOfKind(std::string_view text, char kind) {
@@ -263,20 +246,16 @@ void CheckUvFigures(const LoadedTag& tag, std::string_view text) {
 
 }  // namespace
 
-void CheckPipeline(const std::uint8_t* data, std::size_t size, ThreadedBuild compared) {
+void CheckPipeline(const std::uint8_t* data, std::size_t size, ThreadedBuild compared,
+                   std::uint64_t tableBudget) {
     std::vector<std::uint8_t> bytes;
     bytes.reserve(size + 1);  // and the image's closing zero, without a second copy
     bytes.assign(data, data + size);
     TagImage image = MakeTagImage(std::move(bytes));
-    try {
-        if (ClaimsHugeCounts(image)) return;
-    } catch (const QuarvelError&) {
-        // Cut short or refused by the walk: the loader's refusal is checked below.
-    }
     NameCheck names;
     LoadedTag tag;
     try {
-        tag = LoadTagFromImage(std::move(image), names);
+        tag = LoadTagFromImage(std::move(image), names, tableBudget);
     } catch (const TagRefused&) {
         return;
     }

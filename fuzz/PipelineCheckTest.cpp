@@ -2,8 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "PipelineCheck.h"
+#include "errors/Errors.h"
+#include "fixture/TagBuilder.h"
+#include "loader/LoadedTag.h"
 
 namespace quarvel::fuzz {
 namespace {
@@ -67,6 +71,33 @@ TEST(CheckObjLines, AcceptsWellFormedTexts) {
     }
     CheckObjLines(text);
     SUCCEED() << "no abort";
+}
+
+// A tag of 193 lightmaps claiming 4.29 million materials, none of them in the file: the fuzzer's
+// budget refuses it before the table is built, and the pipeline check takes the refusal
+// rather than passing the tag by.
+TEST(CheckPipeline, BoundsClaimedCountsByTheFuzzBudget) {
+    fixture::Tag claims;
+    claims.lightmaps.resize(193);
+    for (auto& lightmap : claims.lightmaps) lightmap.materialCount = 4290000 / 193;
+    const std::vector<std::uint8_t> bytes = fixture::BuildTagBytes(claims);
+    NoNames names;
+    try {
+        (void)LoadTagFromImage(MakeTagImage(bytes), names, kFuzzTableBudgetBytes);
+        ADD_FAILURE() << "loaded within the fuzz budget";
+    } catch (const TagRefused& refused) {
+        EXPECT_NE(std::string(refused.what()).find("table budget of 4 MiB"), std::string::npos)
+            << refused.what();
+    }
+    CheckPipeline(bytes.data(), bytes.size(), ThreadedBuild::everyInput, kFuzzTableBudgetBytes);
+
+    // A few materials in as many lightmaps fit it, and go through the whole pipeline.
+    for (auto& lightmap : claims.lightmaps) lightmap.materialCount = 50;
+    const std::vector<std::uint8_t> fits = fixture::BuildTagBytes(claims);
+    EXPECT_EQ(
+        LoadTagFromImage(MakeTagImage(fits), names, kFuzzTableBudgetBytes).set.totalMaterialCount,
+        193 * 50);
+    CheckPipeline(fits.data(), fits.size(), ThreadedBuild::everyInput, kFuzzTableBudgetBytes);
 }
 
 }  // namespace

@@ -43,14 +43,20 @@ CheckedPages CheckPages(const UvLayoutSource& source, const std::optional<std::s
     const auto count = static_cast<std::size_t>(source.PageCount());
     CheckedPages pages{std::vector<UvLayoutStats>(count),
                        std::vector<std::string>(overlaps ? count : 0)};
-    ForEachIndex(count, UvPageWorkers(options.size, count, threads), [&](std::size_t n) {
+    const int workers = UvPageWorkers(options.size, count, threads);
+    // A page's picture and its PNG are also made in bands of rows on every thread, so that
+    // the largest page does not keep the others waiting alone; the bands share the page's
+    // buffers, so the memory stays that of the pages at once.
+    const int bandThreads = threads;
+    ForEachIndex(count, workers, [&](std::size_t n) {
         const auto lightmap = static_cast<std::int32_t>(n);
         const CheckedUvPage page = CheckUvPage(source, lightmap, options);
         if (folder) {
             const std::filesystem::path picture =
                 PathFromUtf8(*folder) /
                 PathFromUtf8(stem + ".lightmap_" + std::to_string(n) + ".png");
-            ReplaceFileContents(Utf8FromPath(picture), EncodePng(UvPicture(page, view)));
+            ReplaceFileContents(Utf8FromPath(picture), EncodePng(UvPicture(page, view, bandThreads),
+                                                                 kDefaultPngLevel, bandThreads));
         }
         if (overlaps)
             pages.overlapLines[n] = UvOverlapsLines(lightmap, UvOverlapPairs(page), tagField);

@@ -4,9 +4,9 @@
 
 namespace quarvel {
 
-LoadedTag LoadTagFromImage(TagImage image, NameSink& names) {
-    const TagLayout layout = WalkTagLayout(image);
-    LightmapSet set = BuildMaterialTable(image, layout, names);
+LoadedTag LoadTagFromImage(TagImage image, NameSink& names, std::uint64_t tableBudget) {
+    const TagLayout layout = WalkTagLayout(image, tableBudget);
+    LightmapSet set = BuildMaterialTable(image, layout, names, tableBudget);
     return LoadedTag{std::move(image), std::move(set)};
 }
 

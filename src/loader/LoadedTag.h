@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "loader/MaterialTable.h"
+#include "loader/TagLayout.h"
 #include "readers/TagImage.h"
 
 namespace quarvel {
@@ -18,7 +20,8 @@ struct LoadedTag {
 // only after everything has succeeded. Throws FileError or TagRefused.
 LoadedTag LoadTag(const std::string& path, NameSink& names);
 
-// The same for bytes already in memory.
-LoadedTag LoadTagFromImage(TagImage image, NameSink& names);
+// The same for bytes already in memory, the tables within `tableBudget` bytes (see TagLayout.h).
+LoadedTag LoadTagFromImage(TagImage image, NameSink& names,
+                           std::uint64_t tableBudget = kTableBudgetBytes);
 
 }  // namespace quarvel

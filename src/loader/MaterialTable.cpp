@@ -20,15 +20,15 @@ struct MaterialRecord {
     std::int32_t lightmapVertexCount;
 };
 
-void CheckMaterialBudget(const TagLayout& layout) {
+void CheckMaterialBudget(const TagLayout& layout, std::uint64_t tableBudget) {
     const std::uint64_t cost =
         static_cast<std::uint64_t>(layout.lightmapCount) * kBytesPerLightmap +
         static_cast<std::uint64_t>(layout.totalMaterialCount) * kBytesPerMaterial;
-    if (cost > kTableBudgetBytes) {
+    if (cost > tableBudget) {
         throw TagRefused("the tag claims " + std::to_string(layout.totalMaterialCount) +
                          " materials in " + std::to_string(layout.lightmapCount) +
                          " lightmaps, more than the loader's table budget of " +
-                         std::to_string(kTableBudgetBytes >> 20) + " MiB allows");
+                         std::to_string(tableBudget >> 20) + " MiB allows");
     }
 }
 
@@ -74,8 +74,9 @@ std::string MaterialDisplayName(std::int32_t globalIndex, std::string_view rawPa
     return std::to_string(globalIndex) + "_" + Windows1252ToUtf8(part);
 }
 
-LightmapSet BuildMaterialTable(const TagImage& image, const TagLayout& layout, NameSink& names) {
-    CheckMaterialBudget(layout);
+LightmapSet BuildMaterialTable(const TagImage& image, const TagLayout& layout, NameSink& names,
+                               std::uint64_t tableBudget) {
+    CheckMaterialBudget(layout, tableBudget);
 
     // First pass: every material record, lightmap by lightmap, and where each lightmap's child
     // data begins.

@@ -68,7 +68,9 @@ std::string MaterialDisplayName(std::int32_t globalIndex, std::string_view rawPa
 // Reads every lightmap's material records and follows their child data. The names reach the
 // sink only once the whole table has been built, so a refused tag hands over none. Throws
 // TagRefused for values outside the signed 32-bit range, vertex counts too large to convert,
-// a path that starts past the end of the file, or a material count above the table budget.
-LightmapSet BuildMaterialTable(const TagImage& image, const TagLayout& layout, NameSink& names);
+// a path that starts past the end of the file, or a material count above the table budget
+// (`tableBudget` bytes).
+LightmapSet BuildMaterialTable(const TagImage& image, const TagLayout& layout, NameSink& names,
+                               std::uint64_t tableBudget = kTableBudgetBytes);
 
 }  // namespace quarvel

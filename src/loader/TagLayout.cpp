@@ -13,11 +13,11 @@ std::int32_t BlockBytes(std::int32_t count, std::int32_t size, const char* block
     return CheckedProduct(count, size, {block});
 }
 
-void CheckLightmapBudget(std::int32_t lightmapCount) {
-    if (static_cast<std::uint64_t>(lightmapCount) * kBytesPerLightmap > kTableBudgetBytes) {
+void CheckLightmapBudget(std::int32_t lightmapCount, std::uint64_t tableBudget) {
+    if (static_cast<std::uint64_t>(lightmapCount) * kBytesPerLightmap > tableBudget) {
         throw TagRefused("the lightmap count (offset 324) is " + std::to_string(lightmapCount) +
                          ", more than the loader's table budget of " +
-                         std::to_string(kTableBudgetBytes >> 20) + " MiB allows");
+                         std::to_string(tableBudget >> 20) + " MiB allows");
     }
 }
 
@@ -58,7 +58,7 @@ std::int32_t SubBlockBytes(const TagImage& image, double countsStart) {
 
 }  // namespace
 
-TagLayout WalkTagLayout(const TagImage& image) {
+TagLayout WalkTagLayout(const TagImage& image, std::uint64_t tableBudget) {
     const std::int32_t leadingItemBytes =
         ReadCount(image, 72, {"the size of the leading item (its length + 1)"}, 1);
     const std::int32_t count228 = ReadCount(image, 228, {"the count of 20-byte elements"});
@@ -69,7 +69,7 @@ TagLayout WalkTagLayout(const TagImage& image) {
 
     TagLayout layout;
     layout.lightmapCount = ReadCount(image, 324, {"the lightmap count"});
-    CheckLightmapBudget(layout.lightmapCount);
+    CheckLightmapBudget(layout.lightmapCount, tableBudget);
 
     const double elementsStart =
         CheckedSum(leadingItemBytes, kFixedPartBytes, {"the end of the leading item"});

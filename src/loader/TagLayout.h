@@ -27,7 +27,7 @@ inline constexpr std::uint64_t kBytesPerMaterial = 192;
 // Walks the fixed part and the blocks before the lightmap records. Values past the end of the
 // file read as 0. Throws TagRefused when a count, product or sum leaves the signed 32-bit
 // range, a read falls on the file's last two or three bytes, or the lightmap count exceeds
-// the table budget.
-TagLayout WalkTagLayout(const TagImage& image);
+// the table budget (`tableBudget` bytes; a caller may ask for less than kTableBudgetBytes).
+TagLayout WalkTagLayout(const TagImage& image, std::uint64_t tableBudget = kTableBudgetBytes);
 
 }  // namespace quarvel

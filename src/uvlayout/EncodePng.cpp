@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ForEachIndex.h"
+
 // The encoder's implementation lives in this file alone; its own warnings are not ours.
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
@@ -55,29 +57,38 @@ void PutChunk(std::string& out, const char* type, const unsigned char* data, std
                                   static_cast<int>(size + 4)));
 }
 
+// One row's pixels of `kChannels` bytes, each less the pixel above when there is one.
+template <std::size_t kChannels>
+void FilterRow(const std::uint8_t* in, const std::uint8_t* above, std::size_t width,
+               unsigned char* out) {
+    for (std::size_t x = 0; x < width; ++x) {
+        for (std::size_t k = 0; k < kChannels; ++k) {
+            out[x * kChannels + k] =
+                static_cast<unsigned char>(in[4 * x + k] - (above ? above[4 * x + k] : 0));
+        }
+    }
+}
+
 // Each row after the first as its difference from the row above ("Up"), the first as is: a
-// page of flat colours turns into long runs of zeros, which deflate compresses quickly.
-std::vector<unsigned char> FilteredRows(const RgbaImage& picture, int channels) {
+// page of flat colours turns into long runs of zeros, which deflate compresses quickly. Rows
+// `first` to `last` (excluded) into their place in `rows`.
+void FilterRows(const RgbaImage& picture, int channels, int first, int last,
+                std::vector<unsigned char>& rows) {
     const auto width = static_cast<std::size_t>(picture.width);
     const auto rowBytes = width * static_cast<std::size_t>(channels);
-    std::vector<unsigned char> rows((rowBytes + 1) * static_cast<std::size_t>(picture.height));
-    std::vector<unsigned char> above(rowBytes, 0);
-    std::vector<unsigned char> row(rowBytes);
-    unsigned char* out = rows.data();
-    for (int y = 0; y < picture.height; ++y) {
-        const std::uint8_t* in = picture.pixels.data() + static_cast<std::size_t>(y) * width * 4;
-        for (std::size_t x = 0; x < width; ++x) {
-            std::memcpy(row.data() + x * static_cast<std::size_t>(channels), in + 4 * x,
-                        static_cast<std::size_t>(channels));
-        }
+    const auto pixelsOf = [&](int y) {
+        return picture.pixels.data() + static_cast<std::size_t>(y) * width * 4;
+    };
+    for (int y = first; y < last; ++y) {
+        unsigned char* out = rows.data() + (rowBytes + 1) * static_cast<std::size_t>(y);
+        const std::uint8_t* above = y == 0 ? nullptr : pixelsOf(y - 1);
         *out++ = y == 0 ? 0 : 2;
-        for (std::size_t k = 0; k < rowBytes; ++k) {
-            out[k] = static_cast<unsigned char>(row[k] - (y == 0 ? 0 : above[k]));
+        if (channels == 3) {
+            FilterRow<3>(pixelsOf(y), above, width, out);
+        } else {
+            FilterRow<4>(pixelsOf(y), above, width, out);
         }
-        out += rowBytes;
-        row.swap(above);
     }
-    return rows;
 }
 
 // Writes bits from the least significant end, as deflate packs them.
@@ -171,18 +182,20 @@ std::size_t RunLength(const std::vector<unsigned char>& data, std::size_t i, std
     return run;
 }
 
-// A zlib stream of the bytes in one block of fixed codes, whose only matches repeat the byte
-// or the pixel before: the filtered rows of a picture of flat colours are mostly runs of zeros
-// or of one pixel, which this packs at 13 bits per 258 bytes, faster than a general search
-// for matches.
-std::string CompressRuns(const std::vector<unsigned char>& data) {
-    std::string out("\x78\x01", 2);
+// Deflate blocks of fixed codes for bytes begin..end of the data, whose only matches repeat
+// the byte or the pixel before (the bytes before `begin` included): the filtered rows of a
+// picture of flat colours are mostly runs of zeros or of one pixel, which this packs at 13
+// bits per 258 bytes, faster than a general search for matches. The blocks end with an empty
+// stored block, on a byte boundary, so that the bands' blocks follow one another as they are.
+std::string CompressRuns(const std::vector<unsigned char>& data, std::size_t begin,
+                         std::size_t end) {
+    std::string out;
     BitWriter bits(out);
-    bits.Put(1, 1);  // the last block
+    bits.Put(0, 1);  // not the last block
     bits.Put(1, 2);  // fixed codes
-    for (std::size_t i = 0; i < data.size();) {
-        const std::size_t bytes = RunLength(data, i, 1);
-        const std::size_t pixels = bytes >= 258 ? 0 : RunLength(data, i, 3);
+    for (std::size_t i = begin; i < end;) {
+        const std::size_t bytes = std::min(RunLength(data, i, 1), end - i);
+        const std::size_t pixels = bytes >= 258 ? 0 : std::min(RunLength(data, i, 3), end - i);
         if (std::max(bytes, pixels) >= 3) {
             const bool byByte = bytes >= pixels;
             const std::size_t run = byByte ? bytes : pixels;
@@ -194,24 +207,79 @@ std::string CompressRuns(const std::vector<unsigned char>& data) {
         }
     }
     PutSymbol(bits, 256);
+    bits.Put(0, 3);  // a stored block, not the last, of no bytes
     bits.Flush();
-    std::uint32_t a = 1, b = 0;  // Adler-32, reduced often enough not to overflow
-    for (std::size_t i = 0; i < data.size();) {
-        const std::size_t end = std::min(data.size(), i + 5552);
-        for (; i < end; ++i) {
+    out.append("\x00\x00\xff\xff", 4);
+    return out;
+}
+
+// The Adler-32 of bytes begin..end, reduced often enough not to overflow.
+std::uint32_t Adler32(const std::vector<unsigned char>& data, std::size_t begin, std::size_t end) {
+    std::uint32_t a = 1, b = 0;
+    for (std::size_t i = begin; i < end;) {
+        const std::size_t stop = std::min(end, i + 5552);
+        for (; i < stop; ++i) {
             a += data[i];
             b += a;
         }
         a %= 65521;
         b %= 65521;
     }
-    PutUInt32BE(out, (b << 16) | a);
+    return (b << 16) | a;
+}
+
+// The Adler-32 of two pieces one after the other, from each one's and the second's length.
+std::uint32_t CombineAdler32(std::uint32_t first, std::uint32_t second, std::size_t length) {
+    constexpr std::uint64_t kBase = 65521;
+    const std::uint64_t a1 = first & 0xFFFF, b1 = first >> 16;
+    const std::uint64_t a2 = second & 0xFFFF, b2 = second >> 16;
+    const std::uint64_t a = (a1 + a2 + kBase - 1) % kBase;
+    const std::uint64_t b = (b1 + b2 + (length % kBase) * ((a1 + kBase - 1) % kBase)) % kBase;
+    return static_cast<std::uint32_t>((b << 16) | a);
+}
+
+// Rows filtered and packed per band of this many, side by side; the file is the same however
+// many threads do it.
+constexpr int kPngBandRows = 64;
+
+// The zlib stream of the picture's rows, filtered and packed by runs in bands of rows.
+std::string PackRuns(const RgbaImage& picture, int channels, int threads) {
+    const std::size_t rowBytes =
+        static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(channels) + 1;
+    std::vector<unsigned char> rows(rowBytes * static_cast<std::size_t>(picture.height));
+    const auto bands = static_cast<std::size_t>((picture.height + kPngBandRows - 1) / kPngBandRows);
+    std::vector<std::string> packed(bands);
+    std::vector<std::uint32_t> sums(bands);
+    const auto firstRow = [&](std::size_t band) {
+        return static_cast<int>(
+            std::min<std::size_t>(band * kPngBandRows, static_cast<std::size_t>(picture.height)));
+    };
+    ForEachIndex(bands, threads, [&](std::size_t band) {
+        FilterRows(picture, channels, firstRow(band), firstRow(band + 1), rows);
+    });
+    // Each band's runs may reach back into the band before, filtered by then.
+    ForEachIndex(bands, threads, [&](std::size_t band) {
+        const std::size_t begin = rowBytes * static_cast<std::size_t>(firstRow(band));
+        const std::size_t end = rowBytes * static_cast<std::size_t>(firstRow(band + 1));
+        packed[band] = CompressRuns(rows, begin, end);
+        sums[band] = Adler32(rows, begin, end);
+    });
+    std::string out("\x78\x01", 2);
+    std::uint32_t adler = 1;
+    for (std::size_t band = 0; band < bands; ++band) {
+        out += packed[band];
+        const std::size_t length =
+            rowBytes * static_cast<std::size_t>(firstRow(band + 1) - firstRow(band));
+        adler = CombineAdler32(adler, sums[band], length);
+    }
+    out.append("\x03\x00", 2);  // the last block: fixed codes, only its end
+    PutUInt32BE(out, adler);
     return out;
 }
 
 }  // namespace
 
-std::string EncodePng(const RgbaImage& picture, int level) {
+std::string EncodePng(const RgbaImage& picture, int level, int threads) {
     const auto expected =
         static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 4;
     if (picture.width <= 0 || picture.height <= 0 || picture.pixels.size() != expected) {
@@ -219,14 +287,17 @@ std::string EncodePng(const RgbaImage& picture, int level) {
     }
     // Without the alpha channel when every pixel is opaque: a quarter less to compress.
     const int channels = Opaque(picture) ? 3 : 4;
-    std::vector<unsigned char> rows = FilteredRows(picture, channels);
-    if (rows.size() > static_cast<std::size_t>(INT32_MAX)) {
-        throw std::runtime_error("the picture is too large for the PNG encoder");
-    }
     std::string stream;
     if (level == kPngRuns) {
-        stream = CompressRuns(rows);
+        stream = PackRuns(picture, channels, threads);
     } else {
+        std::vector<unsigned char> rows(
+            (static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(channels) + 1) *
+            static_cast<std::size_t>(picture.height));
+        FilterRows(picture, channels, 0, picture.height, rows);
+        if (rows.size() > static_cast<std::size_t>(INT32_MAX)) {
+            throw std::runtime_error("the picture is too large for the PNG encoder");
+        }
         int compressedSize = 0;
         unsigned char* compressed =
             stbi_zlib_compress(rows.data(), static_cast<int>(rows.size()), &compressedSize, level);

@@ -12,8 +12,9 @@ namespace quarvel {
 inline constexpr int kPngRuns = 0;
 inline constexpr int kDefaultPngLevel = kPngRuns;
 
-// The bytes of a PNG file of the picture, compressed at `level`. std::invalid_argument when the
+// The bytes of a PNG file of the picture, compressed at `level`; the runs packer packs bands of
+// rows on up to `threads` threads (the file is the same). std::invalid_argument when the
 // pixels do not match the size, std::runtime_error when encoding fails.
-std::string EncodePng(const RgbaImage& picture, int level = kDefaultPngLevel);
+std::string EncodePng(const RgbaImage& picture, int level = kDefaultPngLevel, int threads = 1);
 
 }  // namespace quarvel

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ForEachIndex.h"
 #include "uvlayout/PictureText.h"
 
 namespace quarvel::uvlayout {
@@ -230,7 +231,7 @@ int LegendHeight(int size) {
     return 2 * (kGlyphHeight + 3) * scale + 3 * scale;
 }
 
-RgbaImage Picture(const PageState& page, const UvPictureView& view) {
+RgbaImage Picture(const PageState& page, const UvPictureView& view, int threads) {
     const int size = page.size;
     const auto width = static_cast<std::size_t>(size);
     const std::size_t texels = width * width;
@@ -265,33 +266,40 @@ RgbaImage Picture(const PageState& page, const UvPictureView& view) {
     picture.width = size;
     picture.height = size + (view.legend ? LegendHeight(size) : 0);
     picture.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height * 4);
-    for (int row = 0; row < size; ++row) {
-        // The picture's top row is the page's highest row of texels.
-        const auto pageRow = static_cast<std::size_t>(size - 1 - row);
-        std::uint8_t* out = picture.pixels.data() + static_cast<std::size_t>(row) * width * 4;
-        for (int column = 0; column < size; ++column, out += 4) {
-            const std::size_t texel = pageRow * width + static_cast<std::size_t>(column);
-            const std::uint8_t state = page.texels.empty() ? 0 : page.texels[texel];
-            const bool covered = (state & (kCoveredOnce | kOverlapped)) != 0;
-            const bool overlapped = view.overlap && (state & kOverlapped) != 0;
-            const bool bleeding = view.bleed && (state & kBleeding) != 0;
-            const bool edge = edges[texel] != 0;
-            const bool border = row == 0 || column == 0 || row == size - 1 || column == size - 1;
-            const Rgba shown = !covered || !view.fill ? kBackground
-                               : fill.empty()         ? kFill
-                                                      : fill[texel];
-            // Edges show over overlaps; bleeding, at a chart's rim where its edges run, shows
-            // over edges.
-            const Rgba& colour = border                    ? kFrame
-                                 : bleeding && !overlapped ? kBleed
-                                 : edge                    ? (overlapped ? kEdgeOverOverlap
-                                                              : covered  ? kEdgeOverFill
-                                                                         : kEdge)
-                                 : overlapped              ? kOverlap
-                                                           : shown;
-            std::memcpy(out, colour.data(), 4);
+    // Bands of rows side by side: each pixel is its texel's alone.
+    constexpr int kBandRows = 64;
+    const auto bands = static_cast<std::size_t>((size + kBandRows - 1) / kBandRows);
+    ForEachIndex(bands, threads, [&](std::size_t band) {
+        const int first = static_cast<int>(band) * kBandRows;
+        for (int row = first; row < std::min(size, first + kBandRows); ++row) {
+            // The picture's top row is the page's highest row of texels.
+            const auto pageRow = static_cast<std::size_t>(size - 1 - row);
+            std::uint8_t* out = picture.pixels.data() + static_cast<std::size_t>(row) * width * 4;
+            for (int column = 0; column < size; ++column, out += 4) {
+                const std::size_t texel = pageRow * width + static_cast<std::size_t>(column);
+                const std::uint8_t state = page.texels.empty() ? 0 : page.texels[texel];
+                const bool covered = (state & (kCoveredOnce | kOverlapped)) != 0;
+                const bool overlapped = view.overlap && (state & kOverlapped) != 0;
+                const bool bleeding = view.bleed && (state & kBleeding) != 0;
+                const bool edge = edges[texel] != 0;
+                const bool border =
+                    row == 0 || column == 0 || row == size - 1 || column == size - 1;
+                const Rgba shown = !covered || !view.fill ? kBackground
+                                   : fill.empty()         ? kFill
+                                                          : fill[texel];
+                // Edges show over overlaps; bleeding, at a chart's rim where its edges run, shows
+                // over edges.
+                const Rgba& colour = border                    ? kFrame
+                                     : bleeding && !overlapped ? kBleed
+                                     : edge                    ? (overlapped ? kEdgeOverOverlap
+                                                                  : covered  ? kEdgeOverFill
+                                                                             : kEdge)
+                                     : overlapped              ? kOverlap
+                                                               : shown;
+                std::memcpy(out, colour.data(), 4);
+            }
         }
-    }
+    });
 
     // Marks over the page: where edges leave it, rings around the overlaps and bleeding, and
     // a note when no triangle has texture coordinates.

@@ -18,7 +18,10 @@ namespace {
 constexpr std::int64_t kBandRows = 64;
 
 // Turns a row's marks into the overlapped texels before each column and adds the row's
-// figures; with `cover`, also writes each texel as 0 uncovered, 1 covered once, 2 overlapped.
+// figures; with `cover`, also writes each texel as 0 uncovered, 1 covered once, 2 overlapped
+// (kCoveredOnce and kOverlapped).
+static_assert(kCoveredOnce == 1 && kOverlapped == 2, "SweepRow writes the covering count");
+
 template <bool kWithCoverage>
 void SweepRow(std::int32_t* line, std::size_t stride, std::uint8_t* cover, UvLayoutStats& stats) {
     std::int32_t covering = 0;
@@ -235,7 +238,7 @@ void PaintChart(std::uint32_t* charts, std::uint32_t chart, std::int64_t low, st
 // the 2 x reach + 1 rows in reach only. Every pass is a plain loop over a row, without
 // branches, so that the compiler vectorizes it; only the bleeding texels are then visited.
 void MarkBleeding(const std::vector<std::uint32_t>& charts, int size, int reach,
-                  std::vector<std::uint8_t>* bleeds, std::vector<char>& chartBleeds,
+                  std::vector<std::uint8_t>* texels, std::vector<char>& chartBleeds,
                   UvLayoutStats& stats) {
     const auto n = static_cast<std::size_t>(size);
     const auto r = static_cast<std::size_t>(reach);
@@ -307,7 +310,10 @@ void MarkBleeding(const std::vector<std::uint32_t>& charts, int size, int reach,
         }
         if (bleeding == 0) continue;
         stats.bleedTexels += static_cast<std::int64_t>(bleeding);
-        if (bleeds) std::copy_n(flag, n, bleeds->data() + row * n);
+        if (texels) {
+            std::uint8_t* __restrict state = texels->data() + row * n;
+            for (std::size_t c = 0; c < n; ++c) state[c] |= flag[c] * kBleeding;
+        }
         if (unmarked == 0) continue;
         std::uint32_t marked = kNoTexelChart;
         for (std::size_t c = 0; c < n; ++c) {
@@ -344,8 +350,8 @@ void SweepPage(PageState& page, int reach, bool keep) {
         startingIn[static_cast<std::size_t>(page.grid[t].bottom / kBandRows)].push_back(
             static_cast<std::uint32_t>(t));
     }
-    std::vector<std::uint8_t> cover;
-    if (keep) cover.assign(width * width, 0);
+    // The texels' states are written in place: coverage by the sweep, bleeding after it.
+    if (keep) page.texels.assign(width * width, 0);
     // With one chart no texel can bleed: its texels' charts are not needed.
     const bool severalCharts = stats.charts > 1;
     std::vector<std::uint32_t> charts(severalCharts ? width * width : 0, kNoTexelChart);
@@ -391,7 +397,7 @@ void SweepPage(PageState& page, int reach, bool keep) {
         for (std::int64_t row = from; row <= to; ++row) {
             if (keep) {
                 SweepRow<true>(lineOf(row), stride,
-                               cover.data() + static_cast<std::size_t>(row) * width, stats);
+                               page.texels.data() + static_cast<std::size_t>(row) * width, stats);
             } else {
                 SweepRow<false>(lineOf(row), stride, nullptr, stats);
             }
@@ -424,20 +430,9 @@ void SweepPage(PageState& page, int reach, bool keep) {
     }
     for (const char flag : overlapping) stats.overlappingTriangles += flag;
 
-    std::vector<std::uint8_t> bleeds(keep ? width * width : 0, 0);
     if (severalCharts)
-        MarkBleeding(charts, size, reach, keep ? &bleeds : nullptr, chartBleeds, stats);
+        MarkBleeding(charts, size, reach, keep ? &page.texels : nullptr, chartBleeds, stats);
     for (const char flag : chartBleeds) stats.bleedingCharts += flag;
-
-    if (keep) {
-        page.texels.resize(width * width);
-        for (std::size_t t = 0; t < width * width; ++t) {
-            page.texels[t] = static_cast<std::uint8_t>((cover[t] == 1   ? kCoveredOnce
-                                                        : cover[t] >= 2 ? kOverlapped
-                                                                        : 0) |
-                                                       (bleeds[t] ? kBleeding : 0));
-        }
-    }
 }
 
 }  // namespace quarvel::uvlayout

@@ -130,8 +130,8 @@ int UvPageWorkers(int size, std::size_t pages, int threads) {
     return PageWorkers(size, pages, threads);
 }
 
-RgbaImage UvPicture(const CheckedUvPage& page, const UvPictureView& view) {
-    return Picture(page.State(), view);
+RgbaImage UvPicture(const CheckedUvPage& page, const UvPictureView& view, int threads) {
+    return Picture(page.State(), view, threads);
 }
 
 std::vector<UvHit> UvHitsAtTexel(const CheckedUvPage& page, int column, int row) {

@@ -99,8 +99,9 @@ CheckedUvPage CheckUvPage(const UvLayoutSource& source, std::int32_t lightmap,
 std::vector<UvLayoutStats> CheckUvLayouts(const UvLayoutSource& source,
                                           const UvCheckOptions& options, int threads = 1);
 
-// The page as a picture; see UvPictureView.
-RgbaImage UvPicture(const CheckedUvPage& page, const UvPictureView& view);
+// The page as a picture; see UvPictureView. `threads` above 1 fills bands of its rows side by
+// side (the picture is the same).
+RgbaImage UvPicture(const CheckedUvPage& page, const UvPictureView& view, int threads = 1);
 
 // The material and chart of a triangle covering a texel.
 struct UvHit {

@@ -941,5 +941,48 @@ TEST(EncodePng, RefusesPixelsThatDoNotMatchTheSize) {
     EXPECT_EQ(testing::DecodePng(EncodePng(image)).width, 4);
 }
 
+// The runs packer packs bands of 64 rows, side by side: a picture of several bands, with runs
+// of one byte and of one pixel across the bands' borders, with and without alpha, decodes to
+// its pixels, carries the Adler-32 of the bytes it inflates to and is the same file on one
+// thread or several.
+TEST(EncodePng, PacksBandsOfRowsIntoOneStream) {
+    for (const bool opaque : {true, false}) {
+        SCOPED_TRACE(opaque);
+        RgbaImage image;
+        image.width = 37;
+        image.height = 3 * 64 + 5;
+        image.pixels.resize(static_cast<std::size_t>(image.width) * image.height * 4);
+        for (int y = 0; y < image.height; ++y) {
+            for (int x = 0; x < image.width; ++x) {
+                std::uint8_t* p =
+                    image.pixels.data() + (static_cast<std::size_t>(y) * image.width + x) * 4;
+                // Flat rows, stripes of two colours and a few lone pixels.
+                const bool stripe = y % 50 > 40 && (x / 3) % 2 == 0;
+                p[0] = stripe ? 200 : 30;
+                p[1] = static_cast<std::uint8_t>((x * y) % 97 == 0 ? 255 : 60);
+                p[2] = static_cast<std::uint8_t>(y / 64 * 40);
+                p[3] = opaque || x != y ? 255 : 128;
+            }
+        }
+        const std::string png = EncodePng(image);
+        EXPECT_EQ(EncodePng(image, kPngRuns, 4), png);
+        EXPECT_EQ(testing::DecodePng(png).pixels, image.pixels);
+        const std::string stream = testing::ZlibStream(png);
+        const std::string bytes = testing::Inflate(stream);
+        const std::size_t channels = opaque ? 3 : 4;
+        ASSERT_EQ(bytes.size(), (image.width * channels + 1) * image.height);
+        std::uint32_t a = 1, b = 0;
+        for (const char c : bytes) {
+            a = (a + static_cast<unsigned char>(c)) % 65521;
+            b = (b + a) % 65521;
+        }
+        ASSERT_GE(stream.size(), 4u);
+        std::uint32_t stored = 0;
+        for (std::size_t k = stream.size() - 4; k < stream.size(); ++k)
+            stored = (stored << 8) | static_cast<unsigned char>(stream[k]);
+        EXPECT_EQ(stored, (b << 16) | a);
+    }
+}
+
 }  // namespace
 }  // namespace quarvel
