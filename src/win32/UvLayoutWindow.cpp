@@ -21,6 +21,7 @@ constexpr WORD kPageNumberId = 100;  // apart from IDOK and IDCANCEL
 constexpr WORD kPageSpinId = 101;
 constexpr WORD kFirstLayerId = 110;  // fill, overlap, bleed, density: 110 to 113
 constexpr WORD kCopyId = 114;
+constexpr wchar_t kCopyText[] = L"&Copy figures";
 struct LayerToggle {
     UvLayer layer;
     const wchar_t* text;
@@ -29,15 +30,15 @@ constexpr LayerToggle kLayers[] = {{UvLayer::fill, L"&Fill"},
                                    {UvLayer::overlap, L"&Overlap"},
                                    {UvLayer::bleed, L"&Bleed"},
                                    {UvLayer::density, L"&Density"}};
+// In pixels at 96 DPI; the widths and heights are the least, a larger font gets more.
 constexpr int kToggleWidth = 80;
 constexpr int kCopyWidth = 100;
-// In pixels at 96 DPI.
 constexpr int kMargin = 8;
 constexpr int kRowHeight = 22;
+constexpr int kRowPadding = 6;  // around a row's text, and between a button's edges and its text
 constexpr int kPrefixWidth = 60;
 constexpr int kNumberWidth = 90;
 constexpr int kRangeWidth = 160;
-constexpr int kLineHeight = 14;
 constexpr int kWindowWidth = 520;
 constexpr int kWindowHeight = 693;
 constexpr int kOffsetFromOwner = 24;
@@ -177,6 +178,8 @@ void UvLayoutWindow::DrawPage() {
     };
     show(pointer_, Widen(pages_->PointerText()), shownPointer_);
     show(figures_, ControlText(pages_->Text()), shownFigures_);
+    // A line too long for the window is broken in two: the figures take the room they need.
+    if (FiguresHeight() != figuresHeight_) LayOut();
     // A pointer that only moves over the page repaints nothing.
     if (changed || moved) {
         paintedPart_ = shown;
@@ -267,8 +270,25 @@ void UvLayoutWindow::OnPageTyped() {
     if (pages_->CurrentPage() != before) DrawPage();
 }
 
-void UvLayoutWindow::ApplyDpi() {
-    font_.reset(MakeWindowFont(GetDpiForWindow(hwnd_)));
+// The rows, the prefix and the figures' lines take the font's own measures at this DPI, so that
+// no text is cut whatever face and size the system's message font has.
+void UvLayoutWindow::ApplyDpi(UINT newDpi) {
+    dpi_ = newDpi == 0 ? USER_DEFAULT_SCREEN_DPI : newDpi;
+    const UINT dpi = dpi_;
+    font_.reset(MakeWindowFont(dpi));
+    lineHeight_ = static_cast<int>(TextSize(hwnd_, font_.get(), L"Xg").cy);
+    rowHeight_ = std::max(Scaled(kRowHeight, dpi), lineHeight_ + 2 * Scaled(kRowPadding, dpi));
+    const auto width = [this](const wchar_t* text) {
+        return static_cast<int>(TextSize(hwnd_, font_.get(), text).cx);
+    };
+    const int padding = Scaled(kRowPadding, dpi);
+    prefixWidth_ = std::max(Scaled(kPrefixWidth, dpi), width(L"Lightmap_") + padding / 2);
+    toggleWidth_ = Scaled(kToggleWidth, dpi);
+    for (const LayerToggle& toggle : kLayers) {
+        toggleWidth_ = std::max(toggleWidth_, GetSystemMetricsForDpi(SM_CXMENUCHECK, dpi) +
+                                                  width(toggle.text) + 2 * padding);
+    }
+    copyWidth_ = std::max(Scaled(kCopyWidth, dpi), width(kCopyText) + 2 * padding);
     for (HWND control : {pagePrefix_, pageNumber_, pageRange_, layerBoxes_[0], layerBoxes_[1],
                          layerBoxes_[2], layerBoxes_[3], copyButton_, pointer_, figures_}) {
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
@@ -298,10 +318,10 @@ LRESULT UvLayoutWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
             }
             copyButton_ =
                 MakeChild(hwnd_, instance_, WC_BUTTONW, BS_PUSHBUTTON | WS_TABSTOP, kCopyId);
-            SetWindowTextW(copyButton_, L"&Copy figures");
+            SetWindowTextW(copyButton_, kCopyText);
             pointer_ = MakeChild(hwnd_, instance_, WC_STATICW, SS_LEFT | SS_NOPREFIX);
             figures_ = MakeChild(hwnd_, instance_, WC_STATICW, SS_LEFT | SS_NOPREFIX);
-            ApplyDpi();
+            ApplyDpi(GetDpiForWindow(hwnd_));
             return 0;
         case WM_DPICHANGED: {
             // The size Windows proposes for the new DPI, kept inside that monitor's work area.
@@ -311,7 +331,7 @@ LRESULT UvLayoutWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
                 SetWindowPos(hwnd_, nullptr, at.left, at.top, at.right - at.left,
                              at.bottom - at.top, SWP_NOZORDER | SWP_NOACTIVATE);
             }
-            ApplyDpi();
+            ApplyDpi(HIWORD(wParam));
             return 0;
         }
         case WM_SIZE:
@@ -392,26 +412,38 @@ LRESULT UvLayoutWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
 RECT UvLayoutWindow::PictureArea() const {
     RECT client{};
     GetClientRect(hwnd_, &client);
-    const UINT dpi = GetDpiForWindow(hwnd_);
+    const UINT dpi = dpi_;
     const int margin = Scaled(kMargin, dpi);
-    const LONG top = client.top + 3 * margin + 2 * Scaled(kRowHeight, dpi);
-    const int figuresHeight = Scaled((kUvFigureLines + 1) * kLineHeight, dpi);
+    const LONG top = client.top + 3 * margin + 2 * rowHeight_;
+    const int belowHeight = lineHeight_ + figuresHeight_;  // the pointer's line, the figures
     return RECT{client.left + margin, top, client.right - margin,
-                std::max(top, client.bottom - 2 * margin - figuresHeight)};
+                std::max(top, client.bottom - 2 * margin - belowHeight)};
+}
+
+// The figures' lines as the static shows them at the window's width, and never less than a
+// page's count of them, so that the picture keeps its size from page to page.
+int UvLayoutWindow::FiguresHeight() const {
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    const int width = static_cast<int>(client.right) - 2 * Scaled(kMargin, dpi_);
+    const int shown =
+        width > 0 ? static_cast<int>(TextSize(hwnd_, font_.get(), shownFigures_.c_str(), width).cy)
+                  : 0;
+    return std::max(kUvFigureLines * lineHeight_, shown);
 }
 
 void UvLayoutWindow::LayOut() {
     RECT client{};
     GetClientRect(hwnd_, &client);
-    const UINT dpi = GetDpiForWindow(hwnd_);
+    const UINT dpi = dpi_;
     const int margin = Scaled(kMargin, dpi);
-    const int row = Scaled(kRowHeight, dpi);
+    const int row = rowHeight_;
     int x = margin;
     const auto place = [&x, margin, row](HWND control, int width) {
         MoveWindow(control, x, margin, width, row, TRUE);
         x += width;
     };
-    place(pagePrefix_, Scaled(kPrefixWidth, dpi));
+    place(pagePrefix_, prefixWidth_);
     place(pageNumber_, Scaled(kNumberWidth, dpi));
     // The spin box attaches itself to the edit box's right edge again after a move.
     SendMessageW(pageSpin_, UDM_SETBUDDY, reinterpret_cast<WPARAM>(pageNumber_), 0);
@@ -421,14 +453,14 @@ void UvLayoutWindow::LayOut() {
     const int secondRow = 2 * margin + row;
     x = margin;
     for (HWND box : layerBoxes_) {
-        MoveWindow(box, x, secondRow, Scaled(kToggleWidth, dpi), row, TRUE);
-        x += Scaled(kToggleWidth, dpi);
+        MoveWindow(box, x, secondRow, toggleWidth_, row, TRUE);
+        x += toggleWidth_;
     }
-    const int copyWidth = Scaled(kCopyWidth, dpi);
-    MoveWindow(copyButton_, std::max(x, static_cast<int>(client.right) - margin - copyWidth),
-               secondRow, copyWidth, row, TRUE);
+    MoveWindow(copyButton_, std::max(x, static_cast<int>(client.right) - margin - copyWidth_),
+               secondRow, copyWidth_, row, TRUE);
+    figuresHeight_ = FiguresHeight();
     const RECT picture = PictureArea();
-    const int line = Scaled(kLineHeight, dpi);
+    const int line = lineHeight_;
     MoveWindow(pointer_, margin, picture.bottom + margin, client.right - 2 * margin, line, TRUE);
     MoveWindow(figures_, margin, picture.bottom + margin + line, client.right - 2 * margin,
                client.bottom - picture.bottom - 2 * margin - line, TRUE);

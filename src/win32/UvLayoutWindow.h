@@ -61,10 +61,11 @@ private:
     bool Fractions(POINT at, double& across, double& down) const;
     void OnPointer(POINT at);
     void OnWheel(POINT at, int notches);
-    void ApplyDpi();
+    void ApplyDpi(UINT dpi);
     void LayOut();
     void PaintPicture();
     RECT PictureArea() const;
+    int FiguresHeight() const;
 
     HWND owner_ = nullptr;
     HWND pagePrefix_ = nullptr;  // "Lightmap_"
@@ -76,6 +77,13 @@ private:
     HWND pointer_ = nullptr;  // the material and chart under the pointer
     HWND figures_ = nullptr;
     GdiObject<HFONT> font_;
+    UINT dpi_ = USER_DEFAULT_SCREEN_DPI;  // the monitor's, as WM_DPICHANGED gives it
+    int lineHeight_ = 0;                  // of a line of font_, as a static draws it
+    int rowHeight_ = 0;
+    int prefixWidth_ = 0;
+    int toggleWidth_ = 0;
+    int copyWidth_ = 0;
+    int figuresHeight_ = 0;  // as last laid out
 
     UvPageModel* pages_ = nullptr;
     std::vector<std::uint8_t> dibPixels_;  // the page's picture as GDI takes it

@@ -29,4 +29,14 @@ HFONT MakeWindowFont(UINT dpi) {
     return CreateFontIndirectW(&face);
 }
 
+SIZE TextSize(HWND window, HFONT font, const wchar_t* text, int wrapWidth) {
+    HDC dc = GetDC(window);
+    const HGDIOBJ previous = SelectObject(dc, font);
+    RECT needed{0, 0, wrapWidth, 0};
+    DrawTextW(dc, text, -1, &needed, DT_CALCRECT | DT_LEFT | (wrapWidth > 0 ? DT_WORDBREAK : 0));
+    SelectObject(dc, previous);
+    ReleaseDC(window, dc);
+    return SIZE{needed.right - needed.left, needed.bottom - needed.top};
+}
+
 }  // namespace quarvel

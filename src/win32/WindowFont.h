@@ -11,4 +11,9 @@ HFONT MakeWindowFont(UINT dpi, int pixels);
 // The same at the size the system itself gives it at that DPI.
 HFONT MakeWindowFont(UINT dpi);
 
+// The size `text` takes in `font` on `window`'s screen, as a static control draws it: one line's
+// height for each of its lines (lines longer than `wrapWidth`, when it is given, broken between
+// words), and the widest line's width; an "&" marks an access key.
+SIZE TextSize(HWND window, HFONT font, const wchar_t* text, int wrapWidth = 0);
+
 }  // namespace quarvel

@@ -473,6 +473,92 @@ TEST(UvLayoutPlace, FitsTheWorkArea) {
     EXPECT_EQ(onSecondMonitor.bottom, 150);
 }
 
+// A larger message font than the prefix's own for as long as it lives: Windows' own face is
+// taller than Wine's at the same DPI.
+class LargerMessageFont {
+public:
+    explicit LargerMessageFont(int pixels) {
+        before_.cbSize = sizeof(before_);
+        saved_ = SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(before_), &before_, 0);
+        NONCLIENTMETRICSW larger = before_;
+        larger.lfMessageFont.lfHeight = -pixels;
+        set_ = saved_ && SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof(larger), &larger, 0);
+    }
+    ~LargerMessageFont() {
+        if (set_) SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof(before_), &before_, 0);
+    }
+    bool Set() const { return set_; }
+
+private:
+    NONCLIENTMETRICSW before_{};
+    bool saved_ = false;
+    bool set_ = false;
+};
+
+// Moved to a monitor of 144 DPI, with a message font of 16 pixels at 96 DPI and a proposed size
+// taller than the screen: the UV window lies inside the work area, and every text it shows,
+// the figures' lines above all, fits its control at that DPI.
+TEST_F(DroppedTag, TheUvLayoutWindowFitsTheWorkAreaAndItsTextsAt144Dpi) {
+    const LargerMessageFont font(16);
+    ASSERT_TRUE(font.Set());
+    Drop({tag_});
+    SendMessageW(main_, WM_COMMAND, MAKEWPARAM(IDM_VIEW_UV_LAYOUT, 0), 0);
+    HWND uv = window_.UvWindow().Handle();
+    ASSERT_NE(uv, nullptr);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    GetMonitorInfoW(MonitorFromWindow(uv, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT work = monitor.rcWork;
+    RECT proposed{work.left + 40, work.top + 30, work.left + 40 + MulDiv(520, 144, 96),
+                  work.bottom + 200};
+    SendMessageW(uv, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&proposed));
+    RECT at{};
+    GetWindowRect(uv, &at);
+    EXPECT_GE(at.left, work.left);
+    EXPECT_GE(at.top, work.top);
+    EXPECT_LE(at.right, work.right);
+    EXPECT_LE(at.bottom, work.bottom);
+
+    const auto needed = [](HWND control, LONG width) {
+        const std::wstring text = UvControls::Text(control);
+        HDC dc = GetDC(control);
+        const HGDIOBJ previous =
+            SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+        RECT size{0, 0, width, 0};
+        DrawTextW(dc, text.c_str(), -1, &size, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+        SelectObject(dc, previous);
+        ReleaseDC(control, dc);
+        return size;
+    };
+    bool sawFigures = false;
+    for (HWND child = GetWindow(uv, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        const std::wstring text = UvControls::Text(child);
+        wchar_t kind[32] = {};
+        GetClassNameW(child, kind, 32);
+        if (text.empty() || _wcsicmp(kind, WC_EDITW) == 0) continue;
+        RECT client{};
+        GetClientRect(child, &client);
+        if (_wcsicmp(kind, WC_BUTTONW) == 0) {
+            SIZE ideal{};
+            ASSERT_TRUE(SendMessageW(child, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ideal)));
+            EXPECT_LE(ideal.cx, client.right) << Narrow(text);
+            EXPECT_LE(ideal.cy, client.bottom) << Narrow(text);
+            continue;
+        }
+        EXPECT_LE(needed(child, client.right).bottom, client.bottom) << Narrow(text);
+        if (text.find(L"Materials: ") == 0) {
+            sawFigures = true;
+            EXPECT_GE(std::count(text.begin(), text.end(), L'\n'), 10) << Narrow(text);
+        }
+        // The prefix must not wrap.
+        if (text == L"Lightmap_") {
+            EXPECT_LE(needed(child, 10000).right, client.right);
+        }
+    }
+    EXPECT_TRUE(sawFigures);
+}
+
 // Another tag replaces the one the UV layout window shows: the open window follows it, from
 // its first page; closed, it stays closed.
 TEST_F(DroppedTag, TheUvLayoutWindowFollowsAnotherTag) {
