@@ -34,8 +34,10 @@ testing::ToolRun RunIn(const fs::path& folder, std::wstring commandLine) {
     return testing::RunCommandLine(std::move(commandLine), folder, folder);
 }
 
+// With its drive: the build names it from the root ("/..."), which a command run in a folder
+// on another drive would look for there.
 std::wstring Converter() {
-    return L"\"" + PathFromUtf8(QUARVEL_CONVERT).wstring() + L"\"";
+    return L"\"" + fs::absolute(PathFromUtf8(QUARVEL_CONVERT)).wstring() + L"\"";
 }
 
 TEST(WindowsConsole, WildcardsFromCmdConvertEveryMatchingTag) {
