@@ -22,8 +22,10 @@ namespace {
 
 using fixture::LightmapVertex;
 using fixture::Material;
+using fixture::OneMaterialTag;
 using fixture::Tag;
 using fixture::Triangle;
+using fixture::UvMaterial;
 
 LoadedTag Load(const std::vector<std::uint8_t>& bytes) {
     NoNames names;
@@ -32,22 +34,6 @@ LoadedTag Load(const std::vector<std::uint8_t>& bytes) {
 
 LoadedTag Load(const Tag& tag) {
     return Load(fixture::BuildTagBytes(tag));
-}
-
-// A material whose vertices have these lightmap coordinates (u, v as stored).
-Material UvMaterial(std::vector<LightmapVertex> uvs, std::vector<Triangle> triangles) {
-    Material material;
-    material.path = "shaders\\page";
-    material.vertices.resize(uvs.size());
-    material.lightmapVertices = std::move(uvs);
-    material.triangles = std::move(triangles);
-    return material;
-}
-
-Tag OneMaterialTag(Material material) {
-    Tag tag;
-    tag.lightmaps = {fixture::Lightmap{{std::move(material)}, {}}};
-    return tag;
 }
 
 UvLayoutStats OnlyPage(const LoadedTag& loaded, int size) {
