@@ -31,6 +31,9 @@ function layOut(design) {
   }
   $("List1").style.background = colours.listNavy;
   $("List1").style.color = colours.listWhite;
+  // The selected row takes the list's colours the other way round (page.css).
+  $("List1").style.setProperty("--list-navy", colours.listNavy);
+  $("List1").style.setProperty("--list-white", colours.listWhite);
   $("Command1").style.background = colours.buttonGrey;
   fitFont(design.font);
 }
