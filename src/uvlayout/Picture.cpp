@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/ForEachIndex.h"
+#include "uvlayout/HeatColour.h"
 #include "uvlayout/PictureText.h"
 
 namespace quarvel::uvlayout {
@@ -19,7 +20,7 @@ namespace {
 
 using Rgba = std::array<std::uint8_t, 4>;
 constexpr Rgba kBackground{34, 38, 46, 255};
-constexpr Rgba kFill{70, 128, 186, 255};  // the fill colour at 55 % over the background
+constexpr Rgba kFill = kUvFillColour;  // the fill colour at 55 % over the background
 constexpr Rgba kHighlight{150, 220, 120, 255};
 constexpr Rgba kEdge{182, 214, 240, 255};
 constexpr Rgba kEdgeOverFill{196, 226, 250, 255};
@@ -79,22 +80,6 @@ void MarkSegment(const TexCoord& from, const TexCoord& to, int size,
         const auto y = std::clamp<std::int64_t>(std::llround(cy0 + t * (cy1 - cy0)), 0, last);
         marks[static_cast<std::size_t>(y * size + x)] = 1;
     }
-}
-
-// Purple through teal to yellow, away from the overlap's red: density a quarter of the
-// page's median to four times it, on a log scale.
-Rgba HeatColour(float density, double median) {
-    if (!(density > 0) || !(median > 0)) return kFill;
-    const double t = std::clamp((std::log2(density / median) + 2.0) / 4.0, 0.0, 1.0);
-    const auto mix = [](double a, double b, double f) {
-        return static_cast<std::uint8_t>(std::lround(a + (b - a) * f));
-    };
-    if (t < 0.5) {
-        const double f = t * 2;
-        return {mix(68, 33, f), mix(1, 145, f), mix(84, 140, f), 255};
-    }
-    const double f = (t - 0.5) * 2;
-    return {mix(33, 253, f), mix(145, 231, f), mix(140, 37, f), 255};
 }
 
 // Paints every texel centre the grid triangles cover that `want` accepts with paint(texel,
@@ -244,20 +229,31 @@ RgbaImage Picture(const PageState& page, const UvPictureView& view, int threads)
         }
     }
     std::vector<Rgba> fill;
-    if (view.fill && !page.texels.empty() && (view.density || view.highlightChart >= 0)) {
+    const bool materials = view.highlightMaterialA >= 0 || view.highlightMaterialB >= 0;
+    if (view.fill && !page.texels.empty() &&
+        (view.density || view.highlightChart >= 0 || materials)) {
         fill.assign(texels, kFill);
         if (view.density) {
             const double median = page.stats.densityP50 / size;
             PaintTriangles(
                 page, [](const PageTriangle&) { return true; },
                 [&](std::size_t t, const PageTriangle& triangle) {
-                    fill[t] = HeatColour(triangle.unitDensity, median);
+                    fill[t] = UvHeatColour(triangle.unitDensity, median);
                 });
         }
         if (view.highlightChart >= 0) {
             const auto chart = static_cast<std::uint64_t>(view.highlightChart);
             PaintTriangles(
                 page, [&](const PageTriangle& triangle) { return triangle.chart == chart; },
+                [&](std::size_t t, const PageTriangle&) { fill[t] = kHighlight; });
+        }
+        if (materials) {
+            PaintTriangles(
+                page,
+                [&](const PageTriangle& triangle) {
+                    return triangle.material == view.highlightMaterialA ||
+                           triangle.material == view.highlightMaterialB;
+                },
                 [&](std::size_t t, const PageTriangle&) { fill[t] = kHighlight; });
         }
     }

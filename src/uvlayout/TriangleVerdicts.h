@@ -1,0 +1,34 @@
+#pragma once
+
+// What the UV check found for each triangle of a checked page, for views that paint the check
+// on the triangles themselves (the level in 3D).
+
+#include <cstdint>
+#include <vector>
+
+#include "uvlayout/UvLayout.h"
+
+namespace quarvel {
+
+// A triangle of the page, in the order of the page's face lines read from records (the
+// material's triangles in record order, material after material).
+struct UvTriangleVerdict {
+    std::uint32_t material = 0;  // the material's global index
+    std::int64_t chart = -1;     // the page's chart, -1 without texture lines
+    float unitDensity = 0;       // sqrt(UV area / 3D area), 0 where unknown
+    bool overlapped = false;     // it covers a texel that two triangles or more cover
+    bool bleeding = false;       // its chart covers a texel within reach of another chart
+};
+
+// One verdict per triangle; their overlapping triangles and bleeding charts are the ones the
+// page's figures count.
+std::vector<UvTriangleVerdict> UvTriangleVerdicts(const CheckedUvPage& page);
+
+// The page's triangles as gathered, without checking: material, chart and density only.
+std::vector<UvTriangleVerdict> UvGatheredTriangles(const UvLayoutSource& source,
+                                                   std::int32_t lightmap);
+
+// The page's median density for a grid of one texel, the scale of its heat map's colours.
+double UvGatheredMedianDensity(const UvLayoutSource& source, std::int32_t lightmap);
+
+}  // namespace quarvel
