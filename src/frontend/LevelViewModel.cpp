@@ -184,7 +184,7 @@ void LevelViewModel::WheelAt(double x, double y, int notches) {
 }
 
 void LevelViewModel::FrameAll() {
-    if (mesh_) Frame(camera_, viewport_, mesh_->bounds);
+    if (mesh_) quarvel::Frame(camera_, viewport_, mesh_->bounds);
 }
 
 void LevelViewModel::Walk(CameraKey key) {
@@ -242,6 +242,22 @@ std::uint32_t LevelViewModel::ChartKey(std::int32_t page, std::int64_t chart) co
     return mesh_->pageChartBase[static_cast<std::size_t>(page)] + static_cast<std::uint32_t>(chart);
 }
 
+SceneFrame LevelViewModel::Frame() const {
+    SceneFrame frame;
+    frame.mesh = Mesh();
+    frame.meshVersion = meshVersion_;
+    frame.colours = &colours_;
+    frame.coloursVersion = coloursVersion_;
+    frame.viewProjection = Matrix();
+    frame.viewport = viewport_;
+    const Vec3 forward = ForwardOf(camera_);
+    frame.towardsEye = {-forward[0], -forward[1], -forward[2]};
+    frame.highlight = highlight_;
+    frame.checker = Checker();
+    frame.checkerSize = checkerSize_;
+    return frame;
+}
+
 void LevelViewModel::HighlightUvChart(std::int32_t page, std::int64_t chart) {
     highlight_ = SceneHighlight{ChartKey(page, chart)};
 }
@@ -261,7 +277,7 @@ void LevelViewModel::ShowMaterials(std::int32_t page, std::uint32_t materialA,
         }
     }
     const double levelRadius = camera_.levelRadius;
-    Frame(camera_, viewport_, box);
+    quarvel::Frame(camera_, viewport_, box);
     // The clipping planes and steps keep to the level's size.
     camera_.levelRadius = levelRadius;
 }

@@ -9,6 +9,7 @@
 #include "scene/LevelMesh.h"
 #include "scene/OrbitCamera.h"
 #include "scene/SceneColours.h"
+#include "scene/SceneFrame.h"
 #include "scene/TriangleBvh.h"
 
 namespace quarvel {
@@ -30,15 +31,6 @@ struct LevelPick {
     std::int64_t chart = -1;  // the page's chart, -1 without texture lines
     std::uint32_t material = 0;
     Vec3 point{};
-};
-
-// What the view draws brighter: a chart (level-wide, LevelMesh::charts) and up to two
-// materials (kNoMaterialKey for none).
-inline constexpr std::uint32_t kNoMaterialKey = 0xFFFFFFFFu;
-struct SceneHighlight {
-    std::uint32_t chart = kNoChartKey;
-    std::uint32_t materialA = kNoMaterialKey;
-    std::uint32_t materialB = kNoMaterialKey;
 };
 
 class LevelViewModel {
@@ -96,6 +88,8 @@ public:
     std::string PickText(const LevelPick& pick) const;
 
     const SceneHighlight& Highlight() const { return highlight_; }
+    // What a renderer draws now; its pointers stay valid until the next Open or Close.
+    SceneFrame Frame() const;
     // The UV window's pointer is on this chart of this page (-1: on none).
     void HighlightUvChart(std::int32_t page, std::int64_t chart);
     // A culprit pair was chosen: both materials brighter and framed, on that page only when
