@@ -95,7 +95,8 @@ std::vector<std::uint32_t> CornerColours(ColourMode mode, const LevelMesh& mesh,
                     colour = kCheckerColour;
                     break;
             }
-            std::fill_n(colours.begin() + 3 * static_cast<std::ptrdiff_t>(t), 3, PackColour(colour));
+            std::fill_n(colours.begin() + 3 * static_cast<std::ptrdiff_t>(t), 3,
+                        PackColour(colour));
         }
     }
     return colours;
