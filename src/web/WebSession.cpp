@@ -14,10 +14,10 @@ WebSession::WebSession(PageEvents& events)
     commands_.SetUvLayoutPresenter(*this);
 }
 
-void WebSession::Open(const std::string& path) {
-    openAnswer_ = path;
-    commands_.Open();
-    openAnswer_.reset();
+bool WebSession::Open(const std::string& path) {
+    const LoadedTag* before = commands_.Loaded();
+    commands_.OpenPath(path);
+    return commands_.Loaded() != before;
 }
 
 std::optional<std::string> WebSession::Convert() {
@@ -83,16 +83,21 @@ void WebSession::ShowNames(const MaterialNames& names) {
 }
 
 void WebSession::SetMaximum(std::int32_t count) {
+    maximum_ = count;
+    pacer_.Restart();
     events_.ProgressMaximum(count);
 }
 
+// At the pacer's rate, and the last step always, so that the bar ends full.
 void WebSession::SetValue(std::int32_t value) {
+    if (value < maximum_ && !pacer_.Due(RedrawPacer::Clock::now())) return;
     events_.ProgressValue(value);
 }
 
+// The page names its files through Open; nothing asks this prompt.
 std::optional<std::string> WebSession::AskOpen(const std::string&, const FileFilter&,
                                                const std::string&) {
-    return openAnswer_;
+    return std::nullopt;
 }
 
 std::optional<std::string> WebSession::AskSave(const std::string&, const FileFilter&,
@@ -110,11 +115,11 @@ void WebSession::ShowWarning(const Warning& warning) {
 }
 
 void WebSession::ShowUvLayout(UvPageModel& pages) {
-    events_.UvLayoutShown(pages);
+    events_.UvLayoutShown(pages, true);
 }
 
 void WebSession::RedrawUvLayout(UvPageModel& pages) {
-    events_.UvLayoutShown(pages);
+    events_.UvLayoutShown(pages, false);
 }
 
 }  // namespace quarvel

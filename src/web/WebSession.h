@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "frontend/RedrawPacer.h"
 #include "frontend/WindowCommands.h"
 #include "uvlayout/UvLayout.h"
 
@@ -19,13 +20,15 @@ public:
     virtual void ProgressValue(std::int32_t value) = 0;
     // The warning and its message as the windows show it (WarningText).
     virtual void Warned(const Warning& warning, const std::string& message) = 0;
-    // The UV layout view shows these pages (again, when it follows another tag).
-    virtual void UvLayoutShown(const UvPageModel& pages) = 0;
+    // The UV layout view shows these pages: `opened` by View > UV Layout..., or again when it
+    // follows another tag.
+    virtual void UvLayoutShown(const UvPageModel& pages, bool opened) = 0;
 };
 
-// The window's commands as the page drives them. The page's own file picker and drop stand in
-// for the open prompt; the save prompt is answered with the name it proposes, and the file it
-// leads to is handed to the browser as a download. Paths are in the module's own file system.
+// The window's commands as the page drives them. The page's own file picker and drop name the
+// file to open, as a drop on the window does; the save prompt is answered with the name it
+// proposes, and the file it leads to is handed to the browser as a download. Paths are in the
+// module's own file system.
 class WebSession final : MaterialListView,
                          ProgressSink,
                          FilePrompter,
@@ -34,8 +37,9 @@ class WebSession final : MaterialListView,
 public:
     explicit WebSession(PageEvents& events);
 
-    // File > Open... answered with `path`, a file the page put in the module's file system.
-    void Open(const std::string& path);
+    // Opens `path`, a file the page put in the module's file system, as a file dropped on the
+    // window opens; true when it is the loaded tag now (a warning said why when not).
+    bool Open(const std::string& path);
     // The saved file's path, or nullopt when nothing was saved (a warning then said why).
     std::optional<std::string> Convert();
     void ViewUvLayout();
@@ -70,7 +74,10 @@ private:
     PageEvents& events_;
     WindowCommands commands_;
     const MaterialNames* names_ = nullptr;
-    std::optional<std::string> openAnswer_;
+    // Every progress message costs the page a message and a redraw: a tag of a million
+    // lightmaps must not send a million.
+    RedrawPacer pacer_;
+    std::int32_t maximum_ = 0;
     std::optional<std::string> saveAnswer_;
 };
 
