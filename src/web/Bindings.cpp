@@ -33,7 +33,7 @@ EM_JS(void, PostUvLayoutShown, (const char* title, double pages, const char* ran
         title : UTF8ToString(title),
         pages : pages,
         range : UTF8ToString(range),
-        opened : opened != = 0
+        opened : Boolean(opened)
     });
 });
 

@@ -4,11 +4,11 @@
 "use strict";
 
 // The module never gives memory back, so once it holds this much more than the loaded tag
-// needs (a large file opened or refused), the page starts a fresh worker and opens the tag
-// there again. Until a fresh worker has measured a tag's need, it is taken as four times the
-// file.
-const kSpareHeapBytes = 256 * 1024 * 1024;
-const kHeapPerTagByte = 4;
+// needs (after a large file opened or refused, or a large mesh made), the page starts a fresh
+// worker and opens the tag there again. A tag whose open grew the module's memory needs what
+// it grew to; otherwise its need is taken as eight times the file, room for its mesh.
+const kSpareHeapBytes = 64 * 1024 * 1024;
+const kHeapPerTagByte = 8;
 
 // `page`: the message box, the material list, the result lines, "Convert!" and whether the UV
 // view is open (its pages are the loaded tag's).
@@ -55,9 +55,7 @@ function makeCommands(calls, page) {
     const listWasEmpty = page.list.count() === 0;
     calls.replace();
     if (!loaded) return;
-    const file = loaded.file;
-    const reply = await openFile(file);
-    if (reply && reply.opened) loaded.heapBytes = calls.heapBytes();
+    await openFile(loaded.file);
     if (listWasEmpty) page.list.show(0);
   }
 
@@ -73,8 +71,10 @@ function makeCommands(calls, page) {
       warn(Object.assign(warning, await calls.ask("warningText", warning)));
       return null;
     }
+    const before = calls.heapBytes();
     const reply = await calls.ask("open", {name: file.name, bytes: bytes}, [bytes]);
-    if (reply.opened) loaded = {file: file, heapBytes: undefined};
+    const grew = calls.heapBytes() > before;
+    if (reply.opened) loaded = {file: file, heapBytes: grew ? calls.heapBytes() : undefined};
     return reply;
   }
 
