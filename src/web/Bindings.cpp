@@ -68,9 +68,12 @@ EMSCRIPTEN_KEEPALIVE QuarvelPage* quarvel_page_new() {
     return new QuarvelPage;
 }
 
-// 1 when the file is the loaded tag now, 0 when it was refused.
+// 1 when the file is the loaded tag now, with why it has nothing to convert as the reply
+// (empty when it has lightmaps); 0 when it was refused.
 EMSCRIPTEN_KEEPALIVE int quarvel_open(QuarvelPage* page, const char* path) {
-    return page->session.Open(path) ? 1 : 0;
+    const bool opened = page->session.Open(path);
+    page->reply = page->session.NothingToConvert();
+    return opened ? 1 : 0;
 }
 
 // 1 and the saved file's path as the reply when a file was saved, 0 otherwise.

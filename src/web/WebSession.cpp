@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "export/ObjFile.h"
+#include "frontend/FailureText.h"
 #include "frontend/UvFiguresTable.h"
 
 namespace quarvel {
@@ -18,6 +19,12 @@ bool WebSession::Open(const std::string& path) {
     const LoadedTag* before = commands_.Loaded();
     commands_.OpenPath(path);
     return commands_.Loaded() != before;
+}
+
+std::string WebSession::NothingToConvert() const {
+    const LoadedTag* tag = commands_.Loaded();
+    if (!tag || tag->set.lightmapCount > 0) return {};
+    return NoLightmapsReason(tag->image) + ", so there is nothing to convert";
 }
 
 std::optional<std::string> WebSession::Convert() {

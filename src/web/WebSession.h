@@ -40,6 +40,9 @@ public:
     // Opens `path`, a file the page put in the module's file system, as a file dropped on the
     // window opens; true when it is the loaded tag now (a warning said why when not).
     bool Open(const std::string& path);
+    // Why the loaded tag has nothing to convert (an empty file, a file of zeros, a tag without
+    // lightmaps), as quarvel-convert says it; empty when it has lightmaps or none is loaded.
+    std::string NothingToConvert() const;
     // The saved file's path, or nullopt when nothing was saved (a warning then said why).
     std::optional<std::string> Convert();
     void ViewUvLayout();

@@ -73,8 +73,10 @@ function makeCommands(calls, page) {
     }
     const before = calls.heapBytes();
     const reply = await calls.ask("open", {name: file.name, bytes: bytes}, [bytes]);
+    // A tag with nothing to convert needs no memory kept for it: a fresh worker opens none.
     const grew = calls.heapBytes() > before;
-    if (reply.opened) loaded = {file: file, heapBytes: grew ? calls.heapBytes() : undefined};
+    if (reply.opened && reply.nothingToConvert !== "") loaded = null;
+    else if (reply.opened) loaded = {file: file, heapBytes: grew ? calls.heapBytes() : undefined};
     return reply;
   }
 
@@ -82,6 +84,23 @@ function makeCommands(calls, page) {
     const reply = await calls.ask("convert");
     if (reply.saved) download(reply.saved, reply.bytes, "model/obj");
     return reply;
+  }
+
+  function addResult(line) {
+    page.results.hidden = false;
+    page.results.querySelector("ol").appendChild(line);
+  }
+
+  // A file with nothing to convert (an empty one, a text file, zeros) opens, as in the window,
+  // and its result line says what it is.
+  function nothingToConvert(file, reply) {
+    if (!reply || !reply.opened || reply.nothingToConvert === "") return false;
+    addResult(resultLine(file.name, null, [{text: reply.nothingToConvert}]));
+    return true;
+  }
+
+  async function openOne(file) {
+    nothingToConvert(file, await openFile(file));
   }
 
   // Several tags: each is opened and converted in turn, with its own download and result line.
@@ -93,13 +112,14 @@ function makeCommands(calls, page) {
       let saved = null;
       try {
         const opened = await openFile(file);
+        if (nothingToConvert(file, opened)) continue;
         if (warnings.length === 0 && opened) saved = (await convert()).saved;
       } catch (error) {
         warnings.push({text: "The page could not finish the command: " + error.message});
       } finally {
         warningsTo = null;
       }
-      page.results.querySelector("ol").appendChild(resultLine(file.name, saved, warnings));
+      addResult(resultLine(file.name, saved, warnings));
     }
   }
 
@@ -120,7 +140,7 @@ function makeCommands(calls, page) {
   function openFiles(files) {
     files = [...files];
     if (files.length === 1) {
-      enqueue(() => openFile(files[0]));
+      enqueue(() => openOne(files[0]));
     } else if (files.length > 1) {
       enqueue(() => convertEach(files));
     }

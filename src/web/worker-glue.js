@@ -52,7 +52,8 @@ const workerCommands = {
     const name = folderName(message.name);
     FS.writeFile(name, new Uint8Array(message.bytes), {canOwn: true});
     try {
-      return {opened: withString(name, (path) => _quarvel_open(pageSession, path)) === 1};
+      const opened = withString(name, (path) => _quarvel_open(pageSession, path)) === 1;
+      return {opened: opened, nothingToConvert: replyText()};
     } finally {
       FS.unlink(name);  // the tag's bytes are in memory now
     }

@@ -3,10 +3,12 @@
 
 import assert from "node:assert/strict";
 import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
 import {test} from "node:test";
 
 import {
-  convertOnPage, convertTool, dropFiles, openTag, pageSuite, resultLines, tagFile, tagPath,
+  convertOnPage, convertTool, dropFiles, openTag, pageSuite, resultLines, site, tagFile, tagPath,
   whenIdle, windowMessage, withPage,
 } from "./harness.mjs";
 
@@ -128,5 +130,57 @@ test("a tag named .. converts and downloads as tag.obj", async () => {
     const offered = await convertOnPage(page);
     assert.equal(offered.name, "tag.obj");
     assert.ok(offered.bytes.equals(converted("four")));
+  });
+});
+
+// Files that are no tag at all, as users drop them: each result line names the file and says
+// first that it does not look like a structure BSP tag, then what quarvel-convert says of it.
+const notTags = [
+  {name: "empty.scenario_structure_bsp", bytes: Buffer.alloc(0)},
+  {name: "zeros.scenario_structure_bsp", bytes: Buffer.alloc(65536)},
+  {name: "notes.txt", bytes: Buffer.from("Things to check before the release:\n- the lightmaps\n")},
+  {name: "icon.scenario_structure_bsp", bytes: fs.readFileSync(path.join(site, "icon-32.png"))},
+];
+
+// What quarvel-convert -o says of the file, its path made the bare name the page knows.
+function converterSays(file) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), "quarvel-web-"));
+  try {
+    const tag = path.join(folder, file.name);
+    fs.writeFileSync(tag, file.bytes);
+    const run = convertTool(["-o", path.join(folder, "out.obj"), tag]);
+    assert.equal(run.status, 1, file.name);
+    return run.stderr.trim().replace("quarvel-convert: " + tag + ": ", "");
+  } finally {
+    fs.rmSync(folder, {recursive: true, force: true});
+  }
+}
+
+test("a file that is no tag gets a result line that names it and says so", async () => {
+  const kNotATag = "this file does not look like a structure BSP tag, or it is damaged: ";
+  await withPage(suite.browser, async ({page}) => {
+    await dropFiles(page, [...notTags, tagFile(suite.tags, "four")]);
+    const lines = await resultLines(page, notTags.length + 1);
+    notTags.forEach((file, n) => {
+      const said = converterSays(file);
+      assert.ok(said.startsWith(kNotATag), said);
+      // The window refuses a file it cannot read as a tag; one too short or all zeros opens,
+      // with nothing in it to convert.
+      const refused = !said.endsWith(", so there is nothing to convert");
+      assert.equal(lines[n], (refused ? "Cannot open the tag. " : "") + file.name + ": " + said);
+    });
+    assert.equal(lines.at(-1),
+                 "four.scenario_structure_bsp: downloaded as four.scenario_structure_bsp.obj");
+    assert.deepEqual(await page.evaluate(() => window.watched.downloads),
+                     ["four.scenario_structure_bsp.obj"]);
+  });
+  // Opened alone, too: the empty file's line, and the PNG's message box.
+  await withPage(suite.browser, async ({page}) => {
+    await dropFiles(page, [notTags[0]]);
+    assert.deepEqual(await resultLines(page, 1), [notTags[0].name + ": " + converterSays(notTags[0])]);
+    await dropFiles(page, [notTags[3]]);
+    await page.waitForSelector("#warningDialog[open]");
+    assert.equal(await page.textContent("#warningText"),
+                 "Cannot open the tag.\n\n" + notTags[3].name + ": " + converterSays(notTags[3]));
   });
 });

@@ -9,6 +9,7 @@ import {test} from "node:test";
 
 import {
   build, convertOnPage, convertTool, launch, openPage, openTag, pageSuite, tagPath,
+  whenIdle,
 } from "./harness.mjs";
 
 const suite = pageSuite();
@@ -26,29 +27,70 @@ async function rendererBytes(browser) {
   return bytes;
 }
 
-test("after a tag of 176 MB, a small one opened lets the large one's memory go", async () => {
+// Each case starts from the small tag "four" opened, does something large, and must end
+// holding little more than at the start. `then` checks the state it ends in.
+const cases = [
+  {what: "a large tag opened, then the small one again",
+   large: async (page, files) => {
+     await openTag(page, files.large);
+     await openTag(page, tagPath(suite.tags, "four"));
+   },
+   then: async (page) => {
+     await page.waitForSelector("#List1_3[data-named=true]");
+     assert.equal(await page.textContent("#List1_3"), "3_water");
+   }},
+  {what: "a large damaged tag refused",
+   large: async (page, files) => {
+     await openTag(page, files.damaged);
+     await page.waitForSelector("#warningDialog[open]");
+     await page.click("#warningOk");
+   },
+   then: async (page) => {
+     // As in the window: the list emptied, the tag opened before still converts.
+     assert.equal(await page.$$eval("#List1 .row", (rows) => rows.length), 0);
+   }},
+  {what: "a large file of zeros opened",
+   large: async (page, files) => {
+     await openTag(page, files.zeros);
+     await page.waitForSelector("#resultLines li");
+   },
+   then: async () => {}},
+];
+
+test("after a file of 176 MB the page lets its memory go", async () => {
   const large = path.join(suite.tags, "large-2m.scenario_structure_bsp");
   execFileSync(path.join(build, "bin/quarvel_large_tag"), [large, "2000000"]);
-  const largeBytes = fs.statSync(large).size;
-  // A browser of its own, so that its renderers are this page's.
-  const browser = await launch();
+  const damaged = path.join(suite.tags, "damaged-2m.scenario_structure_bsp");
+  const bytes = fs.readFileSync(large);
+  bytes.writeUInt32BE(0x7FFFFFFF, 324);  // the lightmap count
+  fs.writeFileSync(damaged, bytes);
+  const zeros = path.join(suite.tags, "zeros.scenario_structure_bsp");
+  fs.writeFileSync(zeros, Buffer.alloc(bytes.length));
+  const files = {large, damaged, zeros};
+  const fourObj = convertTool(["-o", "-", tagPath(suite.tags, "four")], true).stdout;
   try {
-    const {page, failures} = await openPage(browser);
-    await openTag(page, large);
-    const holding = await rendererBytes(browser);
-    await openTag(page, tagPath(suite.tags, "four"));
-    const after = await rendererBytes(browser);
-    assert.ok(holding - after > 0.75 * largeBytes,
-              `the renderers hold ${(holding / 1e6).toFixed(0)} MB with the large tag, ` +
-              `${(after / 1e6).toFixed(0)} MB after the small one`);
-    // The small tag is the loaded one, listed and converted as ever.
-    await page.waitForSelector("#List1_3[data-named=true]");
-    assert.equal(await page.textContent("#List1_3"), "3_water");
-    const offered = await convertOnPage(page);
-    assert.ok(offered.bytes.equals(convertTool(["-o", "-", tagPath(suite.tags, "four")], true).stdout));
-    assert.deepEqual(failures, []);
+    for (const c of cases) {
+      // A browser of its own, so that its renderers are this page's.
+      const browser = await launch();
+      try {
+        const {page, failures} = await openPage(browser);
+        await openTag(page, tagPath(suite.tags, "four"));
+        const start = await rendererBytes(browser);
+        await c.large(page, files);
+        await whenIdle(page);
+        const end = await rendererBytes(browser);
+        assert.ok(end - start < 0.25 * bytes.length,
+                  `${c.what}: the renderers held ${(start / 1e6).toFixed(0)} MB before, ` +
+                  `${(end / 1e6).toFixed(0)} MB after`);
+        await c.then(page);
+        const offered = c.what.includes("zeros") ? null : await convertOnPage(page);
+        if (offered) assert.ok(offered.bytes.equals(fourObj), c.what);
+        assert.deepEqual(failures, [], c.what);
+      } finally {
+        await browser.close();
+      }
+    }
   } finally {
-    await browser.close();
-    fs.rmSync(large, {force: true});
+    for (const file of Object.values(files)) fs.rmSync(file, {force: true});
   }
 });
