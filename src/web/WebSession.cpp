@@ -1,12 +1,8 @@
 #include "web/WebSession.h"
 
 #include <filesystem>
-#include <stdexcept>
-#include <system_error>
 
-#include "export/ObjFile.h"
 #include "frontend/FailureText.h"
-#include "frontend/UvFiguresTable.h"
 
 namespace quarvel {
 
@@ -28,15 +24,7 @@ std::string WebSession::NothingToConvert() const {
 }
 
 std::optional<std::string> WebSession::Convert() {
-    saveAnswer_.reset();
-    commands_.Convert();
-    if (!saveAnswer_) return std::nullopt;
-    // The file exists only when this save wrote it: an earlier one was removed when the
-    // prompt was answered.
-    const std::string written = ObjOutputPath(*saveAnswer_);
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(written, error)) return std::nullopt;
-    return written;
+    return commands_.Convert();
 }
 
 void WebSession::ViewUvLayout() {
@@ -66,13 +54,7 @@ std::string WebSession::Names(std::size_t first, std::size_t count) const {
 }
 
 std::string WebSession::FiguresTable() const {
-    const LoadedTag* tag = commands_.UvPages().Tag();
-    if (!tag) throw std::logic_error("the UV layout view is closed");
-    std::string table = UvStatsHeader(false);
-    for (const UvLayoutStats& stats : CheckUvLayouts(tag->image, tag->set, kDefaultUvSize)) {
-        table += UvStatsLine(stats);
-    }
-    return table;
+    return commands_.UvPages().FiguresTable();
 }
 
 std::string WebSession::FiguresFileName() const {
@@ -90,30 +72,22 @@ void WebSession::ShowNames(const MaterialNames& names) {
 }
 
 void WebSession::SetMaximum(std::int32_t count) {
-    maximum_ = count;
-    pacer_.Restart();
     events_.ProgressMaximum(count);
 }
 
-// At the pacer's rate, and the last step always, so that the bar ends full.
 void WebSession::SetValue(std::int32_t value) {
-    if (value < maximum_ && !pacer_.Due(RedrawPacer::Clock::now())) return;
     events_.ProgressValue(value);
 }
 
-// The page names its files through Open; nothing asks this prompt.
+// The page opens its files through Open; File > Open... is the page's own picker.
 std::optional<std::string> WebSession::AskOpen(const std::string&, const FileFilter&,
                                                const std::string&) {
     return std::nullopt;
 }
 
+// The proposed name, the tag's own path, accepted as it stands.
 std::optional<std::string> WebSession::AskSave(const std::string&, const FileFilter&,
                                                const std::string& initialName) {
-    // The proposed name, the tag's own path, accepted as it stands; whatever an earlier save
-    // left under its final name goes first, so that only this save's file is offered.
-    std::error_code error;
-    std::filesystem::remove(ObjOutputPath(initialName), error);
-    saveAnswer_ = initialName;
     return initialName;
 }
 

@@ -4,9 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "frontend/RedrawPacer.h"
+#include "frontend/ProgressDisplay.h"
 #include "frontend/WindowCommands.h"
-#include "uvlayout/UvLayout.h"
 
 namespace quarvel {
 
@@ -25,20 +24,20 @@ public:
     virtual void UvLayoutShown(const UvPageModel& pages, bool opened) = 0;
 };
 
-// The window's commands as the page drives them. The page's own file picker and drop name the
-// file to open, as a drop on the window does; the save prompt is answered with the name it
-// proposes, and the file it leads to is handed to the browser as a download. Paths are in the
+// The window's commands as the page drives them. The page's own file picker and drop open a
+// file as a dropped one opens in a window; the save prompt is answered with the name it
+// proposes, and the file written is handed to the browser as a download. Paths are in the
 // module's own file system.
 class WebSession final : MaterialListView,
-                         ProgressSink,
+                         ProgressDisplay,
                          FilePrompter,
                          MessageShower,
                          UvLayoutPresenter {
 public:
     explicit WebSession(PageEvents& events);
 
-    // Opens `path`, a file the page put in the module's file system, as a file dropped on the
-    // window opens; true when it is the loaded tag now (a warning said why when not).
+    // Opens `path`, a file the page put in the module's file system; true when it is the
+    // loaded tag now (a warning said why when not).
     bool Open(const std::string& path);
     // Why the loaded tag has nothing to convert (an empty file, a file of zeros, a tag without
     // lightmaps), as quarvel-convert says it; empty when it has lightmaps or none is loaded.
@@ -77,11 +76,6 @@ private:
     PageEvents& events_;
     WindowCommands commands_;
     const MaterialNames* names_ = nullptr;
-    // Every progress message costs the page a message and a redraw: a tag of a million
-    // lightmaps must not send a million.
-    RedrawPacer pacer_;
-    std::int32_t maximum_ = 0;
-    std::optional<std::string> saveAnswer_;
 };
 
 }  // namespace quarvel

@@ -1,10 +1,11 @@
-// The window's layout: the places, sizes, texts, colours and font of its controls, from the
-// design table (design.js) that both desktop windows read too.
+// The window's layout: the places, sizes, texts and font of its controls from the design
+// table, their colours from the front-end table (both in design.js), which both desktop
+// windows read too.
 "use strict";
 
 const $ = (id) => document.getElementById(id);
 
-function layOut(design) {
+function layOut(design, frontEnd) {
   const client = $("client");
   client.style.width = design.clientWidth + "px";
   client.style.height = design.clientHeight + "px";
@@ -20,24 +21,33 @@ function layOut(design) {
     const textHolder = element.querySelector("span") || element;
     textHolder.textContent = control.text;
   }
-  const colours = design.colours;
-  $("Frame1").style.background = colours.panelBlack;
-  for (const id of ["Label1", "Check1", "Check2"]) {
-    $(id).style.color = colours.lightBlue;
-    $(id).style.background = colours.panelBlack;
+  // Each control's colours from the front-end table; the selected row of the list takes them
+  // the other way round (page.css).
+  for (const look of frontEnd.looks) {
+    const style = $(look.name).style;
+    if (look.text !== null) style.color = look.text;
+    if (look.background !== null) style.background = look.background;
+    if (look.text !== null) style.setProperty("--look-text", look.text);
+    if (look.background !== null) style.setProperty("--look-background", look.background);
   }
-  $("List1").style.background = colours.listNavy;
-  $("List1").style.color = colours.listWhite;
-  // The selected row takes the list's colours the other way round (page.css).
-  $("List1").style.setProperty("--list-navy", colours.listNavy);
-  $("List1").style.setProperty("--list-white", colours.listWhite);
-  $("Command1").style.background = colours.buttonGrey;
-  fitFont(design.font);
+  fitFont(design.font, frontEnd.looks);
 }
 
-// The largest size of the design's range at which every text fits its control.
-function fitFont(font) {
-  const texts = ["Label1", "Check1", "Check2", "Command1"].map($);
+// A text of the front-end table, its access key underlined.
+function withAccessKey(element, named) {
+  const text = named.text;
+  if (named.keyAt < 0) {
+    element.textContent = text;
+    return;
+  }
+  const key = document.createElement("u");
+  key.textContent = text[named.keyAt];
+  element.append(text.slice(0, named.keyAt), key, text.slice(named.keyAt + 1));
+}
+
+// The largest size of the design's range at which every text that must fit fits its control.
+function fitFont(font, looks) {
+  const texts = looks.filter((look) => look.textMustFit).map((look) => $(look.name));
   const fits = (element) => {
     const text = element.querySelector("span");
     if (!text) return element.scrollWidth <= element.clientWidth;

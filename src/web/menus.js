@@ -1,13 +1,36 @@
-// The menu bar, as the window's: each menu of index.html's bar opens on a click, its access
-// letter (the underlined one, with Alt) or the keyboard; its items run `commands[item.id]`.
+// The menu bar, as the window's, made from the front-end table's menus: each opens on a click,
+// its access key with Alt or the keyboard; its items run `commands[item.name]`.
 "use strict";
 
-function makeMenus(menuBar, commands) {
-  const menus = [...menuBar.querySelectorAll(".menu")].map((menu) => ({
-    title: menu.querySelector("[aria-haspopup]"),
-    items: menu.querySelector("[role=menu]"),
-  }));
-  const accessLetters = menus.map((menu) => menu.title.querySelector("u").textContent.toLowerCase());
+// A menu's title and its items' buttons in the bar.
+function makeMenu(menuBar, menu, first) {
+  const holder = document.createElement("div");
+  holder.className = "menu";
+  const title = document.createElement("button");
+  Object.assign(title, {type: "button", id: menu.name, tabIndex: first ? 0 : -1});
+  title.setAttribute("role", "menuitem");
+  title.setAttribute("aria-haspopup", "menu");
+  title.setAttribute("aria-expanded", "false");
+  title.setAttribute("aria-controls", menu.name + "Items");
+  withAccessKey(title, menu);
+  const items = document.createElement("div");
+  Object.assign(items, {id: menu.name + "Items", hidden: true});
+  items.setAttribute("role", "menu");
+  items.setAttribute("aria-label", menu.text);
+  for (const item of menu.items) {
+    const button = document.createElement("button");
+    Object.assign(button, {type: "button", id: item.name, tabIndex: -1});
+    button.setAttribute("role", "menuitem");
+    withAccessKey(button, item);
+    items.append(button);
+  }
+  holder.append(title, items);
+  menuBar.append(holder);
+  return {title: title, items: items, key: menu.key};
+}
+
+function makeMenus(menuBar, table, commands) {
+  const menus = table.map((menu, index) => makeMenu(menuBar, menu, index === 0));
 
   function closeMenus() {
     for (const menu of menus) {
@@ -79,10 +102,10 @@ function makeMenus(menuBar, commands) {
     if (!menuBar.contains(event.target)) closeMenus();
   });
 
-  // Alt and a menu's letter opens it, as in the window.
+  // Alt and a menu's access key opens it, as in the window.
   document.addEventListener("keydown", (event) => {
     if (!event.altKey || event.ctrlKey || event.metaKey) return;
-    const index = accessLetters.indexOf(event.key.toLowerCase());
+    const index = menus.findIndex((menu) => menu.key === event.key.toLowerCase());
     if (index < 0) return;
     event.preventDefault();
     openMenu(index, true);

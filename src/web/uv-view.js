@@ -8,12 +8,23 @@ function makeUvView(calls, commands, messages) {
   const panel = $("uvLayout");
   const chooser = $("uvLightmap");
   const canvas = $("uvPage");
+  // The layers' toggles, the copy button and the title from the front-end table.
+  quarvelFrontEnd.uvLayers.forEach((toggle, index) => {
+    const label = document.createElement("label");
+    const box = document.createElement("input");
+    Object.assign(box, {type: "checkbox", id: toggle.name});
+    box.dataset.layer = String(index);
+    label.append(box, toggle.text);
+    $("uvLayers").append(label);
+  });
+  $("uvCopy").textContent = quarvelFrontEnd.uvCopy.text;
+  $("uvTitle").textContent = quarvelFrontEnd.uvTitle;
   const view = {
     pages: 0,
     shown: -1,    // the page asked for last
     current: -1,  // the page the view shows
     picture: null,
-    shownPart: {left: 0, bottom: 0, side: 1},
+    shownPart: null,  // the worker's view of the page: shown part, source pixels, smoothing
     gesturing: false,
     nextGesture: null,
 
@@ -50,7 +61,7 @@ function makeUvView(calls, commands, messages) {
         canvas.setAttribute("aria-label", "Lightmap_" + reply.lightmap + " laid out on its page");
         canvas.dataset.lightmap = String(reply.lightmap);
       }
-      this.shownPart = reply.shown;
+      this.shownPart = reply;
       $("uvPointer").textContent = reply.pointer;
       this.render();
       this.figures(reply.text);
@@ -66,20 +77,18 @@ function makeUvView(calls, commands, messages) {
       this.picture.getContext("2d").putImageData(
           new ImageData(new Uint8ClampedArray(reply.pixels), reply.width, reply.height), 0, 0);
     },
-    // The part of the page in view, as the windows draw it: (left, bottom) in page
-    // coordinates, v up, `side` of the page wide and high.
+    // The part of the page in view, as the windows draw it: the worker says which pixels of
+    // the picture it covers and whether they are smoothed.
     render() {
       if (!this.picture) return;
       canvas.width = this.picture.width;
       canvas.height = this.picture.height;
-      const part = this.shownPart;
+      const view = this.shownPart;
       const context = canvas.getContext("2d");
-      context.imageSmoothingEnabled = part.side > 0.5;
-      context.drawImage(this.picture, part.left * this.picture.width,
-                        (1 - part.bottom - part.side) * this.picture.height,
-                        part.side * this.picture.width, part.side * this.picture.height, 0, 0,
-                        canvas.width, canvas.height);
-      canvas.dataset.zoom = String(1 / part.side);
+      context.imageSmoothingEnabled = view.smooth;
+      context.drawImage(this.picture, view.source.left, view.source.top, view.source.width,
+                        view.source.height, 0, 0, canvas.width, canvas.height);
+      canvas.dataset.zoom = String(1 / view.shown.side);
     },
     // One gesture at a time goes to the worker; the latest one waiting is sent next.
     gesture(fields) {
@@ -92,7 +101,7 @@ function makeUvView(calls, commands, messages) {
       calls.ask("uvGesture", fields).then((reply) => {
         if (reply.width !== undefined) this.keepPicture(reply);
         if (reply.text !== undefined) this.figures(reply.text);
-        this.shownPart = reply.shown;
+        this.shownPart = reply;
         this.render();
         $("uvPointer").textContent = reply.pointer;
       }).finally(() => {
