@@ -165,6 +165,10 @@ void LevelViewModel::Recolour() {
         }
     }
     legend_ = Legend(mode_, *mesh_, names, checkerSize_);
+    const auto byte = [](float share) { return static_cast<std::uint8_t>(share * 255 + 0.5f); };
+    legend_.push_back(
+        {{byte(kHighlightColour[0]), byte(kHighlightColour[1]), byte(kHighlightColour[2]), 255},
+         "The chart under the pointer, or the culprit pair chosen"});
 }
 
 void LevelViewModel::Resize(int width, int height) {

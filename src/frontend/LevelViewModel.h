@@ -42,6 +42,7 @@ public:
     void Open(const LoadedTag& tag, const std::string& path);
     void Close();
     bool IsOpen() const { return tag_ != nullptr; }
+    const LoadedTag* Tag() const { return tag_; }
     // Another tag was opened in the main window: an open view follows it (true).
     bool Follow(const LoadedTag& tag, const std::string& path);
 

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "scene/SceneColours.h"
+
 namespace quarvel {
 namespace {
 
@@ -31,11 +33,15 @@ void main() {
 }
 )";
 
-// The same sums as Shade() and the checker's kCheckerDark.
+// Shade() as SceneFrame.h writes it, with its constants, and the checker's kCheckerDark.
 constexpr const char* kFragmentShader = R"(
 uniform vec3 towardsEye;
+uniform vec3 highlightColour;
+uniform float highlightMix;
 uniform int checker;
 uniform float checkerSize;
+uniform float checkerDark;
+uniform float ambient;
 in vec3 shadeNormal;
 in vec2 lightmapUv;
 in vec4 surfaceColour;
@@ -45,18 +51,32 @@ void main() {
     vec3 c = surfaceColour.rgb;
     if (checker == 1) {
         vec2 cell = floor(lightmapUv * checkerSize);
-        if (mod(cell.x + cell.y, 2.0) >= 1.0) c *= 0.55;
+        if (mod(cell.x + cell.y, 2.0) >= 1.0) c *= checkerDark;
     }
-    if (lit == 1u) c = mix(c, vec3(150.0, 220.0, 120.0) / 255.0, 0.65);
-    float shade = 0.45 + 0.55 * abs(dot(shadeNormal, towardsEye));
+    if (lit == 1u) c = mix(c, highlightColour, highlightMix);
+    float shade = ambient + (1.0 - ambient) * abs(dot(shadeNormal, towardsEye));
     fragmentColour = vec4(c * shade, 1.0);
 }
 )";
 
-enum Uniform { kMatrix, kChart, kMaterialA, kMaterialB, kTowardsEye, kChecker, kCheckerSize };
-constexpr const char* kUniformNames[] = {"viewProjection", "highlightChart", "highlightA",
-                                         "highlightB",     "towardsEye",     "checker",
-                                         "checkerSize"};
+enum Uniform {
+    kMatrix,
+    kChart,
+    kMaterialA,
+    kMaterialB,
+    kTowardsEye,
+    kHighlightRgb,
+    kHighlightShare,
+    kChecker,
+    kCheckerSize,
+    kCheckerShade,
+    kAmbientLight,
+    kUniforms
+};
+constexpr const char* kUniformNames[kUniforms] = {
+    "viewProjection", "highlightChart",  "highlightA",   "highlightB",
+    "towardsEye",     "highlightColour", "highlightMix", "checker",
+    "checkerSize",    "checkerDark",     "ambient"};
 
 }  // namespace
 
@@ -112,7 +132,8 @@ SceneRenderer::SceneRenderer(const gl::Loader& load, GlDialect dialect) {
         return;
     }
     program_ = program;
-    for (int u = 0; u < 7; ++u) uniforms_[u] = gl_.GetUniformLocation(program_, kUniformNames[u]);
+    for (int u = 0; u < kUniforms; ++u)
+        uniforms_[u] = gl_.GetUniformLocation(program_, kUniformNames[u]);
     gl_.GenVertexArrays(1, &vertexArray_);
     gl_.GenBuffers(6, buffers_);
 }
@@ -176,8 +197,13 @@ void SceneRenderer::Draw(const SceneFrame& frame) {
     gl_.Uniform1ui(uniforms_[kMaterialB], frame.highlight.materialB);
     gl_.Uniform3f(uniforms_[kTowardsEye], float(frame.towardsEye[0]), float(frame.towardsEye[1]),
                   float(frame.towardsEye[2]));
+    gl_.Uniform3f(uniforms_[kHighlightRgb], kHighlightColour[0], kHighlightColour[1],
+                  kHighlightColour[2]);
+    gl_.Uniform1f(uniforms_[kHighlightShare], kHighlightMix);
     gl_.Uniform1i(uniforms_[kChecker], frame.checker ? 1 : 0);
     gl_.Uniform1f(uniforms_[kCheckerSize], float(frame.checkerSize));
+    gl_.Uniform1f(uniforms_[kCheckerShade], kCheckerDark);
+    gl_.Uniform1f(uniforms_[kAmbientLight], kAmbient);
     gl_.BindVertexArray(vertexArray_);
     gl_.DrawArrays(gl::kTriangles, 0, corners_);
     gl_.BindVertexArray(0);

@@ -46,7 +46,7 @@ private:
     std::uint64_t meshVersion_ = ~std::uint64_t{0};
     std::uint64_t coloursVersion_ = ~std::uint64_t{0};
     gl::Sizei corners_ = 0;
-    gl::Int uniforms_[7] = {};
+    gl::Int uniforms_[11] = {};
 };
 
 // The background behind the level.

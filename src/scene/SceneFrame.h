@@ -23,7 +23,7 @@ struct SceneHighlight {
 
 // The highlight's colour, mixed over a highlighted triangle's own at kHighlightMix.
 inline constexpr float kHighlightColour[3] = {150 / 255.0f, 220 / 255.0f, 120 / 255.0f};
-inline constexpr float kHighlightMix = 0.65f;
+inline constexpr float kHighlightMix = 0.8f;
 
 struct SceneFrame {
     const LevelMesh* mesh = nullptr;  // nullptr: clear only

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -149,6 +150,12 @@ UvLayoutWindow::UvLayoutWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     figures_ = new QLabel(this);
     figures_->setObjectName(QString::fromLatin1(frontend::kUvFigures.name));
     figures_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    culprits_ = new QListWidget(this);
+    culprits_->setObjectName(QStringLiteral("lstCulprits"));
+    culprits_->setMaximumHeight(110);
+    culprits_->setToolTip(
+        tr("The materials whose texels overlap or bleed into each other on "
+           "this page; choose a pair to highlight it here and in 3D"));
 
     auto* toggles = new QHBoxLayout;
     for (QCheckBox* toggle : layerBoxes_) toggles->addWidget(toggle);
@@ -160,13 +167,20 @@ UvLayoutWindow::UvLayoutWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     layout->addWidget(pagePicture_, 1);
     layout->addWidget(pointer_);
     layout->addWidget(figures_);
+    layout->addWidget(culprits_);
 
     connect(pageChoice_, &QComboBox::currentIndexChanged, this, [this](int lightmap) {
         if (!pages_) return;
         pages_->ChoosePage(lightmap);
         DrawPage();
     });
-    connect(pagePicture_, &PagePicture::Changed, this, &UvLayoutWindow::DrawPage);
+    connect(pagePicture_, &PagePicture::Changed, this, [this] {
+        DrawPage();
+        emit PointerMoved();
+    });
+    connect(culprits_, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0) emit CulpritChosen(row);
+    });
     connect(copyButton_, &QPushButton::clicked, this, [this] {
         if (pages_)
             QGuiApplication::clipboard()->setText(QString::fromStdString(pages_->FiguresToCopy()));
@@ -243,12 +257,26 @@ void UvLayoutWindow::DrawPage() {
     pointer_->setText(QString::fromStdString(pages_->PointerText()));
     figures_->setText(QString::fromStdString(pages_->Text()));
     copyButton_->setEnabled(pages_->Picture() != nullptr);
+    FillCulprits();
+}
+
+void UvLayoutWindow::FillCulprits() {
+    if (culpritsTag_ == pages_->Tag() && culpritsPage_ == pages_->CurrentPage()) return;
+    culpritsTag_ = pages_->Tag();
+    culpritsPage_ = pages_->CurrentPage();
+    const QSignalBlocker quiet(culprits_);
+    culprits_->clear();
+    for (const UvMaterialPair& pair : pages_->Culprits()) {
+        culprits_->addItem(QString::fromStdString(UvPageModel::CulpritText(pair)));
+    }
 }
 
 void UvLayoutWindow::closeEvent(QCloseEvent* event) {
     // The pages let go of the tag; the picture's pixels go with them.
     if (pages_) pages_->Close();
     pagePicture_->SetPicture({});
+    culprits_->clear();
+    culpritsTag_ = nullptr;
     QWidget::closeEvent(event);
 }
 

@@ -181,7 +181,7 @@ void frmMain::CreateMenuBar() {
     for (const frontend::Menu& menu : frontend::kMenus) {
         HMENU items = CreatePopupMenu();
         for (const frontend::MenuItem& item : frontend::kMenuItems) {
-            if (std::strcmp(item.menu, menu.name) != 0) continue;
+            if (!item.inWin32 || std::strcmp(item.menu, menu.name) != 0) continue;
             AppendMenuW(items, MF_STRING, MenuCommandId(item.command), Widen(item.text).c_str());
         }
         AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(items), Widen(menu.text).c_str());
@@ -355,6 +355,8 @@ void frmMain::OnCommand(WORD id, WORD notification) {
                 break;
             case frontend::MenuCommand::uvLayout:
                 commands_->ViewUvLayout();
+                break;
+            case frontend::MenuCommand::level3d:  // not in this window's menu yet
                 break;
         }
         return;

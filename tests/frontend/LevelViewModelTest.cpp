@@ -124,6 +124,8 @@ TEST(LevelViewModel, TheUvCheckModePaintsTheChecksVerdicts) {
     ASSERT_EQ(view.Colours().size(), 24u);
     for (std::size_t c = 0; c < 24; ++c) EXPECT_EQ(view.Colours()[c], c < 12 ? red : orange) << c;
     EXPECT_EQ(view.LegendEntries().front().colour, kOverlapColour);
+    EXPECT_EQ(view.LegendEntries().back().text,
+              "The chart under the pointer, or the culprit pair chosen");
     view.SetMode(ColourMode::checker);
     EXPECT_TRUE(view.Checker());
     EXPECT_EQ(view.CheckerSize(), kDefaultUvSize);
