@@ -8,6 +8,7 @@
 #include "readers/Readers.h"
 #include "uvlayout/Gathering.h"
 #include "uvlayout/TextureLines.h"
+#include "uvlayout/TriangleVerdicts.h"
 
 namespace quarvel {
 namespace {
@@ -49,6 +50,10 @@ LevelMesh BuildLevelMesh(const UvLayoutSource& source) {
     std::uint32_t chartBase = 0;
     for (std::size_t p = 0; p < set.lightmaps.size(); ++p) {
         const std::vector<uvlayout::PageTriangle>& faces = gathered.pages[p].triangles;
+        // Charts as the UV window's check finds them, at its page size.
+        const UvTriangleCharts pageCharts =
+            faces.empty() ? UvTriangleCharts{}
+                          : UvChartsOfPage(source, static_cast<std::int32_t>(p), kDefaultUvSize);
         mesh.pageFirst.push_back(static_cast<std::uint32_t>(mesh.TriangleCount()));
         mesh.pageChartBase.push_back(chartBase);
         std::size_t face = 0;
@@ -71,9 +76,9 @@ LevelMesh BuildLevelMesh(const UvLayoutSource& source) {
                 }
                 const std::array<float, 3> normal = UnitNormal(p3);
                 const uvlayout::PageTriangle& gatheredFace = faces[face];
-                const std::uint32_t chart = gatheredFace.chart == uvlayout::kNoChart
-                                                ? kNoChartKey
-                                                : chartBase + gatheredFace.chart;
+                const std::int64_t pageChart = pageCharts.charts[face];
+                const std::uint32_t chart =
+                    pageChart < 0 ? kNoChartKey : chartBase + static_cast<std::uint32_t>(pageChart);
                 for (std::size_t k = 0; k < 3; ++k) {
                     for (std::size_t a = 0; a < 3; ++a) {
                         mesh.positions.push_back(p3[k][a] * 100.0f);
@@ -88,7 +93,7 @@ LevelMesh BuildLevelMesh(const UvLayoutSource& source) {
             }
             vertexBase += records.vertices;
         }
-        chartBase += static_cast<std::uint32_t>(gathered.pages[p].figures.charts);
+        chartBase += static_cast<std::uint32_t>(pageCharts.count);
     }
     mesh.pageFirst.push_back(static_cast<std::uint32_t>(mesh.TriangleCount()));
     return mesh;

@@ -42,7 +42,8 @@ inline constexpr std::uint64_t kMeshBytesPerTriangle = 3 * (12 + 12 + 8 + 4 + 4)
 
 // Every triangle whose face line the UV check reads, its corners where the OBJ's face line
 // points. A corner whose position line does not exist takes the triangle's first existing
-// corner, so that the triangle keeps its place but covers nothing.
+// corner, so that the triangle keeps its place but covers nothing. The charts are the UV
+// check's at the default page size.
 LevelMesh BuildLevelMesh(const UvLayoutSource& source);
 
 // The page a triangle lies on.

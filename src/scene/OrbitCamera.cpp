@@ -60,9 +60,9 @@ Vec3 EyeOf(const OrbitCamera& camera) {
 }
 
 ClipPlanes ClipPlanesOf(const OrbitCamera& camera) {
-    const double far = camera.distance + 2 * std::max(camera.levelRadius, 1e-3);
+    const double farthest = camera.distance + 2 * std::max(camera.levelRadius, 1e-3);
     // 24 depth bits: a ratio of 10^5 keeps surfaces a part in a thousand of the view apart.
-    return {far / 1e5, far};
+    return {farthest / 1e5, farthest};
 }
 
 Mat4 ViewProjection(const OrbitCamera& camera, const Viewport& viewport) {
@@ -71,8 +71,8 @@ Mat4 ViewProjection(const OrbitCamera& camera, const Viewport& viewport) {
     const ClipPlanes clip = ClipPlanesOf(camera);
     const double f = 1 / HalfHeight(camera);
     const double sx = f / Aspect(viewport);
-    const double a = (clip.far + clip.near) / (clip.near - clip.far);
-    const double c = 2 * clip.far * clip.near / (clip.near - clip.far);
+    const double a = (clip.farthest + clip.nearest) / (clip.nearest - clip.farthest);
+    const double c = 2 * clip.farthest * clip.nearest / (clip.nearest - clip.farthest);
     // Rows of the view: right, up, -forward, each with its translation.
     const Vec3 rows[3] = {b.right, b.up, {-b.forward[0], -b.forward[1], -b.forward[2]}};
     double view[3][4];

@@ -37,8 +37,8 @@ Vec3 EyeOf(const OrbitCamera& camera);
 Vec3 ForwardOf(const OrbitCamera& camera);
 
 struct ClipPlanes {
-    double near = 1;
-    double far = 1000;
+    double nearest = 1;  // windows.h takes the plain names for macros
+    double farthest = 1000;
 };
 // From the level's size and the eye's distance to it: the whole level within, the near plane
 // as far out as the depth buffer's precision asks.

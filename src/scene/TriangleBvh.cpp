@@ -79,17 +79,17 @@ struct Builder {
 // Where the ray enters the box, or infinity when it misses it before `limit`.
 double Enter(const BvhNode& node, const Ray& ray, const std::array<double, 3>& inverse,
              double limit) {
-    double near = 0, far = limit;
+    double entry = 0, exit = limit;
     for (std::size_t a = 0; a < 3; ++a) {
         double t0 = (node.low[a] - ray.origin[a]) * inverse[a];
         double t1 = (node.high[a] - ray.origin[a]) * inverse[a];
         if (t0 > t1) std::swap(t0, t1);
         // NaN (a zero direction on a face of the box) keeps the bounds as they are.
-        near = t0 > near ? t0 : near;
-        far = t1 < far ? t1 : far;
-        if (near > far) return std::numeric_limits<double>::infinity();
+        entry = t0 > entry ? t0 : entry;
+        exit = t1 < exit ? t1 : exit;
+        if (entry > exit) return std::numeric_limits<double>::infinity();
     }
-    return near;
+    return entry;
 }
 
 // Moeller and Trumbore's test, on both sides.

@@ -1,5 +1,6 @@
 #include "uvlayout/TriangleVerdicts.h"
 
+#include "uvlayout/Charts.h"
 #include "uvlayout/Gathering.h"
 #include "uvlayout/PageState.h"
 #include "uvlayout/Raster.h"
@@ -54,6 +55,18 @@ std::vector<UvTriangleVerdict> UvTriangleVerdicts(const CheckedUvPage& page) {
                            chartBleeds[static_cast<std::size_t>(verdict.chart)] != 0;
     }
     return verdicts;
+}
+
+UvTriangleCharts UvChartsOfPage(const UvLayoutSource& source, std::int32_t lightmap, int size) {
+    std::vector<PageTriangle> triangles =
+        source.Gathered().pages.at(static_cast<std::size_t>(lightmap)).triangles;
+    UvTriangleCharts charts;
+    charts.count = AssignCharts(triangles, size);
+    charts.charts.reserve(triangles.size());
+    for (const PageTriangle& triangle : triangles) {
+        charts.charts.push_back(triangle.chart == kNoChart ? -1 : std::int64_t{triangle.chart});
+    }
+    return charts;
 }
 
 std::vector<UvTriangleVerdict> UvGatheredTriangles(const UvLayoutSource& source,

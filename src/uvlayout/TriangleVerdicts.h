@@ -24,7 +24,16 @@ struct UvTriangleVerdict {
 // page's figures count.
 std::vector<UvTriangleVerdict> UvTriangleVerdicts(const CheckedUvPage& page);
 
-// The page's triangles as gathered, without checking: material, chart and density only.
+// The charts of the page's triangles (-1 without texture lines) as CheckUvPage finds them on
+// a grid of size x size texels, and how many there are, without checking the page.
+struct UvTriangleCharts {
+    std::vector<std::int64_t> charts;
+    std::int64_t count = 0;
+};
+UvTriangleCharts UvChartsOfPage(const UvLayoutSource& source, std::int32_t lightmap, int size);
+
+// The page's triangles as gathered, without checking: material and density only (no charts:
+// they depend on the grid).
 std::vector<UvTriangleVerdict> UvGatheredTriangles(const UvLayoutSource& source,
                                                    std::int32_t lightmap);
 

@@ -88,10 +88,10 @@ TEST(OrbitCamera, FramingShowsTheWholeBoxWithinTheClippingPlanes) {
                 EXPECT_LE((*pixel)[1], kView.height);
                 const double depth = (p[0] - eye[0]) * forward[0] + (p[1] - eye[1]) * forward[1] +
                                      (p[2] - eye[2]) * forward[2];
-                EXPECT_GT(depth, clip.near);
-                EXPECT_LT(depth, clip.far);
+                EXPECT_GT(depth, clip.nearest);
+                EXPECT_LT(depth, clip.farthest);
             }
-            EXPECT_LE(clip.far / clip.near, 1e5 + 1);
+            EXPECT_LE(clip.farthest / clip.nearest, 1e5 + 1);
         }
     }
 }

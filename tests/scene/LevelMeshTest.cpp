@@ -125,25 +125,40 @@ std::vector<std::uint32_t> TriangleColours(const std::vector<std::uint32_t>& cor
     return colours;
 }
 
+// Each page's verdicts count what its figures count, and the mesh's charts are the check's.
+void ExpectVerdictsMatchTheFigures(const fixture::Tag& tag, std::vector<PageVerdicts>* kept) {
+    const LoadedTag loaded = Load(tag);
+    const UvLayoutSource source(loaded.image, loaded.set);
+    const LevelMesh mesh = BuildLevelMesh(source);
+    for (std::int32_t page = 0; page < source.PageCount(); ++page) {
+        SCOPED_TRACE(page);
+        const CheckedUvPage checked = CheckUvPage(source, page, UvCheckOptions{});
+        const std::vector<UvTriangleVerdict> verdicts = UvTriangleVerdicts(checked);
+        std::int64_t overlapping = 0;
+        std::set<std::int64_t> bleeding;
+        const std::uint32_t first = mesh.pageFirst[static_cast<std::size_t>(page)];
+        ASSERT_EQ(verdicts.size(), mesh.pageFirst[static_cast<std::size_t>(page) + 1] - first);
+        for (std::size_t t = 0; t < verdicts.size(); ++t) {
+            overlapping += verdicts[t].overlapped;
+            if (verdicts[t].bleeding) bleeding.insert(verdicts[t].chart);
+            const std::uint32_t key = mesh.charts[3 * (first + t)];
+            EXPECT_EQ(key == kNoChartKey ? -1 : std::int64_t{key - mesh.pageChartBase[page]},
+                      verdicts[t].chart);
+        }
+        EXPECT_EQ(overlapping, checked.Stats().overlappingTriangles);
+        EXPECT_EQ(static_cast<std::int64_t>(bleeding.size()), checked.Stats().bleedingCharts);
+        if (kept) kept->push_back({verdicts, 0});
+    }
+}
+
 TEST(SceneColours, TheUvCheckPaintsWhatItsFiguresCount) {
+    // A real-sized level of many overlaps and bleeds.
+    ExpectVerdictsMatchTheFigures(fixture::LevelTag(20000, 6), nullptr);
+    std::vector<PageVerdicts> verdicts;
+    ExpectVerdictsMatchTheFigures(testing::SceneTag(), &verdicts);
     const LoadedTag loaded = Load(testing::SceneTag());
     const UvLayoutSource source(loaded.image, loaded.set);
     const LevelMesh mesh = BuildLevelMesh(source);
-    std::vector<PageVerdicts> verdicts(2);
-    for (std::int32_t page = 0; page < 2; ++page) {
-        const CheckedUvPage checked = CheckUvPage(source, page, UvCheckOptions{});
-        verdicts[static_cast<std::size_t>(page)].triangles = UvTriangleVerdicts(checked);
-        std::int64_t overlapping = 0;
-        std::set<std::int64_t> bleeding;
-        for (const UvTriangleVerdict& verdict :
-             verdicts[static_cast<std::size_t>(page)].triangles) {
-            overlapping += verdict.overlapped;
-            if (verdict.bleeding) bleeding.insert(verdict.chart);
-        }
-        EXPECT_EQ(overlapping, checked.Stats().overlappingTriangles) << page;
-        EXPECT_EQ(static_cast<std::int64_t>(bleeding.size()), checked.Stats().bleedingCharts)
-            << page;
-    }
     const std::uint32_t red = PackColour(kOverlapColour), orange = PackColour(kBleedColour);
     // Page 0's squares overlap (red wins over their bleed), page 1's only bleed.
     EXPECT_EQ(TriangleColours(CornerColours(ColourMode::uvCheck, mesh, verdicts)),
