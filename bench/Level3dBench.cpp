@@ -17,6 +17,8 @@
 #include "frontend/LevelViewModel.h"
 #include "glview/SceneRenderer.h"
 #include "loader/LoadedTag.h"
+#include "loader/TagLayout.h"
+#include "readers/TagImage.h"
 
 namespace quarvel {
 namespace {
@@ -28,11 +30,31 @@ LoadedTag Load(const fixture::Tag& tag) {
     return LoadTagFromImage(fixture::BuildTagImage(tag), names);
 }
 
-// The two tags: 0 the real-sized level (as bench/end-to-end writes it), 1 a million triangles.
+// A file of zeros whose count at `offset` claims `count` (lightmaps at 324; with one lightmap,
+// materials in its record), as the hostile-count tests make them.
+LoadedTag Claiming(bool materials, std::uint32_t count) {
+    std::vector<std::uint8_t> bytes(400, 0);
+    std::size_t offset = 324;
+    if (materials) {
+        fixture::PutUInt32BE(bytes, 324, 1);
+        offset =
+            static_cast<std::size_t>(WalkTagLayout(MakeTagImage(bytes)).lightmapBlockOffset) + 20;
+        bytes.resize(std::max(bytes.size(), offset + 4), 0);
+    }
+    fixture::PutUInt32BE(bytes, offset, count);
+    NoNames names;
+    return LoadTagFromImage(MakeTagImage(bytes), names);
+}
+
+// 0 the real-sized level (as bench/end-to-end writes it), 1 a million triangles, 2 and 3 the
+// damaged tags claiming a million lightmaps and four million materials.
 const LoadedTag& TagNumbered(std::int64_t which) {
     static const LoadedTag level = Load(fixture::LevelTag(20413));
     static const LoadedTag million = Load(fixture::LargeTag(500000, 6));
-    return which == 0 ? level : million;
+    static const LoadedTag pages = Claiming(false, 1000000);
+    static const LoadedTag materials = Claiming(true, 4000000);
+    const LoadedTag* tags[] = {&level, &million, &pages, &materials};
+    return *tags[which];
 }
 
 // One context with a framebuffer of 1280 x 800, colour and depth, current for the whole run.
@@ -79,15 +101,26 @@ std::size_t TriangleCount(const LoadedTag& tag) {
     return view.Mesh() ? view.Mesh()->TriangleCount() : 0;
 }
 
-void OpenInView(benchmark::State& state, std::int64_t which) {
+// Open as the window does it: the model opens the tag, then the first frame uploads its buffers
+// and draws (each Open makes new buffer versions, so each first frame uploads again).
+void OpenInView(benchmark::State& state, Gl* gl, std::int64_t which) {
     const LoadedTag& tag = TagNumbered(which);
+    const bool draws = gl->renderer && gl->renderer->Ready();
+    LevelViewModel view;
+    view.Resize(kWidth, kHeight);
     for (auto _ : state) {
-        LevelViewModel view;
-        view.Resize(kWidth, kHeight);
         view.Open(tag, "bench.scenario_structure_bsp");
-        benchmark::DoNotOptimize(view.Mesh());
+        if (draws) {
+            gl->renderer->Draw(view.Frame());
+            gl->context.extraFunctions()->glFinish();
+        }
     }
-    state.SetLabel(std::to_string(TriangleCount(tag)) + " triangles");
+    view.SetMode(ColourMode::uvCheck);
+    const LevelViewBytes held = view.HeldBytes();
+    state.counters["drawn MB"] = static_cast<double>(held.drawn) / 1e6;
+    state.counters["kept MB"] = static_cast<double>(held.kept) / 1e6;
+    state.SetLabel(std::to_string(TriangleCount(tag)) + " triangles" +
+                   (draws ? "" : ", no OpenGL"));
 }
 
 void DrawFrame(benchmark::State& state, Gl* gl, std::int64_t which) {
@@ -130,11 +163,13 @@ int main(int argc, char** argv) {
     QGuiApplication application(argc, argv);
     quarvel::Gl context;
     quarvel::MakeGl(context);
-    const char* names[] = {"level", "million"};
-    for (std::int64_t which = 0; which < 2; ++which) {
+    const char* names[] = {"level", "million", "million_lightmaps", "four_million_materials"};
+    for (std::int64_t which = 0; which < 4; ++which) {
         const std::string tag = names[which];
-        benchmark::RegisterBenchmark(("Open/" + tag).c_str(), quarvel::OpenInView, which)
-            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Open/" + tag).c_str(), quarvel::OpenInView, &context, which)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        if (which >= 2) continue;  // nothing to draw or pick
         benchmark::RegisterBenchmark(("Frame/" + tag).c_str(), quarvel::DrawFrame, &context, which)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();

@@ -7,6 +7,7 @@
 #include "frontend/FailureText.h"
 #include "platform/FileSystem.h"
 #include "platform/ForEachIndex.h"
+#include "uvlayout/Gathering.h"
 
 namespace quarvel {
 namespace {
@@ -244,6 +245,26 @@ std::uint32_t LevelViewModel::ChartKey(std::int32_t page, std::int64_t chart) co
         return kNoChartKey;
     }
     return mesh_->pageChartBase[static_cast<std::size_t>(page)] + static_cast<std::uint32_t>(chart);
+}
+
+LevelViewBytes LevelViewModel::HeldBytes() const {
+    const auto bytes = [](const auto& v) {
+        return static_cast<std::uint64_t>(v.capacity() * sizeof(v[0]));
+    };
+    LevelViewBytes held;
+    if (mesh_) {
+        held.drawn = bytes(mesh_->positions) + bytes(mesh_->normals) + bytes(mesh_->uvs) +
+                     bytes(mesh_->materials) + bytes(mesh_->charts) + bytes(colours_);
+        held.kept = bytes(mesh_->pageFirst) + bytes(mesh_->pageChartBase);
+    }
+    held.kept += bytes(bvh_.nodes) + bytes(bvh_.order);
+    if (source_) {
+        for (const uvlayout::GatheredPage& page : source_->Gathered().pages) {
+            held.kept += sizeof page + bytes(page.triangles);
+        }
+    }
+    for (const PageVerdicts& page : checked_) held.kept += sizeof page + bytes(page.triangles);
+    return held;
 }
 
 SceneFrame LevelViewModel::Frame() const {

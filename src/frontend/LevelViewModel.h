@@ -33,6 +33,13 @@ struct LevelPick {
     Vec3 point{};
 };
 
+// What a view holds: the buffers it draws (the mesh and its colours) and all else it keeps for
+// them (the picking hierarchy, the UV check's preparation and verdicts).
+struct LevelViewBytes {
+    std::uint64_t drawn = 0;
+    std::uint64_t kept = 0;
+};
+
 class LevelViewModel {
 public:
     explicit LevelViewModel(UvPageChecker check = DefaultUvPageChecker());
@@ -89,6 +96,7 @@ public:
     std::string PickText(const LevelPick& pick) const;
 
     const SceneHighlight& Highlight() const { return highlight_; }
+    LevelViewBytes HeldBytes() const;
     // What a renderer draws now; its pointers stay valid until the next Open or Close.
     SceneFrame Frame() const;
     // The UV window's pointer is on this chart of this page (-1: on none).

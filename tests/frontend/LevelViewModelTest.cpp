@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "fixture/LevelTag.h"
 #include "fixture/TagBuilder.h"
 #include "frontend/LevelLinks.h"
 #include "frontend/LevelViewModel.h"
@@ -202,6 +203,25 @@ TEST(LevelViewModel, TagsWithNothingToDrawGetATextAndDamagedOnesOpen) {
         EXPECT_TRUE(view.Colours().empty());
         EXPECT_FALSE(view.PickAt(10, 10));
     }
+}
+
+}  // namespace
+}  // namespace quarvel
+
+namespace quarvel {
+namespace {
+
+// All the view keeps beside the buffers it draws, the UV check's verdicts included, stays
+// within what those buffers take: the whole within twice them.
+TEST(LevelViewModel, KeepsNoMoreThanItDraws) {
+    const LoadedTag tag = Load(fixture::LevelTag(20000, 6));
+    LevelViewModel view;
+    view.Open(tag, "level.scenario_structure_bsp");
+    view.SetMode(ColourMode::uvCheck);
+    const LevelViewBytes held = view.HeldBytes();
+    EXPECT_GE(held.drawn, view.Mesh()->TriangleCount() * 3 * (12 + 12 + 8 + 4 + 4 + 4));
+    EXPECT_GT(held.kept, 0u);
+    EXPECT_LE(held.kept, held.drawn);
 }
 
 }  // namespace
