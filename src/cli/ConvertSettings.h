@@ -13,7 +13,7 @@ struct ConvertSettings {
     std::vector<std::string> tags;
     std::optional<std::string> output;  // -o; "-" is standard output
     bool listNames = false;             // --list
-    int jobs = 1;                       // -j
+    int jobs = 1;                       // -j, 1 to kMaxJobs
     bool quiet = false;                 // -q
     // --stats and --uv-layout check the lightmap UV layouts instead of converting.
     bool uvStats = false;                       // --stats
@@ -31,6 +31,8 @@ struct ConvertSettings {
 inline bool ChecksUvLayouts(const ConvertSettings& settings) {
     return settings.uvStats || settings.uvOverlaps || settings.uvLayoutFolder.has_value();
 }
+
+inline constexpr int kMaxJobs = 1024;
 
 inline constexpr const char* kProgramName = "quarvel-convert";
 

@@ -16,7 +16,9 @@ int main(int argc, char** argv) {
     for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
     pointers.push_back(nullptr);
 
-    const auto parsed = ParseArguments(static_cast<int>(arguments.size()), pointers.data());
+    const int columns = quarvel::StandardOutputColumns();
+    const auto parsed = ParseArguments(static_cast<int>(arguments.size()), pointers.data(),
+                                       columns > 0 ? columns : kDefaultHelpColumns);
     if (const auto* early = std::get_if<EarlyExit>(&parsed)) {
         quarvel::WriteText(early->status == 0 ? stdout : stderr, early->text);
         return early->status;

@@ -66,6 +66,10 @@ void UseBinaryStandardStreams();
 bool StandardOutputIsTerminal();
 bool StandardErrorIsTerminal();
 
+// How many columns wide the terminal (the console's window on Windows) that standard output
+// shows on is, or 0 when standard output is no terminal or its width is unknown.
+int StandardOutputColumns();
+
 // Writes UTF-8 text to `stream` and flushes it; false when that failed. A pipe or a file gets
 // the bytes unchanged; a Windows console gets the text as UTF-16 (WriteConsoleW), so that it
 // shows the letters whatever its code page is.

@@ -301,6 +301,12 @@ bool StandardErrorIsTerminal() {
     return ::GetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
 }
 
+int StandardOutputColumns() {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!::GetConsoleScreenBufferInfo(::GetStdHandle(STD_OUTPUT_HANDLE), &info)) return 0;
+    return info.srWindow.Right - info.srWindow.Left + 1;
+}
+
 bool WriteText(std::FILE* stream, std::string_view text) {
     if (std::fflush(stream) != 0) return false;
     const auto console = reinterpret_cast<HANDLE>(::_get_osfhandle(_fileno(stream)));
