@@ -22,9 +22,9 @@ struct ConvertSettings {
     int uvSize = kDefaultUvSize;                // --uv-size
     int uvPadding = kBilinearReach;             // --uv-padding
     bool uvDensityView = false;                 // --uv-view density
-    // --list to a terminal shows control characters in names escaped; a pipe or a file gets
-    // the names' bytes unchanged.
-    bool escapeListedNames = false;
+    // --list, --stats and --overlaps to a terminal show control characters in names and paths
+    // escaped; a pipe or a file gets their bytes unchanged.
+    bool escapeOutput = false;
 };
 
 // Whether the settings ask for the UV layout check rather than a conversion.

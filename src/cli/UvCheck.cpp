@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/PictureBudget.h"
+#include "cli/TextEscapes.h"
 #include "frontend/FailureText.h"
 #include "frontend/UvFiguresTable.h"
 #include "loader/LoadedTag.h"
@@ -121,6 +122,7 @@ void CheckOne(const std::string& tagPath, const ConvertSettings& settings, int t
             }
         }
         for (const std::string& lines : pages.overlapLines) outcome.standardOutput += lines;
+        if (settings.escapeOutput) outcome.standardOutput = EscapeTableText(outcome.standardOutput);
         outcome.succeeded = true;
     } catch (const std::exception& error) {
         outcome.diagnostics += Diagnostic(DescribeFailure(tagPath, error));

@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
         return early->status;
     }
     auto settings = std::get<ConvertSettings>(parsed);
-    settings.escapeListedNames = quarvel::StandardOutputIsTerminal();
+    settings.escapeOutput = quarvel::StandardOutputIsTerminal();
     const Streams streams{stdout, stderr, !settings.quiet && quarvel::StandardErrorIsTerminal()};
     return ConvertTags(settings, streams);
 }

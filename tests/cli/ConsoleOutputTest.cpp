@@ -2,6 +2,7 @@
 // grammar its help states.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <regex>
 #include <set>
@@ -105,6 +106,56 @@ TEST(ProgressLine, IsWipedBeforeAnyOtherOutputAndCountsTheFailures) {
         EXPECT_EQ(TerminalRows(RunIntoOneStream(settings, true, status)), expected);
         EXPECT_EQ(status, plainStatus);
         EXPECT_EQ(status, std::string(c.lastLine).find("failed") == std::string::npos ? 0 : 1);
+    }
+}
+
+// What a terminal would take as a command or a line of its own: a control character other than
+// the table's tabs and newlines.
+bool HasTerminalCommands(const std::string& text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte < 0x20 && c != '\t' && c != '\n') || byte == 0x7F;
+    });
+}
+
+// --stats and --overlaps to a terminal show the control characters of names and paths as
+// --list does; to a pipe or a file their bytes stay (the tables' own \t and \n aside).
+TEST(TerminalTables, ShowControlCharactersInNamesAndPathsEscaped) {
+    TempFolder folder;
+    fixture::Tag tag =
+        fixture::UvTag({{0.1f, 0.1f}, {0.9f, 0.1f}, {0.1f, 0.9f}}, {{0, 1, 2}, {2, 1, 0}});
+    tag.lightmaps[0].materials[0].path = "shaders\\\x1B]0;owned\x07\x1B[2J";
+#ifdef _WIN32
+    const std::string hostileName = "a.scenario_structure_bsp";  // no control characters there
+    const std::string shownName = hostileName;
+#else
+    const std::string hostileName = "a\x1B[2J.scenario_structure_bsp";
+    const std::string shownName = "a\\x1B[2J.scenario_structure_bsp";
+#endif
+    const std::string hostile = folder / hostileName;
+    fixture::WriteFile(hostile, fixture::BuildTagBytes(tag));
+    const std::string other = folder / "b.scenario_structure_bsp";
+    fixture::WriteFile(other, fixture::BuildTagBytes(tag));
+    for (const bool overlaps : {false, true}) {
+        SCOPED_TRACE(overlaps ? "--overlaps" : "--stats");
+        cli::ConvertSettings settings;
+        settings.tags = {hostile, other};
+        settings.uvStats = !overlaps;
+        settings.uvOverlaps = overlaps;
+        settings.uvSize = 20;
+        int status = -1;
+        const std::string raw = RunIntoOneStream(settings, false, status);
+        EXPECT_EQ(status, 0) << raw;
+        settings.escapeOutput = true;
+        const std::string shown = RunIntoOneStream(settings, false, status);
+        EXPECT_EQ(status, 0) << shown;
+        EXPECT_FALSE(HasTerminalCommands(shown)) << shown;
+        EXPECT_NE(shown.find(shownName), std::string::npos) << shown;
+        if (overlaps) {
+            EXPECT_NE(shown.find("\t0_\\x1B]0;owned\\x07\\x1B[2J\t"), std::string::npos) << shown;
+            EXPECT_NE(raw.find("\t0_\x1B]0;owned\x07\x1B[2J\t"), std::string::npos) << raw;
+        }
+        EXPECT_NE(raw.find(hostileName), std::string::npos);
     }
 }
 

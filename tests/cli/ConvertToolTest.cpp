@@ -192,7 +192,7 @@ TEST(ConvertTool, UsageErrorsExitWithTwo) {
         const auto run = RunConverter(arguments, folder.path());
         EXPECT_EQ(run.status, 2) << ::testing::PrintToString(arguments);
         EXPECT_EQ(run.err.rfind("quarvel-convert: ", 0), 0u) << run.err;
-        EXPECT_NE(run.err.find("--help"), std::string::npos) << run.err;
+        EXPECT_TRUE(run.err.ends_with(testing::kUsageHint)) << run.err;
     }
     EXPECT_FALSE(fs::exists(tag + ".obj"));
     EXPECT_FALSE(fs::exists(folder / "x.obj"));
@@ -231,8 +231,9 @@ TEST(ConvertTool, FailedSaveIsAnErrorAndKeepsTheOldFile) {
     fs::create_directory(out);
     const std::string mesh = Utf8FromPath(out / "mesh.obj");
     fixture::WriteFile(mesh, {'o', 'l', 'd'});
+    std::string converter = QUARVEL_CONVERT;
     const auto attempt = [&](const std::string& reason) {
-        const auto run = RunConverter({"-o", mesh, tag}, folder.path());
+        const auto run = RunConverter({"-o", mesh, tag}, folder.path(), converter);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, "quarvel-convert: " + mesh + ": " + reason + "\n");
         EXPECT_EQ(ReadWholeFile(mesh), "old");
@@ -243,6 +244,7 @@ TEST(ConvertTool, FailedSaveIsAnErrorAndKeepsTheOldFile) {
     attempt(kAccessDeniedReason);
     ::SetFileAttributesW(PathFromUtf8(mesh).c_str(), FILE_ATTRIBUTE_NORMAL);
 #else
+    converter = testing::ConverterCopyIn(folder.path());
     fixture::RunWithoutRootPowers(folder.path(), [&] {
         fs::permissions(out, fs::perms::owner_write, fs::perm_options::remove);
         attempt("the file cannot be replaced safely because its folder is read-only");
@@ -421,7 +423,7 @@ TEST(ConvertToolUvLayout, UsageErrors) {
         const auto run = RunConverter(arguments, folder.path());
         EXPECT_EQ(run.status, 2) << ::testing::PrintToString(arguments);
         EXPECT_EQ(run.out, "") << ::testing::PrintToString(arguments);
-        EXPECT_NE(run.err.find("--help"), std::string::npos) << run.err;
+        EXPECT_TRUE(run.err.ends_with(testing::kUsageHint)) << run.err;
     }
     EXPECT_FALSE(fs::exists(folder / "a.lightmap_0.png"));
     const auto bounds = RunConverter({"--stats", "--uv-size", "16", tag}, folder.path());
