@@ -45,6 +45,10 @@ std::vector<HelpSection> HelpSections() {
           {"-j, --jobs N", "handle up to N tags at once, N from 1 to " + std::to_string(kMaxJobs) +
                                " (the default: one for each core)"},
           {"-q, --quiet", "show no progress line on a terminal"},
+          {"--groups GROUPS",
+           "what the OBJ's groups select: lightmaps (the default), a group "
+           "per lightmap, or materials, also a usemtl line per material "
+           "within its lightmap's group"},
           {kHelpNames, "show this help"},
           {"--version", "show the version"}}},
         {"Checking the UV layouts of the lightmaps, instead of converting:",

@@ -84,6 +84,8 @@ std::variant<ConvertSettings, EarlyExit> ParseArguments(int argc, const char* co
     std::string jobs;
     auto* jobsOption = app.add_option("-j,--jobs", jobs);
     app.add_flag("-q,--quiet", settings.quiet);
+    std::string groups = "lightmaps";
+    auto* groupsOption = app.add_option("--groups", groups);
     app.add_flag("--stats", settings.uvStats);
     app.add_flag("--overlaps", settings.uvOverlaps);
     std::string uvLayoutFolder;
@@ -141,6 +143,9 @@ std::variant<ConvertSettings, EarlyExit> ParseArguments(int argc, const char* co
             return *error;
         }
     }
+    if (groups != "lightmaps" && groups != "materials") {
+        return UsageError("--groups takes lightmaps or materials, not '" + groups + "'");
+    }
     if (uvView != "fill" && uvView != "density") {
         return UsageError("--uv-view takes fill or density, not '" + uvView + "'");
     }
@@ -167,6 +172,12 @@ std::variant<ConvertSettings, EarlyExit> ParseArguments(int argc, const char* co
         settings.uvLayoutFolder = uvLayoutFolder;
     }
     settings.uvDensityView = uvView == "density";
+    if (groups == "materials") settings.groups = ObjGroups::kMaterials;
+    if (groupsOption->count() > 0 && (settings.listNames || ChecksUvLayouts(settings))) {
+        return UsageError(
+            "--groups shapes the OBJ: it cannot be combined with --list, --stats, "
+            "--overlaps or --uv-layout");
+    }
     if (settings.uvStats && settings.uvOverlaps) {
         return UsageError("--stats and --overlaps print two tables: ask for one at a time");
     }

@@ -45,7 +45,7 @@ void ConvertOne(const std::string& tagPath, const ConvertSettings& settings, int
             return;
         }
         NoProgress progress;
-        ObjText obj = BuildObjText(tag.image, tag.set, progress, buildThreads);
+        ObjText obj = BuildObjText(tag.image, tag.set, progress, buildThreads, settings.groups);
         if (settings.output == "-") {
             outcome.standardOutput = std::move(obj.text);
         } else {

@@ -203,7 +203,8 @@ TEST(Help, SaysEveryOptionInPlainWords) {
     }
     // The parser's own words and capitals: "TAG TEXT ... REQUIRED", "INT:INT in [1 - 1024]",
     // "OPTIONS:", "Print this help message".
-    const std::set<std::string> names = {"TAG", "FILE", "DIR", "VIEW", "NAME", "OBJ", "BSP", "UV"};
+    const std::set<std::string> names = {"TAG",  "FILE", "DIR", "VIEW", "GROUPS",
+                                         "NAME", "OBJ",  "BSP", "UV"};
     const std::regex capitals("[A-Z]{2,}");
     for (std::sregex_iterator word(help.begin(), help.end(), capitals), end; word != end; ++word) {
         EXPECT_TRUE(names.count(word->str())) << word->str();
