@@ -15,6 +15,8 @@ inline constexpr char kFolderReadOnly[] =
     "the file cannot be replaced safely because its folder is read-only";
 inline constexpr char kNobodyReadsThePipe[] = "no program is reading from this pipe";
 inline constexpr char kNotARegularFile[] = "not a regular file";
+inline constexpr char kChangedWhileSaving[] =
+    "another file took this one's place while it was being saved";
 
 // A random name for a temporary file beside `target`: ".NAME.XXXXXX.tmp". std::filesystem has
 // no exclusive create, so each implementation creates the file under this name with its own

@@ -372,15 +372,44 @@ TEST(ConvertToolUvLayout, WritesAPicturePerLightmap) {
     EXPECT_EQ(testing::DecodePng(ReadWholeFile(pictures + "/doubled.lightmap_0.png")).width, 20);
 }
 
-TEST(ConvertToolUvLayout, AFolderThatCannotBeWrittenFailsTheTag) {
+// --uv-layout DIR makes DIR when it is not there yet, but only its last name: a folder on the
+// way that is missing, or a file in DIR's place, fails the tag before any picture.
+TEST(ConvertToolUvLayout, TheFolderIsMadeWhenMissing) {
     TempFolder folder;
     const std::string tag = WriteTag(folder, "hall.scenario_structure_bsp", SquareTag());
-    const std::string missingFolder = folder / "no-such-folder";
-    const auto run = RunConverter({"--stats", "--uv-layout", missingFolder, tag}, folder.path());
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, kStatsHeader);  // the failed tag's figures are not printed
-    const std::string picture = Utf8FromPath(PathFromUtf8(missingFolder) / "hall.lightmap_0.png");
-    EXPECT_EQ(run.err, "quarvel-convert: " + picture + ": " + kMissingFolderReason + "\n");
+    fixture::WriteFile(folder / "file", {'o', 'l', 'd'});
+#ifdef _WIN32
+    const std::string notAFolder = "The directory name is invalid.";
+#else
+    const std::string notAFolder = "Not a directory";
+#endif
+    const struct {
+        const char* name;
+        std::string folder;
+        std::string reason;  // empty when the pictures are written
+    } cases[] = {
+        {"missing", folder / "pictures", ""},
+        {"there", folder / "pictures", ""},
+        {"its folder missing", folder / "no-such-folder/pictures", kMissingFolderReason},
+        {"a file in its place", folder / "file", notAFolder},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto run = RunConverter({"--stats", "--uv-layout", c.folder, "--uv-size", "20", tag},
+                                      folder.path());
+        const fs::path picture = PathFromUtf8(c.folder) / "hall.lightmap_0.png";
+        if (c.reason.empty()) {
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_EQ(testing::DecodePng(ReadWholeFile(picture)).width, 20);
+        } else {
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(run.out, kStatsHeader);  // the failed tag's figures are not printed
+            EXPECT_EQ(run.err, "quarvel-convert: " + c.folder + ": " + c.reason + "\n");
+            EXPECT_FALSE(fs::exists(picture));
+        }
+    }
+    EXPECT_FALSE(fs::exists(folder.path() / "no-such-folder"));
+    EXPECT_EQ(ReadWholeFile(folder / "file"), "old");
 }
 
 // --overlaps prints the pairs of materials that overlap: the doubled triangle's material with
