@@ -1,13 +1,18 @@
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "cli/Convert.h"
 #include "cli/ParseArguments.h"
+#include "cli/TagOutcome.h"
+#include "frontend/FailureText.h"
 #include "platform/FileSystem.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(int argc, char** argv) {
     using namespace quarvel::cli;
     // Bytes out exactly as on every system: "-o -" and --list are not translated.
     quarvel::UseBinaryStandardStreams();
@@ -27,4 +32,17 @@ int main(int argc, char** argv) {
     settings.escapeOutput = quarvel::StandardOutputIsTerminal();
     const Streams streams{stdout, stderr, !settings.quiet && quarvel::StandardErrorIsTerminal()};
     return ConvertTags(settings, streams);
+}
+
+}  // namespace
+
+// Every way out says why it failed: what escapes the batch (memory for the arguments, a failed
+// stream) is told here rather than ended by std::terminate.
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& error) {
+        quarvel::WriteText(stderr, quarvel::cli::Diagnostic(quarvel::FailureReason(error)));
+        return quarvel::cli::kSomeFailed;
+    }
 }

@@ -298,13 +298,12 @@ void DiscardStagedFile(const StagedFile& staged) noexcept {
 void MakeFolder(const std::string& path) {
     const WalkedPath folder = WalkPath(path, path);
     if (::mkdirat(folder.folder.get(), folder.name.c_str(), 0777) == 0) return;
-    const int error = errno;
+    if (errno != EEXIST) Fail(path, errno);
     struct stat info {};
-    if (error == EEXIST && ::fstatat(folder.folder.get(), folder.name.c_str(), &info, 0) == 0 &&
-        S_ISDIR(info.st_mode)) {
-        return;
+    if (::fstatat(folder.folder.get(), folder.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        Fail(path, errno);
     }
-    Fail(path, error == EEXIST ? ENOTDIR : error);
+    if (!S_ISDIR(info.st_mode)) throw FileError(path, kFileInTheWayOfAFolder);
 }
 
 void UseBinaryStandardStreams() {}  // POSIX streams never translate line ends

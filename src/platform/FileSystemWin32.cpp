@@ -312,8 +312,8 @@ void MakeFolder(const std::string& path) {
     const std::wstring wide = WidePath(path);
     if (::CreateDirectoryW(wide.c_str(), nullptr)) return;
     const DWORD error = ::GetLastError();
-    if (error == ERROR_ALREADY_EXISTS && Examine(wide, path).kind == Kind::folder) return;
-    Fail(path, error == ERROR_ALREADY_EXISTS ? ERROR_DIRECTORY : error);
+    if (error != ERROR_ALREADY_EXISTS) Fail(path, error);
+    if (Examine(wide, path).kind != Kind::folder) throw FileError(path, kFileInTheWayOfAFolder);
 }
 
 void UseBinaryStandardStreams() {

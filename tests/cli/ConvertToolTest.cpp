@@ -378,11 +378,6 @@ TEST(ConvertToolUvLayout, TheFolderIsMadeWhenMissing) {
     TempFolder folder;
     const std::string tag = WriteTag(folder, "hall.scenario_structure_bsp", SquareTag());
     fixture::WriteFile(folder / "file", {'o', 'l', 'd'});
-#ifdef _WIN32
-    const std::string notAFolder = "The directory name is invalid.";
-#else
-    const std::string notAFolder = "Not a directory";
-#endif
     const struct {
         const char* name;
         std::string folder;
@@ -391,7 +386,7 @@ TEST(ConvertToolUvLayout, TheFolderIsMadeWhenMissing) {
         {"missing", folder / "pictures", ""},
         {"there", folder / "pictures", ""},
         {"its folder missing", folder / "no-such-folder/pictures", kMissingFolderReason},
-        {"a file in its place", folder / "file", notAFolder},
+        {"a file in its place", folder / "file", "a file of this name is in the way of the folder"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
