@@ -519,6 +519,8 @@ quarvelFrontEnd.uvLayers.forEach((toggle, index) => {
 });
 $("uvCopy").textContent = quarvelFrontEnd.uvCopy.text;
 $("uvTitle").textContent = quarvelFrontEnd.uvTitle;
+$("uvLightmap").before(quarvelFrontEnd.lightmapPrefix);
+$("dlgOpen").accept = quarvelFrontEnd.tagSuffix;
 
 const uv = {
   pages: 0,
@@ -558,7 +560,8 @@ const uv = {
       canvas.setAttribute("aria-label", "No page");
     } else {
       this.keepPicture(reply);
-      canvas.setAttribute("aria-label", "Lightmap_" + reply.lightmap + " laid out on its page");
+      canvas.setAttribute("aria-label", quarvelFrontEnd.lightmapPrefix + reply.lightmap +
+                                        " laid out on its page");
       canvas.dataset.lightmap = String(reply.lightmap);
     }
     this.shownPart = reply;
