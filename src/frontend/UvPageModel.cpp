@@ -69,6 +69,7 @@ std::string UvFiguresText(const UvLayoutStats& stats) {
         {"Overlap texels", Count(stats.overlapTexels)},
         {"Overlap", Fixed(stats.overlapPercent, 2) + " %"},
         {"Overlapping triangles", Count(stats.overlappingTriangles)},
+        {"Triangles overlapping by area", Count(stats.areaOverlapTriangles)},
         {"Bleed texels", Count(stats.bleedTexels)},
         {"Bleeding charts", Count(stats.bleedingCharts)},
         {"Vertices outside the page", Count(stats.outsideUv)},

@@ -29,7 +29,7 @@ std::string UvLayoutTitle(const std::string& path);
 // One "Label: value" line per figure, "\n" between them: kUvFigureLines lines, for which the
 // windows keep room under the picture. Numbers are written without the user's locale.
 std::string UvFiguresText(const UvLayoutStats& stats);
-inline constexpr int kUvFigureLines = 15;
+inline constexpr int kUvFigureLines = 16;
 
 inline constexpr const char* kNoLightmapsText = "The tag has no lightmaps.";
 

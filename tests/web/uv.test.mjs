@@ -47,6 +47,7 @@ test("UV Layout... shows every page with the figures quarvel-convert --stats giv
         "Page use": stats.utilization_percent + " %", "Overlap texels": stats.overlap_texels,
         "Overlap": stats.overlap_percent + " %",
         "Overlapping triangles": stats.overlapping_triangles,
+        "Triangles overlapping by area": stats.area_overlap_triangles,
         "Bleed texels": stats.bleed_texels, "Bleeding charts": stats.bleeding_charts,
         "Vertices outside the page": stats.outside_uv,
         "Triangles without UV": stats.no_uv_triangles, "Degenerate triangles": stats.degenerate,
