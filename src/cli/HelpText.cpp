@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/ConvertSettings.h"
+#include "text/Names.h"
 #include "uvlayout/UvLayout.h"
 
 namespace quarvel::cli {
@@ -59,10 +60,10 @@ std::vector<HelpSection> HelpSections() {
           {"--overlaps",
            "print a tab-separated table of the materials whose texels overlap or "
            "bleed into each other on each lightmap"},
-          {"--uv-layout DIR",
-           "write a picture of each lightmap's UV layout to "
-           "DIR/NAME.lightmap_N.png, NAME being the tag's file name without "
-           ".scenario_structure_bsp; DIR is made when it does not exist"},
+          {"--uv-layout DIR", "write a picture of each lightmap's UV layout to DIR/" +
+                                  UvPictureName("NAME", "N") +
+                                  ", NAME being the tag's file name without " +
+                                  std::string(kTagSuffix) + "; DIR is made when it does not exist"},
           {"--uv-size R",
            "lay each page on a grid of R by R texels, and draw it as large, R "
            "from " +
@@ -126,12 +127,13 @@ std::string WrapText(std::string_view text, int columns, int indent, int firstIn
 std::string HelpText(int columns) {
     columns = std::max(columns, kNarrowest);
     std::string help = std::string("Usage: ") + kProgramName + " [options] TAG...\n\n";
-    for (const char* paragraph :
+    for (const std::string& paragraph :
          {"Converts the lightmap geometry of structure BSP tags to Wavefront OBJ files. Each TAG "
-          "(a .scenario_structure_bsp file) is written to TAG.obj beside it unless -o names the "
-          "output.",
-          "--stats, --overlaps and --uv-layout check each lightmap's UV layout instead, from the "
-          "texture coordinates the OBJ would get."}) {
+          "(a " +
+              std::string(kTagSuffix) +
+              " file) is written to TAG.obj beside it unless -o names the output.",
+          std::string("--stats, --overlaps and --uv-layout check each lightmap's UV layout "
+                      "instead, from the texture coordinates the OBJ would get.")}) {
         help += WrapText(paragraph, columns, 0, 0) + "\n";
     }
     for (const HelpSection& section : HelpSections()) {

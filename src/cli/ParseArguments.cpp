@@ -13,6 +13,7 @@
 #include "frontend/DefaultThreads.h"
 #include "frontend/Version.h"
 #include "platform/FileSystem.h"
+#include "text/Names.h"
 
 namespace quarvel::cli {
 namespace {
@@ -200,7 +201,7 @@ std::variant<ConvertSettings, EarlyExit> ParseArguments(int argc, const char* co
         for (const std::string& tag : settings.tags) {
             if (!stems.insert(UvLayoutFileStem(tag)).second) {
                 return UsageError("two tags would write the same pictures " +
-                                  UvLayoutFileStem(tag) + ".lightmap_N.png");
+                                  UvPictureName(UvLayoutFileStem(tag), "N"));
             }
         }
     }

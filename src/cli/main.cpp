@@ -7,8 +7,8 @@
 #include "cli/Convert.h"
 #include "cli/ParseArguments.h"
 #include "cli/TagOutcome.h"
-#include "frontend/FailureText.h"
 #include "platform/FileSystem.h"
+#include "reports/FailureText.h"
 
 namespace {
 
