@@ -7,8 +7,8 @@
 #include "cli/TextEscapes.h"
 #include "export/ObjFile.h"
 #include "export/ObjText.h"
-#include "frontend/FailureText.h"
 #include "loader/LoadedTag.h"
+#include "reports/FailureText.h"
 
 namespace quarvel::cli {
 namespace {
@@ -32,7 +32,7 @@ void ConvertOne(const std::string& tagPath, const ConvertSettings& settings, int
                 TagOutcome& outcome) {
     try {
         if (settings.listNames) {
-            NameLines names(outcome.standardOutput, settings.escapeListedNames);
+            NameLines names(outcome.standardOutput, settings.escapeOutput);
             LoadTag(tagPath, names);
             outcome.succeeded = true;
             return;

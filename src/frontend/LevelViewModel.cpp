@@ -4,9 +4,10 @@
 #include <exception>
 
 #include "frontend/DefaultThreads.h"
-#include "frontend/FailureText.h"
 #include "platform/FileSystem.h"
 #include "platform/ForEachIndex.h"
+#include "reports/FailureText.h"
+#include "text/Names.h"
 #include "uvlayout/Gathering.h"
 
 namespace quarvel {
@@ -29,7 +30,7 @@ std::vector<PageVerdicts> CheckEveryPage(const UvLayoutSource& source, const Lev
         try {
             verdicts[withTriangles[n]].triangles = UvTriangleVerdicts(check(source, page));
         } catch (const std::exception& error) {
-            failures[n] = "Cannot check " + UvPageName(page) + ": " + FailureReason(error);
+            failures[n] = "Cannot check " + LightmapGroupName(page) + ": " + FailureReason(error);
         }
     });
     for (const std::string& text : failures) {
@@ -80,7 +81,7 @@ void LevelViewModel::Open(const LoadedTag& tag, const std::string& path) {
     }
     try {
         source_.emplace(tag.image, tag.set,
-                        tag.set.lightmapCount <= 4096 ? DefaultThreadCount() : 1);
+                        tag.set.lightmapCount <= kMostLevelPages ? DefaultThreadCount() : 1);
         mesh_ = BuildLevelMesh(*source_);
         if (mesh_->TriangleCount() == 0) {
             mesh_.reset();
@@ -218,7 +219,7 @@ std::optional<LevelPick> LevelViewModel::PickAt(double x, double y) const {
 std::string LevelViewModel::PickText(const LevelPick& pick) const {
     const std::string* name = tag_ ? NameOf(tag_->set, pick.material) : nullptr;
     std::string text =
-        (name ? *name : std::to_string(pick.material)) + " - " + UvPageName(pick.page);
+        (name ? *name : std::to_string(pick.material)) + " - " + LightmapGroupName(pick.page);
     if (pick.chart >= 0) text += " - chart " + std::to_string(pick.chart);
     return text;
 }
