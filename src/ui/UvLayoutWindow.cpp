@@ -1,47 +1,25 @@
 #include "ui/UvLayoutWindow.h"
 
-#include <QAbstractListModel>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListView>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QSpinBox>
 #include <QVBoxLayout>
-#include <QWheelEvent>
+#include <algorithm>
 #include <utility>
 
 #include "frontend/UvPageModel.h"
+#include "frontend/UvWindowPlace.h"
+#include "ui/PagePicture.h"
 
 namespace quarvel {
-
-// The names "Lightmap_0" ... made as the selector shows them, so a tag of very many lightmaps
-// makes no string per lightmap.
-class LightmapChoices final : public QAbstractListModel {
-public:
-    using QAbstractListModel::QAbstractListModel;
-    void SetCount(int count) {
-        beginResetModel();
-        count_ = count;
-        endResetModel();
-    }
-    int rowCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : count_;
-    }
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (role != Qt::DisplayRole || !index.isValid()) return {};
-        return QString::fromStdString(UvPageName(index.row()));
-    }
-
-private:
-    int count_ = 0;
-};
-
 namespace {
 
 QImage ToQImage(const RgbaImage& picture) {
@@ -50,105 +28,49 @@ QImage ToQImage(const RgbaImage& picture) {
     return view.copy();  // the page's pixels go when the page does
 }
 
+ScreenRect ToScreenRect(const QRect& rect) {
+    return {rect.left(), rect.top(), rect.width(), rect.height()};
+}
+
 }  // namespace
 
-PagePicture::PagePicture(QWidget* parent) : QWidget(parent) {
-    setMinimumSize(256, 256);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    setMouseTracking(true);
-}
-
-void PagePicture::SetPicture(QImage picture) {
-    picture_ = std::move(picture);
-    update();
-}
-
-QRect PagePicture::PictureRect() const {
-    const int side = std::min(width(), height());
-    return {(width() - side) / 2, (height() - side) / 2, side, side};
-}
-
-QPointF PagePicture::Fractions(QPointF at) const {
-    const QRectF square = PictureRect();
-    return {(at.x() - square.left()) / square.width(), (at.y() - square.top()) / square.height()};
-}
-
-void PagePicture::paintEvent(QPaintEvent*) {
-    if (picture_.isNull() || !pages_) return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, pages_->Zoom() < 2);
-    // The shown part in the picture's pixels: its rows run from the top of the page down.
-    const UvShownPart& shown = pages_->Shown();
-    const double width = picture_.width();
-    const double height = picture_.height();
-    const QRectF source(shown.left * width, (1 - shown.bottom - shown.side) * height,
-                        shown.side * width, shown.side * height);
-    painter.drawImage(QRectF(PictureRect()), picture_, source);
-}
-
-void PagePicture::mouseMoveEvent(QMouseEvent* event) {
-    if (!pages_) return;
-    const QPointF at = Fractions(event->position());
-    if (dragFrom_) {
-        const QPointF from = *dragFrom_;
-        dragFrom_ = at;
-        pages_->PanBy(at.x() - from.x(), at.y() - from.y());
-    }
-    pages_->PointAt(at.x(), at.y());
-    emit Changed();
-}
-
-void PagePicture::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) dragFrom_ = Fractions(event->position());
-}
-
-void PagePicture::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) dragFrom_.reset();
-}
-
-void PagePicture::mouseDoubleClickEvent(QMouseEvent*) {
-    if (!pages_) return;
-    pages_->ShowWholePage();
-    emit Changed();
-}
-
-void PagePicture::leaveEvent(QEvent*) {
-    if (!pages_) return;
-    pages_->PointerLeft();
-    emit Changed();
-}
-
-void PagePicture::wheelEvent(QWheelEvent* event) {
-    const int notches = event->angleDelta().y() / QWheelEvent::DefaultDeltasPerStep;
-    if (!pages_ || notches == 0) return;
-    const QPointF at = Fractions(event->position());
-    pages_->ZoomAt(at.x(), at.y(), notches);
-    pages_->PointAt(at.x(), at.y());
-    emit Changed();
-}
-
-UvLayoutWindow::UvLayoutWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+UvLayoutWindow::UvLayoutWindow(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     setObjectName(QStringLiteral("UvLayoutWindow"));
     setWindowTitle(tr("UV Layout"));
-    resize(560, 760);
+    // What does not fit the screen scrolls, so that the figures can always be reached.
+    auto* scroller = new QScrollArea(this);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setWidget(CreateControls());
+    setCentralWidget(scroller);
+    ConnectControls();
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, &QWidget::close);
+    }
+}
 
-    choices_ = new LightmapChoices(this);
-    pageChoice_ = new QComboBox(this);
-    pageChoice_->setObjectName(QStringLiteral("cboLightmap"));
-    pageChoice_->setModel(choices_);
-    // Neither the selector's width nor its list measures every name: a tag may have millions.
-    pageChoice_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    pageChoice_->setMinimumContentsLength(16);
-    if (auto* rows = qobject_cast<QListView*>(pageChoice_->view())) rows->setUniformItemSizes(true);
-    CreateLayerToggles();
-    pagePicture_ = new PagePicture(this);
+QWidget* UvLayoutWindow::CreateControls() {
+    auto* content = new QWidget;
+    pageChoice_ = new QSpinBox(content);
+    pageChoice_->setObjectName(QStringLiteral("spnLightmap"));
+    pageChoice_->setPrefix(QStringLiteral("Lightmap_"));
+    pageChoice_->setAccessibleName(tr("Lightmap page"));
+    pageRange_ = new QLabel(content);
+    pageRange_->setObjectName(QStringLiteral("lblLightmapRange"));
+    CreateLayerToggles(content);
+    pagePicture_ = new PagePicture(content);
     pagePicture_->setObjectName(QStringLiteral("picPage"));
-    pointer_ = new QLabel(this);
+    pointer_ = new QLabel(content);
     pointer_->setObjectName(QStringLiteral("lblPointer"));
-    figures_ = new QLabel(this);
+    figures_ = new QLabel(content);
     figures_->setObjectName(QStringLiteral("lblFigures"));
     figures_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
+    auto* chooser = new QHBoxLayout;
+    chooser->addWidget(pageChoice_);
+    chooser->addWidget(pageRange_);
+    chooser->addStretch(1);
     auto* toggles = new QHBoxLayout;
     for (QWidget* toggle : {static_cast<QWidget*>(fillBox_), static_cast<QWidget*>(overlapBox_),
                             static_cast<QWidget*>(bleedBox_), static_cast<QWidget*>(densityBox_)}) {
@@ -156,28 +78,18 @@ UvLayoutWindow::UvLayoutWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     }
     toggles->addStretch(1);
     toggles->addWidget(copyButton_);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(pageChoice_);
+    auto* layout = new QVBoxLayout(content);
+    layout->addLayout(chooser);
     layout->addLayout(toggles);
     layout->addWidget(pagePicture_, 1);
     layout->addWidget(pointer_);
     layout->addWidget(figures_);
-
-    connect(pageChoice_, &QComboBox::currentIndexChanged, this, [this](int lightmap) {
-        if (!pages_) return;
-        pages_->ChoosePage(lightmap);
-        DrawPage();
-    });
-    connect(pagePicture_, &PagePicture::Changed, this, &UvLayoutWindow::DrawPage);
-    connect(copyButton_, &QPushButton::clicked, this, [this] {
-        if (pages_)
-            QGuiApplication::clipboard()->setText(QString::fromStdString(pages_->FiguresToCopy()));
-    });
+    return content;
 }
 
-void UvLayoutWindow::CreateLayerToggles() {
-    const auto toggle = [this](const char* name, const QString& text, UvLayer layer) {
-        auto* box = new QCheckBox(text, this);
+void UvLayoutWindow::CreateLayerToggles(QWidget* parent) {
+    const auto toggle = [this, parent](const char* name, const QString& text, UvLayer layer) {
+        auto* box = new QCheckBox(text, parent);
         box->setObjectName(QString::fromLatin1(name));
         connect(box, &QCheckBox::toggled, this, [this, layer](bool shown) {
             if (!pages_) return;
@@ -190,27 +102,67 @@ void UvLayoutWindow::CreateLayerToggles() {
     overlapBox_ = toggle("chkOverlap", tr("&Overlap"), UvLayer::overlap);
     bleedBox_ = toggle("chkBleed", tr("&Bleed"), UvLayer::bleed);
     densityBox_ = toggle("chkDensity", tr("&Density"), UvLayer::density);
-    copyButton_ = new QPushButton(tr("&Copy figures"), this);
+    copyButton_ = new QPushButton(tr("&Copy figures"), parent);
     copyButton_->setObjectName(QStringLiteral("cmdCopyFigures"));
+}
+
+void UvLayoutWindow::ConnectControls() {
+    connect(pageChoice_, &QSpinBox::valueChanged, this, [this](int lightmap) {
+        if (!pages_) return;
+        pages_->ChoosePage(lightmap);
+        DrawPage();
+    });
+    connect(pagePicture_, &PagePicture::Changed, this, &UvLayoutWindow::DrawPage);
+    connect(copyButton_, &QPushButton::clicked, this, [this] {
+        if (pages_)
+            QGuiApplication::clipboard()->setText(QString::fromStdString(pages_->FiguresToCopy()));
+    });
 }
 
 UvLayoutWindow::~UvLayoutWindow() = default;
 
-void UvLayoutWindow::ShowPages(UvPageModel& pages) {
+void UvLayoutWindow::ShowPages(UvPageModel& pages, const QWidget& beside) {
     pages_ = &pages;
     pagePicture_->SetPages(&pages);
     Redraw();
+    if (!placed_) PlaceBeside(beside);
+    placed_ = true;
     show();
     raise();
     activateWindow();
+    pagePicture_->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+// The first time it opens: inside the free area of the main window's screen, beside the main
+// window, its frame taken to be as wide as the main window's (it has none of its own yet). A
+// font of more than 96 DPI (QT_FONT_DPI without scaling) asks for room for its larger texts.
+void UvLayoutWindow::PlaceBeside(const QWidget& main) {
+    const QRect work = main.screen()->availableGeometry();
+    const QSize frame = main.frameGeometry().size() - main.geometry().size();
+    const double grow = std::max(1.0, logicalDpiY() / 96.0);
+    const QSize content = static_cast<QScrollArea*>(centralWidget())->widget()->sizeHint();
+    const QSize wanted = content.expandedTo(
+        QSize(static_cast<int>(kUvWindowWidth * grow), static_cast<int>(kUvWindowHeight * grow)));
+    const ScreenRect at = UvWindowPlace(
+        ToScreenRect(main.frameGeometry()), ToScreenRect(work), wanted.width() + frame.width(),
+        wanted.height() + frame.height(), kUvWindowLeastWidth + frame.width(), kUvWindowGap);
+    setMinimumSize(std::min(kUvWindowLeastWidth, work.width() - frame.width()),
+                   std::min(kUvWindowLeastHeight, work.height() - frame.height()));
+    resize(at.width - frame.width(), at.height - frame.height());
+    move(at.left, at.top);
 }
 
 void UvLayoutWindow::Redraw() {
     if (!pages_) return;
     setWindowTitle(QString::fromStdString(pages_->Title()));
     const QSignalBlocker quiet(pageChoice_);
-    choices_->SetCount(pages_->PageCount());
-    pageChoice_->setCurrentIndex(pages_->CurrentPage());
+    const int count = pages_->PageCount();
+    pageChoice_->setRange(0, std::max(0, count - 1));
+    pageChoice_->setValue(std::max(0, pages_->CurrentPage()));
+    pageChoice_->setEnabled(count > 0);
+    // A tag without lightmaps has no page to name.
+    pageChoice_->setSpecialValueText(count > 0 ? QString() : tr("none"));
+    pageRange_->setText(QString::fromStdString(UvPageRangeText(count)));
     drawnVersion_ = pages_->PictureVersion() - 1;  // whatever was drawn, draw this tag's
     DrawPage();
 }
@@ -239,7 +191,7 @@ void UvLayoutWindow::closeEvent(QCloseEvent* event) {
     // The pages let go of the tag; the picture's pixels go with them.
     if (pages_) pages_->Close();
     pagePicture_->SetPicture({});
-    QWidget::closeEvent(event);
+    QMainWindow::closeEvent(event);
 }
 
 }  // namespace quarvel

@@ -42,6 +42,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void SetUpWindow();
@@ -61,6 +62,8 @@ private:
     std::unique_ptr<BarProgress> bar_;
     std::unique_ptr<WindowCommands> commands_;
     UvLayoutWindow* uvLayout_ = nullptr;
+    bool converting_ = false;
+    bool closeWhenConverted_ = false;
 
     // The design's controls; each carries the design's name as its object name.
     QLabel* banner_ = nullptr;               // Image1
