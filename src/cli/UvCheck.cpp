@@ -83,8 +83,8 @@ void CheckOne(const std::string& tagPath, const ConvertSettings& settings, int t
         NoNames names;
         const LoadedTag tag = LoadTag(tagPath, names);
         if (tag.set.lightmapCount == 0) {
-            outcome.diagnostics += Diagnostic(
-                tagPath + ": the tag has no lightmaps, so there is no UV layout to check");
+            outcome.diagnostics += Diagnostic(tagPath + ": " + NoLightmapsReason(tag.image) +
+                                              ", so there is no UV layout to check");
             return;
         }
         if (settings.uvLayoutFolder && tag.set.lightmapCount > kMaxPicturesPerTag) {

@@ -6,6 +6,7 @@
 
 #include "PngReader.h"
 #include "cli/ToolRunner.h"
+#include "errors/Errors.h"
 #include "export/ObjText.h"
 #include "fixture/TagBuilder.h"
 #include "frontend/UvFiguresTable.h"
@@ -149,10 +150,12 @@ TEST(ConvertTool, BatchReportsEachFailureAndConvertsTheRest) {
     EXPECT_EQ(run.err, "quarvel-convert: " + missing + ": " + kMissingFileReason +
                            "\n"
                            "quarvel-convert: " +
-                           refused +
+                           refused + ": " + kNotATagText +
                            ": the lightmap count (offset 324) is 4294967295, above 2147483647\n"
                            "quarvel-convert: " +
-                           empty + ": the tag has no lightmaps, so there is nothing to convert\n");
+                           empty + ": " + kNotATagText +
+                           ": the file has 400 bytes, fewer than the 712 of a tag's fixed part, "
+                           "so there is nothing to convert\n");
     EXPECT_EQ(ReadWholeFile(good1 + ".obj"), kSmallTriangleObj);
     EXPECT_TRUE(fs::exists(good2 + ".obj"));
     for (const auto& bad : {missing, refused, empty}) EXPECT_FALSE(fs::exists(bad + ".obj")) << bad;
@@ -307,8 +310,7 @@ TEST(ConvertToolUvLayout, StatsOfABatchNameTheTagAndReportFailures) {
     const std::string doubled =
         WriteTag(folder, "doubled.scenario_structure_bsp", DoubledTriangleTag());
     const std::string missing = folder / "missing.scenario_structure_bsp";
-    const std::string empty = folder / "empty.scenario_structure_bsp";
-    fixture::WriteFile(empty, std::vector<std::uint8_t>(400, 0));
+    const std::string empty = WriteTag(folder, "empty.scenario_structure_bsp", fixture::Tag{});
 
     const auto run = RunConverter(
         {"-j", "3", "--stats", "--uv-size", "20", square, missing, doubled, empty}, folder.path());
