@@ -9,12 +9,15 @@
 #include <algorithm>
 #include <utility>
 
-#include "frontend/UvWindowPlace.h"
+#include "frontend/FrontEndTable.h"
+#include "frontend/UvKeys.h"
+#include "frontend/UvPageModel.h"
 
 namespace quarvel {
 namespace {
 
-std::optional<UvKey> KeyOf(const QKeyEvent& event) {
+std::optional<frontend::UvKey> KeyOf(const QKeyEvent& event) {
+    using frontend::UvKey;
     constexpr std::pair<int, UvKey> kKeys[] = {
         {Qt::Key_Plus, UvKey::zoomIn},   {Qt::Key_Equal, UvKey::zoomIn},
         {Qt::Key_Minus, UvKey::zoomOut}, {Qt::Key_0, UvKey::wholePage},
@@ -55,14 +58,12 @@ QPointF PagePicture::Fractions(QPointF at) const {
 void PagePicture::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (!picture_.isNull() && pages_) {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, pages_->Zoom() < 2);
-        // The shown part in the picture's pixels: its rows run from the top of the page down.
-        const UvShownPart& shown = pages_->Shown();
-        const double width = picture_.width();
-        const double height = picture_.height();
-        const QRectF source(shown.left * width, (1 - shown.bottom - shown.side) * height,
-                            shown.side * width, shown.side * height);
-        painter.drawImage(QRectF(PictureRect()), picture_, source);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform,
+                              frontend::SmoothsPicture(pages_->Zoom()));
+        const frontend::PictureRect source =
+            frontend::ShownSourceRect(pages_->Shown(), picture_.width(), picture_.height());
+        painter.drawImage(QRectF(PictureRect()), picture_,
+                          QRectF(source.left, source.top, source.width, source.height));
     }
     // The keys work while the picture has the focus, and the frame says when it has.
     if (hasFocus()) {
@@ -73,7 +74,7 @@ void PagePicture::paintEvent(QPaintEvent*) {
 }
 
 void PagePicture::keyPressEvent(QKeyEvent* event) {
-    const std::optional<UvKey> key = KeyOf(*event);
+    const std::optional<frontend::UvKey> key = KeyOf(*event);
     if (!pages_ || !key) return QWidget::keyPressEvent(event);
     PressUvKey(*pages_, *key);
     emit Changed();

@@ -15,8 +15,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "frontend/FrontEndTable.h"
 #include "frontend/UvPageModel.h"
-#include "frontend/UvWindowPlace.h"
 #include "ui/PagePicture.h"
 
 namespace quarvel {
@@ -28,7 +28,7 @@ QImage ToQImage(const RgbaImage& picture) {
     return view.copy();  // the page's pixels go when the page does
 }
 
-ScreenRect ToScreenRect(const QRect& rect) {
+frontend::ScreenRect ToScreenRect(const QRect& rect) {
     return {rect.left(), rect.top(), rect.width(), rect.height()};
 }
 
@@ -36,7 +36,7 @@ ScreenRect ToScreenRect(const QRect& rect) {
 
 UvLayoutWindow::UvLayoutWindow(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     setObjectName(QStringLiteral("UvLayoutWindow"));
-    setWindowTitle(tr("UV Layout"));
+    setWindowTitle(tr(frontend::kUvTitle));
     // What does not fit the screen scrolls, so that the figures can always be reached.
     auto* scroller = new QScrollArea(this);
     scroller->setFrameShape(QFrame::NoFrame);
@@ -53,18 +53,18 @@ UvLayoutWindow::UvLayoutWindow(QWidget* parent) : QMainWindow(parent, Qt::Window
 QWidget* UvLayoutWindow::CreateControls() {
     auto* content = new QWidget;
     pageChoice_ = new QSpinBox(content);
-    pageChoice_->setObjectName(QStringLiteral("spnLightmap"));
-    pageChoice_->setPrefix(QStringLiteral("Lightmap_"));
+    pageChoice_->setObjectName(QString::fromLatin1(frontend::kUvPageChoice.name));
+    pageChoice_->setPrefix(QString::fromLatin1(frontend::kUvPageChoice.text));
     pageChoice_->setAccessibleName(tr("Lightmap page"));
     pageRange_ = new QLabel(content);
     pageRange_->setObjectName(QStringLiteral("lblLightmapRange"));
     CreateLayerToggles(content);
     pagePicture_ = new PagePicture(content);
-    pagePicture_->setObjectName(QStringLiteral("picPage"));
+    pagePicture_->setObjectName(QString::fromLatin1(frontend::kUvPicture.name));
     pointer_ = new QLabel(content);
-    pointer_->setObjectName(QStringLiteral("lblPointer"));
+    pointer_->setObjectName(QString::fromLatin1(frontend::kUvPointer.name));
     figures_ = new QLabel(content);
-    figures_->setObjectName(QStringLiteral("lblFigures"));
+    figures_->setObjectName(QString::fromLatin1(frontend::kUvFigures.name));
     figures_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto* chooser = new QHBoxLayout;
@@ -72,10 +72,7 @@ QWidget* UvLayoutWindow::CreateControls() {
     chooser->addWidget(pageRange_);
     chooser->addStretch(1);
     auto* toggles = new QHBoxLayout;
-    for (QWidget* toggle : {static_cast<QWidget*>(fillBox_), static_cast<QWidget*>(overlapBox_),
-                            static_cast<QWidget*>(bleedBox_), static_cast<QWidget*>(densityBox_)}) {
-        toggles->addWidget(toggle);
-    }
+    for (QCheckBox* toggle : layerBoxes_) toggles->addWidget(toggle);
     toggles->addStretch(1);
     toggles->addWidget(copyButton_);
     auto* layout = new QVBoxLayout(content);
@@ -88,22 +85,19 @@ QWidget* UvLayoutWindow::CreateControls() {
 }
 
 void UvLayoutWindow::CreateLayerToggles(QWidget* parent) {
-    const auto toggle = [this, parent](const char* name, const QString& text, UvLayer layer) {
-        auto* box = new QCheckBox(text, parent);
-        box->setObjectName(QString::fromLatin1(name));
-        connect(box, &QCheckBox::toggled, this, [this, layer](bool shown) {
+    for (std::size_t at = 0; at < std::size(frontend::kUvLayers); ++at) {
+        const frontend::LayerToggle& toggle = frontend::kUvLayers[at];
+        auto* box = new QCheckBox(tr(toggle.text), parent);
+        box->setObjectName(QString::fromLatin1(toggle.name));
+        connect(box, &QCheckBox::toggled, this, [this, layer = toggle.layer](bool shown) {
             if (!pages_) return;
             pages_->SetShown(layer, shown);
             DrawPage();
         });
-        return box;
-    };
-    fillBox_ = toggle("chkFill", tr("&Fill"), UvLayer::fill);
-    overlapBox_ = toggle("chkOverlap", tr("&Overlap"), UvLayer::overlap);
-    bleedBox_ = toggle("chkBleed", tr("&Bleed"), UvLayer::bleed);
-    densityBox_ = toggle("chkDensity", tr("&Density"), UvLayer::density);
-    copyButton_ = new QPushButton(tr("&Copy figures"), parent);
-    copyButton_->setObjectName(QStringLiteral("cmdCopyFigures"));
+        layerBoxes_[at] = box;
+    }
+    copyButton_ = new QPushButton(tr(frontend::kUvCopy.text), parent);
+    copyButton_->setObjectName(QString::fromLatin1(frontend::kUvCopy.name));
 }
 
 void UvLayoutWindow::ConnectControls() {
@@ -141,13 +135,15 @@ void UvLayoutWindow::PlaceBeside(const QWidget& main) {
     const QSize frame = main.frameGeometry().size() - main.geometry().size();
     const double grow = std::max(1.0, logicalDpiY() / 96.0);
     const QSize content = static_cast<QScrollArea*>(centralWidget())->widget()->sizeHint();
-    const QSize wanted = content.expandedTo(
-        QSize(static_cast<int>(kUvWindowWidth * grow), static_cast<int>(kUvWindowHeight * grow)));
-    const ScreenRect at = UvWindowPlace(
+    const QSize wanted =
+        content.expandedTo(QSize(static_cast<int>(frontend::kUvWindowWidth * grow),
+                                 static_cast<int>(frontend::kUvWindowHeight * grow)));
+    const frontend::ScreenRect at = frontend::UvWindowPlace(
         ToScreenRect(main.frameGeometry()), ToScreenRect(work), wanted.width() + frame.width(),
-        wanted.height() + frame.height(), kUvWindowLeastWidth + frame.width(), kUvWindowGap);
-    setMinimumSize(std::min(kUvWindowLeastWidth, work.width() - frame.width()),
-                   std::min(kUvWindowLeastHeight, work.height() - frame.height()));
+        wanted.height() + frame.height(), frontend::kUvWindowLeastWidth + frame.width(),
+        frontend::kUvWindowGap);
+    setMinimumSize(std::min(frontend::kUvWindowLeastWidth, work.width() - frame.width()),
+                   std::min(frontend::kUvWindowLeastHeight, work.height() - frame.height()));
     resize(at.width - frame.width(), at.height - frame.height());
     move(at.left, at.top);
 }
@@ -170,11 +166,9 @@ void UvLayoutWindow::Redraw() {
 // The toggles show the pages' layers (density may have switched the fill on or off), the
 // picture is converted when it changed, and the texts are the pages'.
 void UvLayoutWindow::DrawPage() {
-    for (const auto& [box, layer] :
-         {std::pair{fillBox_, UvLayer::fill}, std::pair{overlapBox_, UvLayer::overlap},
-          std::pair{bleedBox_, UvLayer::bleed}, std::pair{densityBox_, UvLayer::density}}) {
-        const QSignalBlocker quiet(box);
-        box->setChecked(pages_->Shows(layer));
+    for (std::size_t at = 0; at < std::size(frontend::kUvLayers); ++at) {
+        const QSignalBlocker quiet(layerBoxes_[at]);
+        layerBoxes_[at]->setChecked(pages_->Shows(frontend::kUvLayers[at].layer));
     }
     if (pages_->PictureVersion() != drawnVersion_) {
         const RgbaImage* picture = pages_->Picture();

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QMainWindow>
+#include <array>
 #include <cstdint>
+#include <iterator>
+
+#include "frontend/FrontEndTable.h"
 
 class QCheckBox;
 class QLabel;
@@ -44,16 +48,13 @@ private:
     UvPageModel* pages_ = nullptr;
     std::uint64_t drawnVersion_ = 0;
     bool placed_ = false;
-    QSpinBox* pageChoice_ = nullptr;      // spnLightmap
-    QLabel* pageRange_ = nullptr;         // lblLightmapRange
-    QCheckBox* fillBox_ = nullptr;        // chkFill
-    QCheckBox* overlapBox_ = nullptr;     // chkOverlap
-    QCheckBox* bleedBox_ = nullptr;       // chkBleed
-    QCheckBox* densityBox_ = nullptr;     // chkDensity
-    QPushButton* copyButton_ = nullptr;   // cmdCopyFigures
-    PagePicture* pagePicture_ = nullptr;  // picPage
-    QLabel* pointer_ = nullptr;           // lblPointer
-    QLabel* figures_ = nullptr;           // lblFigures
+    QSpinBox* pageChoice_ = nullptr;                                       // spnLightmap
+    QLabel* pageRange_ = nullptr;                                          // lblLightmapRange
+    std::array<QCheckBox*, std::size(frontend::kUvLayers)> layerBoxes_{};  // in the table's order
+    QPushButton* copyButton_ = nullptr;                                    // cmdCopyFigures
+    PagePicture* pagePicture_ = nullptr;                                   // picPage
+    QLabel* pointer_ = nullptr;                                            // lblPointer
+    QLabel* figures_ = nullptr;                                            // lblFigures
 };
 
 }  // namespace quarvel

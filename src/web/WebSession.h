@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "frontend/ProgressDisplay.h"
 #include "frontend/WindowCommands.h"
-#include "uvlayout/UvLayout.h"
 
 namespace quarvel {
 
@@ -23,18 +23,19 @@ public:
     virtual void UvLayoutShown(const UvPageModel& pages) = 0;
 };
 
-// The window's commands as the page drives them. The page's own file picker and drop stand in
-// for the open prompt; the save prompt is answered with the name it proposes, and the file it
-// leads to is handed to the browser as a download. Paths are in the module's own file system.
+// The window's commands as the page drives them. The page's own file picker and drop open a
+// file as a dropped one opens in a window; the save prompt is answered with the name it
+// proposes, and the file written is handed to the browser as a download. Paths are in the
+// module's own file system.
 class WebSession final : MaterialListView,
-                         ProgressSink,
+                         ProgressDisplay,
                          FilePrompter,
                          MessageShower,
                          UvLayoutPresenter {
 public:
     explicit WebSession(PageEvents& events);
 
-    // File > Open... answered with `path`, a file the page put in the module's file system.
+    // Opens `path`, a file the page put in the module's file system.
     void Open(const std::string& path);
     // The saved file's path, or nullopt when nothing was saved (a warning then said why).
     std::optional<std::string> Convert();
@@ -70,8 +71,6 @@ private:
     PageEvents& events_;
     WindowCommands commands_;
     const MaterialNames* names_ = nullptr;
-    std::optional<std::string> openAnswer_;
-    std::optional<std::string> saveAnswer_;
 };
 
 }  // namespace quarvel

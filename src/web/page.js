@@ -23,24 +23,22 @@ function layOut(design) {
     const textHolder = element.querySelector("span") || element;
     textHolder.textContent = control.text;
   }
-  const colours = design.colours;
-  $("Frame1").style.background = colours.panelBlack;
-  for (const id of ["Label1", "Check1", "Check2"]) {
-    $(id).style.color = colours.lightBlue;
-    $(id).style.background = colours.panelBlack;
+  // Each control's colours from the front-end table; the selected row of the list takes them
+  // the other way round (page.css).
+  for (const look of quarvelFrontEnd.looks) {
+    const style = $(look.name).style;
+    if (look.text !== null) style.color = look.text;
+    if (look.background !== null) style.background = look.background;
+    if (look.text !== null) style.setProperty("--look-text", look.text);
+    if (look.background !== null) style.setProperty("--look-background", look.background);
   }
-  $("List1").style.background = colours.listNavy;
-  $("List1").style.color = colours.listWhite;
-  // The selected row takes the list's colours the other way round (page.css).
-  $("List1").style.setProperty("--list-navy", colours.listNavy);
-  $("List1").style.setProperty("--list-white", colours.listWhite);
-  $("Command1").style.background = colours.buttonGrey;
   fitFont(design.font);
 }
 
 // The largest size of the design's range at which every text fits its control.
 function fitFont(font) {
-  const texts = ["Label1", "Check1", "Check2", "Command1"].map($);
+  const texts = quarvelFrontEnd.looks.filter((look) => look.textMustFit)
+                                    .map((look) => $(look.name));
   const fits = (element) => {
     const text = element.querySelector("span");
     if (!text) return element.scrollWidth <= element.clientWidth;
@@ -390,10 +388,44 @@ document.addEventListener("drop", (event) => {
 
 // ---- The menu ----
 
-const menus = [
-  {title: $("mnuFile"), items: $("mnuFileItems")},
-  {title: $("mnuView"), items: $("mnuViewItems")},
-];
+// A text of the front-end table, its access key underlined.
+function withAccessKey(element, named) {
+  const text = named.text;
+  if (named.keyAt < 0) {
+    element.textContent = text;
+    return;
+  }
+  const key = document.createElement("u");
+  key.textContent = text[named.keyAt];
+  element.append(text.slice(0, named.keyAt), key, text.slice(named.keyAt + 1));
+}
+
+// The menus and their items, made from the front-end table.
+const menus = quarvelFrontEnd.menus.map((menu, index) => {
+  const holder = document.createElement("div");
+  holder.className = "menu";
+  const title = document.createElement("button");
+  Object.assign(title, {type: "button", id: menu.name, tabIndex: index === 0 ? 0 : -1});
+  title.setAttribute("role", "menuitem");
+  title.setAttribute("aria-haspopup", "menu");
+  title.setAttribute("aria-expanded", "false");
+  title.setAttribute("aria-controls", menu.name + "Items");
+  withAccessKey(title, menu);
+  const items = document.createElement("div");
+  Object.assign(items, {id: menu.name + "Items", hidden: true});
+  items.setAttribute("role", "menu");
+  items.setAttribute("aria-label", menu.text);
+  for (const item of menu.items) {
+    const button = document.createElement("button");
+    Object.assign(button, {type: "button", id: item.name, tabIndex: -1});
+    button.setAttribute("role", "menuitem");
+    withAccessKey(button, item);
+    items.append(button);
+  }
+  holder.append(title, items);
+  $("menuBar").append(holder);
+  return {title: title, items: items, key: menu.key};
+});
 const commands = {
   mnuFileOpen: () => $("dlgOpen").click(),
   mnuViewUvLayout: () => enqueue(() => ask("uvLayout")),
@@ -468,13 +500,25 @@ document.addEventListener("click", (event) => {
 // The menus' access letters, as Alt+F and Alt+V open them in the window.
 document.addEventListener("keydown", (event) => {
   if (!event.altKey || event.ctrlKey || event.metaKey) return;
-  const index = {f: 0, v: 1}[event.key.toLowerCase()];
-  if (index === undefined) return;
+  const index = menus.findIndex((menu) => menu.key === event.key.toLowerCase());
+  if (index < 0) return;
   event.preventDefault();
   openMenu(index, true);
 });
 
 // ---- UV Layout ----
+
+// The layers' toggles, the copy button and the title from the front-end table.
+quarvelFrontEnd.uvLayers.forEach((toggle, index) => {
+  const label = document.createElement("label");
+  const box = document.createElement("input");
+  Object.assign(box, {type: "checkbox", id: toggle.name});
+  box.dataset.layer = String(index);
+  label.append(box, toggle.text);
+  $("uvLayers").append(label);
+});
+$("uvCopy").textContent = quarvelFrontEnd.uvCopy.text;
+$("uvTitle").textContent = quarvelFrontEnd.uvTitle;
 
 const uv = {
   pages: 0,
@@ -517,7 +561,7 @@ const uv = {
       canvas.setAttribute("aria-label", "Lightmap_" + reply.lightmap + " laid out on its page");
       canvas.dataset.lightmap = String(reply.lightmap);
     }
-    this.shownPart = reply.shown;
+    this.shownPart = reply;
     $("uvPointer").textContent = reply.pointer;
     this.render();
     this.figures(reply.text);
@@ -529,21 +573,19 @@ const uv = {
     this.picture.getContext("2d").putImageData(
         new ImageData(new Uint8ClampedArray(reply.pixels), reply.width, reply.height), 0, 0);
   },
-  // The part of the page in view, as the windows draw it: (left, bottom) in page coordinates,
-  // v up, `side` of the page wide and high.
+  // The part of the page in view, as the windows draw it: the worker says which pixels of the
+  // picture it covers and whether they are smoothed.
   render() {
     const canvas = $("uvPage");
     if (!this.picture) return;
     canvas.width = this.picture.width;
     canvas.height = this.picture.height;
-    const part = this.shownPart;
+    const view = this.shownPart;
     const context = canvas.getContext("2d");
-    context.imageSmoothingEnabled = part.side > 0.5;
-    context.drawImage(this.picture, part.left * this.picture.width,
-                      (1 - part.bottom - part.side) * this.picture.height,
-                      part.side * this.picture.width, part.side * this.picture.height, 0, 0,
-                      canvas.width, canvas.height);
-    canvas.dataset.zoom = String(1 / part.side);
+    context.imageSmoothingEnabled = view.smooth;
+    context.drawImage(this.picture, view.source.left, view.source.top, view.source.width,
+                      view.source.height, 0, 0, canvas.width, canvas.height);
+    canvas.dataset.zoom = String(1 / view.shown.side);
   },
   // One gesture at a time goes to the worker; the latest one waiting is sent next.
   gesture(fields) {
@@ -556,7 +598,7 @@ const uv = {
     ask("uvGesture", fields).then((reply) => {
       if (reply.width !== undefined) this.keepPicture(reply);
       if (reply.text !== undefined) this.figures(reply.text);
-      this.shownPart = reply.shown;
+      this.shownPart = reply;
       this.render();
       $("uvPointer").textContent = reply.pointer;
     }).finally(() => {

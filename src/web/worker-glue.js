@@ -36,12 +36,15 @@ function withString(text, use) {
   }
 }
 
-// The part of the UV page in view and what lies under the pointer.
+// The part of the UV page in view, the picture's pixels it covers and whether they are drawn
+// smoothed, and what lies under the pointer.
 function viewOfPage() {
   _quarvel_uv_view(pageSession);
   const words = replyText().split(" ");
-  return {shown: {left: Number(words[0]), bottom: Number(words[1]), side: Number(words[2])},
-          pointer: words.slice(3).join(" ")};
+  const number = (at) => Number(words[at]);
+  return {shown: {left: number(0), bottom: number(1), side: number(2)},
+          source: {left: number(3), top: number(4), width: number(5), height: number(6)},
+          smooth: words[7] === "1", pointer: words.slice(8).join(" ")};
 }
 
 const workerCommands = {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "frontend/UvWindowPlace.h"
+#include "frontend/FrontEndTable.h"
 
-namespace quarvel {
+namespace quarvel::frontend {
 namespace {
 
 struct PlaceCase {
@@ -49,4 +49,4 @@ TEST(UvWindowPlace, NeverLargerThanTheWorkArea) {
 }
 
 }  // namespace
-}  // namespace quarvel
+}  // namespace quarvel::frontend

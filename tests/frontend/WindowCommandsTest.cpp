@@ -241,10 +241,15 @@ TEST_F(WindowCommandsTest, ProgressFollowsLightmaps) {
         bar.shown.clear();
         Convert(std::nullopt);
 
-        // Each value as the bar takes it, with the maximum it had then.
-        std::vector<std::pair<std::int32_t, std::int32_t>> expected;
-        for (int n = 1; n <= c.lightmaps; ++n) expected.emplace_back(n, c.lightmaps);
-        EXPECT_EQ(bar.shown, expected);
+        // The bar takes the first value and the full one, and between them rising values at
+        // its pace, each with the tag's lightmap count as its maximum.
+        ASSERT_GE(bar.shown.size(), c.lightmaps > 1 ? 2u : 1u);
+        EXPECT_EQ(bar.shown.front(), std::make_pair(1, c.lightmaps));
+        EXPECT_EQ(bar.shown.back(), std::make_pair(c.lightmaps, c.lightmaps));
+        for (std::size_t at = 1; at < bar.shown.size(); ++at) {
+            EXPECT_LT(bar.shown[at - 1].first, bar.shown[at].first);
+            EXPECT_EQ(bar.shown[at].second, c.lightmaps);
+        }
         EXPECT_EQ(bar.maximum, c.lightmaps);
         EXPECT_EQ(bar.value, c.lightmaps);
     }

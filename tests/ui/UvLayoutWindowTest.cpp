@@ -11,8 +11,8 @@
 #include <QTest>
 #include <memory>
 
+#include "frontend/FrontEndTable.h"
 #include "frontend/UvPageModel.h"
-#include "frontend/UvWindowPlace.h"
 #include "ui/Application.h"
 #include "ui/PagePicture.h"
 #include "ui/UvLayoutWindow.h"
@@ -53,7 +53,7 @@ private slots:
         QCOMPARE(at.top(), std::min(main.top(), work.bottom() + 1 - at.height()));
         const int roomRight = work.right() - main.right();
         const int roomLeft = main.left() - work.left();
-        if (std::max(roomLeft, roomRight) >= uv.minimumWidth() + kUvWindowGap) {
+        if (std::max(roomLeft, roomRight) >= uv.minimumWidth() + frontend::kUvWindowGap) {
             QVERIFY2(!at.intersects(main), qPrintable(Describe(at, main)));
         }
     }
@@ -155,6 +155,22 @@ private slots:
         QTest::keySequence(&uv, keys);
         QVERIFY(!uv.isVisible());
         QVERIFY(!ui.window.Commands().UvPages().IsOpen());
+    }
+
+    // Ctrl+O opens another tag from the UV window as from the main one.
+    void ctrlOOpensFromEitherWindow() {
+        const testing::TagFolder folder;
+        testing::Harness ui;
+        UvLayoutWindow& uv = Open(ui, folder, fixture::FourMaterialTag());
+        for (QWidget* window : {static_cast<QWidget*>(&uv), static_cast<QWidget*>(&ui.window)}) {
+            QApplication::setActiveWindow(window);
+            QVERIFY(QTest::qWaitForWindowActive(window));
+            const std::size_t asked = ui.prompter.asked.size();
+            ui.prompter.answers.push_back(std::nullopt);
+            QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier);
+            QCOMPARE(ui.prompter.asked.size(), asked + 1);
+            QCOMPARE(ui.prompter.asked.back().kind, testing::PromptKind::Open);
+        }
     }
 
 private:
