@@ -102,6 +102,13 @@ ScreenRect UvWindowPlace(const ScreenRect& main, const ScreenRect& work, int wan
     return place;
 }
 
+ScreenRect KeptInside(const ScreenRect& wanted, const ScreenRect& work) {
+    const int width = std::min(wanted.width, work.width);
+    const int height = std::min(wanted.height, work.height);
+    return {std::clamp(wanted.left, work.left, work.Right() - width),
+            std::clamp(wanted.top, work.top, work.Bottom() - height), width, height};
+}
+
 std::string FrontEndJson() {
     std::string json = "{\"menus\": " + MenusJson() +
                        ",\n \"uvTitle\": " + design::JsonString(kUvTitle) + ",\n \"uvLayers\": [";

@@ -93,6 +93,18 @@ inline constexpr int kUvWindowLeastWidth = 320;
 inline constexpr int kUvWindowLeastHeight = 360;
 inline constexpr int kUvWindowGap = 8;
 
+// The least sizes of the UV window's rows in pixels at 96 DPI, for a window that places its
+// controls itself (Win32); a larger font gets more. The chooser's row holds the prefix, the
+// number and the range; the second row the toggles and, at the right, Copy figures.
+struct UvRowMeasures {
+    int margin;  // round the window's edges and between the rows
+    int rowHeight;
+    int rowPadding;  // round a row's text, and between a button's edges and its text
+    int prefixWidth, numberWidth, rangeWidth;
+    int toggleWidth, copyWidth;
+};
+inline constexpr UvRowMeasures kUvRows{8, 22, 6, 60, 90, 160, 80, 100};
+
 // A rectangle of the screen in one front end's pixels: left and top, width and height.
 struct ScreenRect {
     int left = 0, top = 0, width = 0, height = 0;
@@ -107,6 +119,10 @@ struct ScreenRect {
 // allows. Never larger than the work area.
 ScreenRect UvWindowPlace(const ScreenRect& main, const ScreenRect& work, int wantedWidth,
                          int wantedHeight, int leastWidth, int gap);
+
+// `wanted` moved, and cut where it is larger, so that it lies inside `work`: where a window goes
+// that the system moves to another monitor.
+ScreenRect KeptInside(const ScreenRect& wanted, const ScreenRect& work);
 
 // The keys of the UV picture, as the page has them: + (or =) and - zoom a notch at the centre,
 // 0 shows the whole page, the arrows pan by a tenth of the shown part's side, the page moving

@@ -48,5 +48,23 @@ TEST(UvWindowPlace, NeverLargerThanTheWorkArea) {
     }
 }
 
+// Moved to a monitor of 144 DPI on a screen of 860 pixels, the proposed frame is kept inside the
+// work area: cut where it is taller, moved where it runs off, left alone where it fits.
+TEST(KeptInside, FitsTheWorkArea) {
+    const ScreenRect work{0, 0, 1280, 820};
+    const ScreenRect fit = KeptInside({100, 60, 780, 1040}, work);  // 520 x 693 at 144 DPI
+    EXPECT_EQ(fit.left, 100);
+    EXPECT_EQ(fit.top, 0);
+    EXPECT_EQ(fit.Right(), 880);
+    EXPECT_EQ(fit.Bottom(), 820);
+    const ScreenRect offRight = KeptInside({1200, 10, 300, 300}, work);
+    EXPECT_EQ(offRight.left, 980);
+    EXPECT_EQ(offRight.Right(), 1280);
+    EXPECT_EQ(offRight.top, 10);
+    const ScreenRect onSecondMonitor = KeptInside({1300, 50, 100, 100}, {1280, 0, 1280, 1400});
+    EXPECT_EQ(onSecondMonitor.left, 1300);
+    EXPECT_EQ(onSecondMonitor.Bottom(), 150);
+}
+
 }  // namespace
 }  // namespace quarvel::frontend
