@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frontend/FrontEndTable.h"
+#include "design/FrontEndTable.h"
 #include "frontend/UvPageModel.h"
 
 namespace quarvel {

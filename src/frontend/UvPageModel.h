@@ -5,8 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "frontend/FrontEndTable.h"
+#include "design/FrontEndTable.h"
 #include "loader/LoadedTag.h"
+#include "text/Names.h"
 #include "uvlayout/UvLayout.h"
 
 namespace quarvel {
@@ -17,9 +18,6 @@ namespace quarvel {
 // in place of a page. The windows make controls, hand on the user's gestures and draw what
 // this holds; every text is UTF-8.
 
-// "Lightmap_n", the page's OBJ group.
-std::string UvPageName(std::int32_t lightmap);
-
 // The numbers a page chooser offers, "(0 to 4)", or "(none)" for a tag without lightmaps.
 std::string UvPageRangeText(std::int32_t pageCount);
 
@@ -29,7 +27,7 @@ std::string UvLayoutTitle(const std::string& path);
 // One "Label: value" line per figure, "\n" between them: kUvFigureLines lines, for which the
 // windows keep room under the picture. Numbers are written without the user's locale.
 std::string UvFiguresText(const UvLayoutStats& stats);
-inline constexpr int kUvFigureLines = 15;
+inline constexpr int kUvFigureLines = 16;
 
 inline constexpr const char* kNoLightmapsText = "The tag has no lightmaps.";
 

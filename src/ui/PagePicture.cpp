@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "frontend/FrontEndTable.h"
+#include "design/FrontEndTable.h"
 #include "frontend/UvKeys.h"
 #include "frontend/UvPageModel.h"
 

@@ -15,8 +15,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "frontend/FrontEndTable.h"
+#include "design/FrontEndTable.h"
 #include "frontend/UvPageModel.h"
+#include "text/Names.h"
 #include "ui/PagePicture.h"
 
 namespace quarvel {
@@ -54,7 +55,7 @@ QWidget* UvLayoutWindow::CreateControls() {
     auto* content = new QWidget;
     pageChoice_ = new QSpinBox(content);
     pageChoice_->setObjectName(QString::fromLatin1(frontend::kUvPageChoice.name));
-    pageChoice_->setPrefix(QString::fromLatin1(frontend::kUvPageChoice.text));
+    pageChoice_->setPrefix(QString::fromLatin1(kLightmapGroupPrefix));
     pageChoice_->setAccessibleName(tr("Lightmap page"));
     pageRange_ = new QLabel(content);
     pageRange_->setObjectName(QStringLiteral("lblLightmapRange"));

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <iterator>
 
-#include "frontend/FrontEndTable.h"
+#include "design/FrontEndTable.h"
 
 class QCheckBox;
 class QLabel;

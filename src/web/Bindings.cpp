@@ -7,9 +7,9 @@
 #include <iterator>
 #include <string>
 
-#include "frontend/FailureText.h"
-#include "frontend/FrontEndTable.h"
-#include "frontend/UvFiguresTable.h"
+#include "design/FrontEndTable.h"
+#include "reports/FailureText.h"
+#include "reports/UvFiguresTable.h"
 #include "web/WebSession.h"
 
 namespace {
@@ -29,12 +29,13 @@ EM_JS(void, PostWarning,
               message : UTF8ToString(message)
           });
       });
-EM_JS(void, PostUvLayoutShown, (const char* title, double pages, const char* range), {
+EM_JS(void, PostUvLayoutShown, (const char* title, double pages, const char* range, int opened), {
     postToPage({
         event : "uvLayoutShown",
         title : UTF8ToString(title),
         pages : pages,
-        range : UTF8ToString(range)
+        range : UTF8ToString(range),
+        opened : Boolean(opened)
     });
 });
 
@@ -48,9 +49,9 @@ public:
         PostWarning(warning.text.c_str(), warning.path.c_str(), warning.reason.c_str(),
                     message.c_str());
     }
-    void UvLayoutShown(const quarvel::UvPageModel& pages) override {
+    void UvLayoutShown(const quarvel::UvPageModel& pages, bool opened) override {
         PostUvLayoutShown(pages.Title().c_str(), pages.PageCount(),
-                          quarvel::UvPageRangeText(pages.PageCount()).c_str());
+                          quarvel::UvPageRangeText(pages.PageCount()).c_str(), opened ? 1 : 0);
     }
 };
 
@@ -69,8 +70,12 @@ EMSCRIPTEN_KEEPALIVE QuarvelPage* quarvel_page_new() {
     return new QuarvelPage;
 }
 
-EMSCRIPTEN_KEEPALIVE void quarvel_open(QuarvelPage* page, const char* path) {
-    page->session.Open(path);
+// 1 when the file is the loaded tag now, with why it has nothing to convert as the reply
+// (empty when it has lightmaps); 0 when it was refused.
+EMSCRIPTEN_KEEPALIVE int quarvel_open(QuarvelPage* page, const char* path) {
+    const bool opened = page->session.Open(path);
+    page->reply = page->session.NothingToConvert();
+    return opened ? 1 : 0;
 }
 
 // 1 and the saved file's path as the reply when a file was saved, 0 otherwise.
@@ -194,6 +199,12 @@ EMSCRIPTEN_KEEPALIVE void quarvel_uv_figures_to_copy(QuarvelPage* page) {
 
 EMSCRIPTEN_KEEPALIVE void quarvel_figures_name(QuarvelPage* page) {
     page->reply = page->session.FiguresFileName();
+}
+
+// The windows' message for a warning, as the reply.
+EMSCRIPTEN_KEEPALIVE void quarvel_warning_text(QuarvelPage* page, const char* text,
+                                               const char* path, const char* reason) {
+    page->reply = quarvel::WarningText(quarvel::Warning{text, path, reason});
 }
 
 EMSCRIPTEN_KEEPALIVE const char* quarvel_reply(QuarvelPage* page) {

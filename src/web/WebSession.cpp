@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "reports/FailureText.h"
+
 namespace quarvel {
 
 WebSession::WebSession(PageEvents& events)
@@ -9,8 +11,16 @@ WebSession::WebSession(PageEvents& events)
     commands_.SetUvLayoutPresenter(*this);
 }
 
-void WebSession::Open(const std::string& path) {
+bool WebSession::Open(const std::string& path) {
+    const LoadedTag* before = commands_.Loaded();
     commands_.OpenPath(path);
+    return commands_.Loaded() != before;
+}
+
+std::string WebSession::NothingToConvert() const {
+    const LoadedTag* tag = commands_.Loaded();
+    if (!tag || tag->set.lightmapCount > 0) return {};
+    return NoLightmapsReason(tag->image) + ", so there is nothing to convert";
 }
 
 std::optional<std::string> WebSession::Convert() {
@@ -86,11 +96,11 @@ void WebSession::ShowWarning(const Warning& warning) {
 }
 
 void WebSession::ShowUvLayout(UvPageModel& pages) {
-    events_.UvLayoutShown(pages);
+    events_.UvLayoutShown(pages, true);
 }
 
 void WebSession::RedrawUvLayout(UvPageModel& pages) {
-    events_.UvLayoutShown(pages);
+    events_.UvLayoutShown(pages, false);
 }
 
 }  // namespace quarvel

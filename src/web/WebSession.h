@@ -19,8 +19,9 @@ public:
     virtual void ProgressValue(std::int32_t value) = 0;
     // The warning and its message as the windows show it (WarningText).
     virtual void Warned(const Warning& warning, const std::string& message) = 0;
-    // The UV layout view shows these pages (again, when it follows another tag).
-    virtual void UvLayoutShown(const UvPageModel& pages) = 0;
+    // The UV layout view shows these pages: `opened` by View > UV Layout..., or again when it
+    // follows another tag.
+    virtual void UvLayoutShown(const UvPageModel& pages, bool opened) = 0;
 };
 
 // The window's commands as the page drives them. The page's own file picker and drop open a
@@ -35,8 +36,12 @@ class WebSession final : MaterialListView,
 public:
     explicit WebSession(PageEvents& events);
 
-    // Opens `path`, a file the page put in the module's file system.
-    void Open(const std::string& path);
+    // Opens `path`, a file the page put in the module's file system; true when it is the
+    // loaded tag now (a warning said why when not).
+    bool Open(const std::string& path);
+    // Why the loaded tag has nothing to convert (an empty file, a file of zeros, a tag without
+    // lightmaps), as quarvel-convert says it; empty when it has lightmaps or none is loaded.
+    std::string NothingToConvert() const;
     // The saved file's path, or nullopt when nothing was saved (a warning then said why).
     std::optional<std::string> Convert();
     void ViewUvLayout();

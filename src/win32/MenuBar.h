@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "frontend/FrontEndTable.h"
+#include "design/FrontEndTable.h"
 #include "resource.h"
 
 namespace quarvel {

@@ -7,6 +7,7 @@
 
 #include "platform/WideText.h"
 #include "resource.h"
+#include "text/Names.h"
 #include "win32/ControlText.h"
 #include "win32/UvPicturePaint.h"
 #include "win32/WindowFont.h"
@@ -207,8 +208,7 @@ void UvLayoutWindow::ApplyDpi(UINT newDpi) {
     const auto width = [this](const char* text) {
         return static_cast<int>(TextSize(hwnd_, font_.get(), Widen(text).c_str()).cx);
     };
-    prefixWidth_ =
-        std::max(Scaled(kRows.prefixWidth), width(frontend::kUvPageChoice.text) + padding / 2);
+    prefixWidth_ = std::max(Scaled(kRows.prefixWidth), width(kLightmapGroupPrefix) + padding / 2);
     toggleWidth_ = Scaled(kRows.toggleWidth);
     for (const frontend::LayerToggle& toggle : kLayers) {
         toggleWidth_ = std::max(toggleWidth_, GetSystemMetricsForDpi(SM_CXMENUCHECK, dpi_) +

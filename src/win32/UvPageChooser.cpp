@@ -5,9 +5,10 @@
 #include <algorithm>
 #include <string>
 
-#include "frontend/FrontEndTable.h"
+#include "design/FrontEndTable.h"
 #include "frontend/UvPageModel.h"
 #include "platform/WideText.h"
+#include "text/Names.h"
 
 namespace quarvel {
 namespace {
@@ -24,7 +25,7 @@ void UvPageChooser::Create(HWND parent, HINSTANCE instance, WORD numberId, WORD 
     parent_ = parent;
     numberId_ = numberId;
     prefix_ = MakeChild(parent, instance, WC_STATICW, SS_RIGHT | SS_NOPREFIX);
-    SetWindowTextW(prefix_, Widen(frontend::kUvPageChoice.text).c_str());
+    SetWindowTextW(prefix_, Widen(kLightmapGroupPrefix).c_str());
     number_ = MakeChild(parent, instance, WC_EDITW,
                         ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, numberId);
     // A page number has at most ten digits.

@@ -9,7 +9,7 @@
 #include "errors/Errors.h"
 #include "export/ObjText.h"
 #include "fixture/TagBuilder.h"
-#include "frontend/UvFiguresTable.h"
+#include "reports/UvFiguresTable.h"
 #ifndef _WIN32
 #include "fixture/WithoutRootPowers.h"
 #endif
@@ -266,7 +266,8 @@ fixture::Tag DoubledTriangleTag() {
 const std::string kStatsHeader =
     "lightmap\tmaterials\tvertices\ttriangles\tcovered_texels\toverlap_texels\toverlap_percent\t"
     "overlapping_triangles\toutside_uv\tno_uv_triangles\tdegenerate\tcharts\t"
-    "utilization_percent\tbleed_texels\tbleeding_charts\tdensity_p5\tdensity_p50\tdensity_p95\n";
+    "utilization_percent\tbleed_texels\tbleeding_charts\tdensity_p5\tdensity_p50\tdensity_p95\t"
+    "area_overlap_triangles\n";
 
 TEST(ConvertToolUvLayout, StatsPrintsOneLinePerLightmapInsteadOfConverting) {
     TempFolder folder;
@@ -276,7 +277,7 @@ TEST(ConvertToolUvLayout, StatsPrintsOneLinePerLightmapInsteadOfConverting) {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out,
               kStatsHeader +
-                  "0\t1\t4\t2\t256\t0\t0.00\t0\t0\t0\t0\t1\t64.00\t0\t0\t0.000\t0.000\t0.000\n");
+                  "0\t1\t4\t2\t256\t0\t0.00\t0\t0\t0\t0\t1\t64.00\t0\t0\t0.000\t0.000\t0.000\t0\n");
     EXPECT_FALSE(fs::exists(square + ".obj"));
 
     // Two lightmaps of the small triangle: a line each.
@@ -319,9 +320,9 @@ TEST(ConvertToolUvLayout, StatsOfABatchNameTheTagAndReportFailures) {
         run.out,
         "tag\t" + kStatsHeader +  //
             TagField(square) +
-            "\t0\t1\t4\t2\t256\t0\t0.00\t0\t0\t0\t0\t1\t64.00\t0\t0\t0.000\t0.000\t0.000\n" +  //
+            "\t0\t1\t4\t2\t256\t0\t0.00\t0\t0\t0\t0\t1\t64.00\t0\t0\t0.000\t0.000\t0.000\t0\n" +  //
             TagField(doubled) +
-            "\t0\t1\t3\t2\t120\t120\t100.00\t2\t0\t0\t0\t1\t30.00\t0\t0\t0.000\t0.000\t0.000\n");
+            "\t0\t1\t3\t2\t120\t120\t100.00\t2\t0\t0\t0\t1\t30.00\t0\t0\t0.000\t0.000\t0.000\t2\n");
     EXPECT_EQ(run.err, "quarvel-convert: " + missing + ": " + kMissingFileReason +
                            "\nquarvel-convert: " + empty +
                            ": the tag has no lightmaps, so there is no UV layout to check\n");
@@ -366,7 +367,7 @@ TEST(ConvertToolUvLayout, WritesAPicturePerLightmap) {
     EXPECT_EQ(
         both.out,
         kStatsHeader +
-            "0\t1\t3\t2\t120\t120\t100.00\t2\t0\t0\t0\t1\t30.00\t0\t0\t0.000\t0.000\t0.000\n");
+            "0\t1\t3\t2\t120\t120\t100.00\t2\t0\t0\t0\t1\t30.00\t0\t0\t0.000\t0.000\t0.000\t2\n");
     EXPECT_EQ(testing::DecodePng(ReadWholeFile(pictures + "/doubled.lightmap_0.png")).width, 20);
 }
 

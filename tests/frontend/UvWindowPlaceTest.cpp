@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frontend/FrontEndTable.h"
+#include "design/FrontEndTable.h"
 
 namespace quarvel::frontend {
 namespace {

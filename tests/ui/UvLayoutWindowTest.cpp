@@ -11,8 +11,9 @@
 #include <QTest>
 #include <memory>
 
-#include "frontend/FrontEndTable.h"
+#include "design/FrontEndTable.h"
 #include "frontend/UvPageModel.h"
+#include "text/Names.h"
 #include "ui/Application.h"
 #include "ui/PagePicture.h"
 #include "ui/UvLayoutWindow.h"
@@ -95,10 +96,10 @@ private slots:
         QTest::keyClicks(&chooser, QStringLiteral("99"));
         QTest::keyClick(&chooser, Qt::Key_Return);
         QVERIFY(chooser.value() <= 7);
-        QCOMPARE(chooser.text(), QString::fromStdString(UvPageName(pages.CurrentPage())));
+        QCOMPARE(chooser.text(), QString::fromStdString(LightmapGroupName(pages.CurrentPage())));
         ui.Get<QPushButton>("cmdCopyFigures").click();
         const QString copied = QGuiApplication::clipboard()->text();
-        const QString shownName = QString::fromStdString(UvPageName(pages.CurrentPage()));
+        const QString shownName = QString::fromStdString(LightmapGroupName(pages.CurrentPage()));
         QVERIFY2(copied.section(QLatin1Char('\n'), 1, 1) == shownName, qPrintable(copied));
     }
 

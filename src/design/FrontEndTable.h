@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "frontend/Design.h"
+#include "design/Design.h"
 
 // What every front end shows beside the main window's design, written once: the menus, the UV
 // window's layers, texts, size and place, how its picture is drawn, and each control's colours
@@ -78,9 +78,9 @@ inline constexpr LayerToggle kUvLayers[] = {{UvLayer::fill, "chkFill", "&Fill"},
                                             {UvLayer::bleed, "chkBleed", "&Bleed"},
                                             {UvLayer::density, "chkDensity", "&Density"}};
 inline constexpr NamedText kUvCopy{"cmdCopyFigures", "&Copy figures"};
-// The page's number after its group name's prefix, chosen in a spin box that holds a range, not
-// an item per page, so that a tag claiming a million lightmaps opens at once.
-inline constexpr NamedText kUvPageChoice{"spnLightmap", "Lightmap_"};
+// The page's number after its group name's prefix (text/Names.h), chosen in a spin box that
+// holds a range, not an item per page, so that a tag claiming a million lightmaps opens at once.
+inline constexpr NamedText kUvPageChoice{"spnLightmap", ""};
 inline constexpr NamedText kUvPicture{"picPage", ""};
 inline constexpr NamedText kUvPointer{"lblPointer", ""};
 inline constexpr NamedText kUvFigures{"lblFigures", ""};
@@ -165,8 +165,9 @@ inline constexpr ControlLook kLooks[] = {
 ControlLook LookOf(const design::Control& control);
 
 // The table as one JSON object for the page: menus (name, text, key, keyAt, items: the same;
-// only the items the page has), uvTitle, uvLayers and uvCopy (name, text, key, keyAt) and
-// looks (name, text, background as "#RRGGBB" or null, textMustFit).
+// only the items the page has), tagSuffix, lightmapPrefix (text/Names.h), uvTitle, uvLayers and
+// uvCopy (name, text, key, keyAt) and looks (name, text, background as "#RRGGBB" or null,
+// textMustFit).
 std::string FrontEndJson();
 
 }  // namespace quarvel::frontend

@@ -1,8 +1,10 @@
-#include "frontend/FrontEndTable.h"
+#include "design/FrontEndTable.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+
+#include "text/Names.h"
 
 namespace quarvel::frontend {
 namespace {
@@ -111,6 +113,8 @@ ScreenRect KeptInside(const ScreenRect& wanted, const ScreenRect& work) {
 
 std::string FrontEndJson() {
     std::string json = "{\"menus\": " + MenusJson() +
+                       ",\n \"tagSuffix\": " + design::JsonString(std::string(kTagSuffix).c_str()) +
+                       ",\n \"lightmapPrefix\": " + design::JsonString(kLightmapGroupPrefix) +
                        ",\n \"uvTitle\": " + design::JsonString(kUvTitle) + ",\n \"uvLayers\": [";
     const char* separator = "";
     for (const LayerToggle& toggle : kUvLayers) {
