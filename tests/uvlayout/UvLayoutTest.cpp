@@ -15,6 +15,7 @@
 #include "fixture/TagBuilder.h"
 #include "frontend/UvFiguresTable.h"
 #include "loader/LoadedTag.h"
+#include "uvlayout/EncodePng.h"
 #include "uvlayout/UvLayout.h"
 
 namespace quarvel {
