@@ -75,11 +75,11 @@ void CheckCost(const std::uint8_t* data, std::size_t size) {
 
     // The build: its text never grows past its reservation.
     try {
-        objtext::CheckConvertible(set, objtext::TotalsOf(set));
+        objtext::CheckConvertible(set, objtext::TotalsOf(set), ObjGroups::kLightmaps);
     } catch (const TagRefused&) {
         return;
     }
-    const std::uint64_t reserved = objtext::TextReservation(image, set);
+    const std::uint64_t reserved = objtext::TextReservation(image, set, ObjGroups::kLightmaps);
     NoProgress progress;
     const std::uint64_t built = PeakAllocationOf([&] { BuildObjText(image, set, progress); });
     Hold("the OBJ build", built, reserved + kPieceBufferBytes);

@@ -53,6 +53,14 @@ std::variant<ConvertSettings, EarlyExit> ParseArguments(int argc, const char* co
     app.add_option("-j,--jobs", settings.jobs, "convert up to N tags at once (default: all cores)")
         ->check(CLI::Range(1, 1024));
     app.add_flag("-q,--quiet", settings.quiet, "no progress on standard error");
+    std::string groups = "lightmaps";
+    auto* groupsOption =
+        app.add_option("--groups", groups,
+                       "what the OBJ's groups select: lightmaps (default), a group per lightmap, "
+                       "or materials, also a usemtl line per material within its lightmap's "
+                       "group")
+            ->check(CLI::IsMember({"lightmaps", "materials"}))
+            ->type_name("GROUPS");
     app.add_flag("--stats", settings.uvStats,
                  "print a tab-separated table of each lightmap's UV layout figures (covered and "
                  "overlapping texels, coordinates outside the page, triangles without UV or of "
@@ -127,6 +135,12 @@ std::variant<ConvertSettings, EarlyExit> ParseArguments(int argc, const char* co
         settings.uvLayoutFolder = uvLayoutFolder;
     }
     settings.uvDensityView = uvView == "density";
+    if (groups == "materials") settings.groups = ObjGroups::kMaterials;
+    if (groupsOption->count() > 0 && (settings.listNames || ChecksUvLayouts(settings))) {
+        return UsageError(
+            "--groups shapes the OBJ: it cannot be combined with --list, --stats, "
+            "--overlaps or --uv-layout");
+    }
     if (settings.uvStats && settings.uvOverlaps) {
         return UsageError("--stats and --overlaps print two tables: ask for one at a time");
     }

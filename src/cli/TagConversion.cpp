@@ -42,15 +42,15 @@ void ConvertOne(const std::string& tagPath, const ConvertSettings& settings, con
         NoNames names;
         const LoadedTag tag = LoadWithinShare(tagPath, names, *job.share);
         if (tag.set.lightmapCount == 0) {
-            outcome.diagnostics +=
-                Diagnostic(tagPath + ": the tag has no lightmaps, so there is nothing to convert");
+            outcome.diagnostics += Diagnostic(tagPath + ": " + NoLightmapsReason(tag.image) +
+                                              ", so there is nothing to convert");
             return;
         }
         // The text's reservation is what the build holds; a refused tag reserves nothing.
-        objtext::CheckConvertible(tag.set, objtext::TotalsOf(tag.set));
-        job.share->Grow(objtext::TextReservation(tag.image, tag.set));
+        objtext::CheckConvertible(tag.set, objtext::TotalsOf(tag.set), settings.groups);
+        job.share->Grow(objtext::TextReservation(tag.image, tag.set, settings.groups));
         NoProgress progress;
-        ObjText obj = BuildObjText(tag.image, tag.set, progress, job.threads);
+        ObjText obj = BuildObjText(tag.image, tag.set, progress, job.threads, settings.groups);
         if (settings.output == "-") {
             outcome.standardOutput = std::move(obj.text);
         } else {

@@ -70,8 +70,8 @@ void CheckOne(const std::string& tagPath, const ConvertSettings& settings, const
         NoNames names;
         const LoadedTag tag = LoadWithinShare(tagPath, names, *job.share);
         if (tag.set.lightmapCount == 0) {
-            outcome.diagnostics += Diagnostic(
-                tagPath + ": the tag has no lightmaps, so there is no UV layout to check");
+            outcome.diagnostics += Diagnostic(tagPath + ": " + NoLightmapsReason(tag.image) +
+                                              ", so there is no UV layout to check");
             return;
         }
         if (settings.uvLayoutFolder && tag.set.lightmapCount > kMaxPicturesPerTag) {

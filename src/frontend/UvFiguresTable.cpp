@@ -36,7 +36,7 @@ std::string UvStatsHeader(bool tagColumn) {
            "lightmap\tmaterials\tvertices\ttriangles\tcovered_texels\toverlap_texels\t"
            "overlap_percent\toverlapping_triangles\toutside_uv\tno_uv_triangles\tdegenerate\t"
            "charts\tutilization_percent\tbleed_texels\tbleeding_charts\tdensity_p5\t"
-           "density_p50\tdensity_p95\n";
+           "density_p50\tdensity_p95\tarea_overlap_triangles\n";
 }
 
 namespace {
@@ -94,7 +94,9 @@ std::string UvStatsLine(const UvLayoutStats& stats, std::string_view tagField) {
     whole(stats.bleedingCharts);
     fixed(stats.densityP5, 3, '\t');
     fixed(stats.densityP50, 3, '\t');
-    fixed(stats.densityP95, 3, '\n');
+    fixed(stats.densityP95, 3, '\t');
+    AppendWhole(line, stats.areaOverlapTriangles);
+    line += '\n';
     return line;
 }
 

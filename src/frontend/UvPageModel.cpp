@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <stdexcept>
 
 #include "frontend/DefaultThreads.h"
 #include "frontend/FailureText.h"
+#include "frontend/UvFiguresTable.h"
 #include "platform/FileSystem.h"
 
 namespace quarvel {
@@ -49,7 +51,8 @@ std::string UvPageRangeText(std::int32_t pageCount) {
 
 std::string UvLayoutTitle(const std::string& path) {
     std::string name = Utf8FromPath(PathFromUtf8(path).filename());
-    return name.empty() ? "UV Layout" : "UV Layout - " + name;
+    const std::string title = frontend::kUvTitle;
+    return name.empty() ? title : title + " - " + name;
 }
 
 std::string UvFiguresText(const UvLayoutStats& stats) {
@@ -66,6 +69,7 @@ std::string UvFiguresText(const UvLayoutStats& stats) {
         {"Overlap texels", Count(stats.overlapTexels)},
         {"Overlap", Fixed(stats.overlapPercent, 2) + " %"},
         {"Overlapping triangles", Count(stats.overlappingTriangles)},
+        {"Triangles overlapping by area", Count(stats.areaOverlapTriangles)},
         {"Bleed texels", Count(stats.bleedTexels)},
         {"Bleeding charts", Count(stats.bleedingCharts)},
         {"Vertices outside the page", Count(stats.outsideUv)},
@@ -107,7 +111,7 @@ void UvPageModel::Open(const LoadedTag& tag, const std::string& path) {
 
 void UvPageModel::Close() {
     tag_ = nullptr;
-    title_ = "UV Layout";
+    title_ = frontend::kUvTitle;
     current_ = -1;
     picture_.reset();
     ++pictureVersion_;
@@ -171,6 +175,19 @@ void UvPageModel::Draw() {
 std::string UvPageModel::FiguresToCopy() const {
     if (!page_) return {};
     return title_ + "\n" + UvPageName(current_) + "\n" + text_ + "\n";
+}
+
+std::string UvPageModel::FiguresTable() const {
+    if (!tag_) throw std::logic_error("the UV layout view is closed");
+    // A tag that could not be prepared says why again.
+    std::optional<UvLayoutSource> again;
+    if (!source_) again.emplace(tag_->image, tag_->set);
+    std::string table = UvStatsHeader(false);
+    for (const UvLayoutStats& stats :
+         CheckUvLayouts(source_ ? *source_ : *again, UvCheckOptions{}, DefaultThreadCount())) {
+        table += UvStatsLine(stats);
+    }
+    return table;
 }
 
 bool UvPageModel::Shows(UvLayer layer) const {

@@ -81,7 +81,7 @@ std::optional<std::string> CommonDialog::ShowSave(const std::string& title,
     return chosen;
 }
 
-WindowCommands::WindowCommands(MaterialListView& list, ProgressSink& bar, FilePrompter& prompter,
+WindowCommands::WindowCommands(MaterialListView& list, ProgressDisplay& bar, FilePrompter& prompter,
                                MessageShower& messages, MeshBuilder buildMesh,
                                UvPageChecker checkPage)
     : list_(list),
@@ -138,11 +138,11 @@ void WindowCommands::Load(const std::string& path) {
     list_.ShowNames(*names_);
 }
 
-void WindowCommands::Convert() {
+std::optional<std::string> WindowCommands::Convert() {
     if (!opened_ || opened_->tag.set.lightmapCount == 0) {
         messages_.ShowWarning(
             Warning{"Open a structure BSP tag with at least one lightmap first.", {}, {}});
-        return;
+        return std::nullopt;
     }
 
     ObjText obj;
@@ -150,23 +150,24 @@ void WindowCommands::Convert() {
         obj = buildMesh_(opened_->tag.image, opened_->tag.set, bar_);
     } catch (const std::exception& error) {
         messages_.ShowWarning(FailureWarning("Cannot convert the tag.", opened_->path, error));
-        return;
+        return std::nullopt;
     }
 
     const std::optional<std::string> name = dialog_.ShowSave("Save Mesh", kMeshFilter);
-    if (!name) return;
+    if (!name) return std::nullopt;
 
     std::optional<std::string> written;
     try {
         written = SaveObjFile(*name, obj.text);
     } catch (const std::exception& error) {
         messages_.ShowWarning(FailureWarning("Cannot save the mesh.", *name, error));
-        return;
+        return std::nullopt;
     }
     if (written && obj.linesLeftOut > 0) {
         messages_.ShowWarning(Warning{"The mesh was saved without some of its lines.", *written,
                                       LinesLeftOutText(obj, opened_->tag.image)});
     }
+    return written;
 }
 
 void WindowCommands::ViewUvLayout() {

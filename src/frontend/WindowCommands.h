@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "export/ObjText.h"
+#include "frontend/PacedProgress.h"
+#include "frontend/ProgressDisplay.h"
 #include "frontend/UvPageModel.h"
 #include "loader/LoadedTag.h"
 
@@ -114,7 +116,7 @@ private:
 // View > UV Layout... do.
 class WindowCommands {
 public:
-    WindowCommands(MaterialListView& list, ProgressSink& bar, FilePrompter& prompter,
+    WindowCommands(MaterialListView& list, ProgressDisplay& bar, FilePrompter& prompter,
                    MessageShower& messages, MeshBuilder buildMesh = DefaultMeshBuilder(),
                    UvPageChecker checkPage = DefaultUvPageChecker());
     ~WindowCommands();
@@ -131,7 +133,9 @@ public:
     // The program's arguments, its own name first: one more opens as OpenPath; several are
     // refused with a warning, since the window shows one tag.
     void OpenArguments(const std::vector<std::string>& arguments);
-    void Convert();  // Command1
+    // Command1: the path the mesh was written to, or nullopt when nothing was written (a
+    // warning then said why, or the save prompt was cancelled).
+    std::optional<std::string> Convert();
     // Says so when no tag is loaded; a window that fails to show gets a warning naming the tag.
     void ViewUvLayout();
 
@@ -153,7 +157,7 @@ private:
     };
 
     MaterialListView& list_;
-    ProgressSink& bar_;
+    PacedProgress bar_;  // the front end's bar, at its pace
     MessageShower& messages_;
     MeshBuilder buildMesh_;
     CommonDialog dialog_;

@@ -30,7 +30,7 @@ UvTagCost UvCheckCost(const TagImage& image, const LightmapSet& set) {
     cost.fileLinesBytes = materials * sizeof(uvlayout::MaterialLines);
     // A source keeps each page's figures and triangles, and its start while it is gathered.
     cost.keptBytes =
-        faces * kUvKeptBytesPerFaceLine +
+        faces * sizeof(uvlayout::PageTriangle) +
         set.lightmaps.size() * (sizeof(uvlayout::GatheredPage) + sizeof(uvlayout::PageStart));
     return cost;
 }
@@ -38,7 +38,8 @@ UvTagCost UvCheckCost(const TagImage& image, const LightmapSet& set) {
 std::uint64_t UvPageBytes(const UvTagCost& cost, int size, bool pictures) {
     const auto texels = static_cast<std::uint64_t>(size) * static_cast<std::uint64_t>(size);
     return cost.largestPageFaceLines * kUvBytesPerFaceLine +
-           texels * (pictures ? kUvPictureBytesPerTexel : kUvFigureBytesPerTexel);
+           texels * (pictures ? kUvPictureBytesPerTexel : kUvFigureBytesPerTexel) +
+           static_cast<std::uint64_t>(size) * kUvBytesPerColumn;
 }
 
 std::uint64_t UvCheckBytes(const UvTagCost& cost, int size, bool pictures, int pagesAtOnce,

@@ -18,10 +18,9 @@ namespace quarvel {
 inline constexpr std::uint64_t kUvCheckBudgetBytes = std::uint64_t{1} << 30;
 
 // What a face line costs while its page is gathered and checked (its triangle, its edges while
-// the charts are found, its place on the grid and its density), and what a prepared source
+// the charts are found, its place on the grid and its density) beside what a prepared source
 // keeps of it, as measured with a counting allocator (tests/uvlayout/UvCostTest.cpp).
 inline constexpr std::uint64_t kUvBytesPerFaceLine = 320;
-inline constexpr std::uint64_t kUvKeptBytesPerFaceLine = 40;
 // What a streamed check holds besides its pages in flight: the texts of one round of pages
 // (a --stats row is under 200 bytes) while they wait for the slowest page of the round.
 inline constexpr std::uint64_t kUvStreamedRoundPages = 16384;
@@ -30,6 +29,8 @@ inline constexpr std::uint64_t kUvStreamedRoundBytes = std::uint64_t{4} << 20;
 // encoded as a picture.
 inline constexpr std::uint64_t kUvFigureBytesPerTexel = 8;
 inline constexpr std::uint64_t kUvPictureBytesPerTexel = 28;
+// And what each column of the grid costs whatever the texels: the bands of rows swept at once.
+inline constexpr std::uint64_t kUvBytesPerColumn = 512;
 
 // What checking a tag's pages costs, known from its records before anything is gathered.
 struct UvTagCost {

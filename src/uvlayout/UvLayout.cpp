@@ -9,19 +9,25 @@
 
 #include "errors/Errors.h"
 #include "platform/ForEachIndex.h"
+#include "uvlayout/Charts.h"
 #include "uvlayout/Gathering.h"
 #include "uvlayout/OverlapPairs.h"
 #include "uvlayout/PageState.h"
 #include "uvlayout/Picture.h"
+#include "uvlayout/UvInternals.h"
 
 namespace quarvel {
 
 namespace uvlayout {
-struct Internals {
-    static const GatheredTag& Gathered(const UvLayoutSource& source) { return *source.gathered_; }
-    static const UvTagCost& Cost(const UvLayoutSource& source) { return source.cost_; }
-    static const PageState& State(const CheckedUvPage& page) { return *page.state_; }
-};
+const GatheredTag& Internals::Gathered(const UvLayoutSource& source) {
+    return *source.gathered_;
+}
+const UvTagCost& Internals::Cost(const UvLayoutSource& source) {
+    return source.cost_;
+}
+const PageState& Internals::State(const CheckedUvPage& page) {
+    return *page.state_;
+}
 }  // namespace uvlayout
 
 namespace {
@@ -61,7 +67,12 @@ PageState Checked(GatheredPage gathered, const LightmapSet* set, const UvCheckOp
     page.size = options.size;
     page.set = set;
     page.stats = gathered.figures;
+    const std::size_t faces = gathered.triangles.size();
     page.triangles = std::move(gathered.triangles);
+    // The face lines past the end take part in the charts only.
+    page.triangles.insert(page.triangles.end(), gathered.zeroFace.begin(), gathered.zeroFace.end());
+    page.stats.charts = AssignCharts(page.triangles, options.size);
+    page.triangles.resize(faces);
     page.reach = options.padding == kBilinearReach ? 1 : options.padding;
     SweepPage(page, page.reach, keep);
     UvLayoutStats& stats = page.stats;

@@ -94,9 +94,8 @@ TEST(ConvertCost, StatsOfMillionsOfClaimedLightmapsComeOutInOrder) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(run.out == UvStatsHeader(false) + EmptyRows(kClaimed)) << run.out.substr(0, 400);
 
-    const std::string empty =
-        WriteBytes(folder, "empty.scenario_structure_bsp",
-                   fixture::BuildTagBytes(fixture::EmptyLightmapsTag(1000)));
+    const std::string empty = WriteBytes(folder, "empty.scenario_structure_bsp",
+                                         fixture::BuildTagBytes(fixture::EmptyLightmapsTag(1000)));
     const auto batch = RunConverter({"--stats", "-j", "3", empty, claims, empty}, folder.path());
     EXPECT_EQ(batch.status, 0) << batch.err;
     EXPECT_TRUE(batch.out == UvStatsHeader(true) + EmptyRows(1000, TsvField(empty)) +
@@ -120,18 +119,17 @@ TEST(ConvertCost, SharedRecordsPastTheBudgetAreRefused) {
         arguments.push_back(shared);
         const auto run = RunConverter(arguments, folder.path());
         EXPECT_EQ(run.status, 1) << mode[0];
-        EXPECT_EQ(run.err.rfind("quarvel-convert: " + shared + ": lightmap 0 holds " +
-                                    std::to_string(records * 10000) + " face lines that would need ",
-                                0),
-                  0u)
+        EXPECT_EQ(run.err.rfind("quarvel-convert: " + shared + ": ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find(": lightmap 0 holds " + std::to_string(records * 10000) +
+                               " face lines that would need "),
+                  std::string::npos)
             << run.err;
         EXPECT_NE(run.err.find("MiB for the UV check, more than its budget of 1024 MiB\n"),
                   std::string::npos)
             << run.err;
     }
-    const std::string within =
-        WriteBytes(folder, "within.scenario_structure_bsp",
-                   fixture::SharedRecordsTagBytes(20, 1000));
+    const std::string within = WriteBytes(folder, "within.scenario_structure_bsp",
+                                          fixture::SharedRecordsTagBytes(20, 1000));
     const auto run = RunConverter({"--stats", "--uv-size", "64", within}, folder.path());
     EXPECT_EQ(run.status, 0) << run.err;
     std::istringstream lines(run.out);
