@@ -12,10 +12,10 @@
 #include "export/ObjTextBudget.h"
 #include "export/TextPiece.h"
 #include "fixture/CountingAllocator.h"
-#include "frontend/UvFiguresTable.h"
 #include "loader/LoadedTag.h"
 #include "loader/MaterialTable.h"
 #include "loader/TagLayout.h"
+#include "reports/UvFiguresTable.h"
 #include "uvlayout/UvLayout.h"
 
 namespace quarvel::fuzz {

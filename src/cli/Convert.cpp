@@ -1,7 +1,6 @@
 #include "cli/Convert.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -19,16 +18,16 @@
 #include "cli/TagConversion.h"
 #include "cli/TagOutcome.h"
 #include "cli/UvCheck.h"
-#include "frontend/FailureText.h"
-#include "frontend/UvFiguresTable.h"
 #include "platform/FileSystem.h"
 #include "platform/MemoryBudget.h"
+#include "reports/FailureText.h"
+#include "reports/UvFiguresTable.h"
 
 namespace quarvel::cli {
 namespace {
 
-// Handles tag `index` of the settings within its share of the batch's memory, which it gives
-// back when done; `threads`: the threads the tag may use for itself.
+// Handles tag share.Job() of the settings within its share of the batch's memory, which it
+// gives back when done; `threads`: the threads the tag may use for itself.
 TagOutcome HandleTag(const ConvertSettings& settings, MemoryBudget::Share share, int threads,
                      OrderedOutput& output) {
     const std::size_t index = share.Job();
@@ -43,45 +42,54 @@ TagOutcome HandleTag(const ConvertSettings& settings, MemoryBudget::Share share,
     return outcome;
 }
 
-std::string ProgressLine(std::size_t done, std::size_t count) {
-    return std::string(kProgramName) + ": " + std::to_string(done) + " of " +
-           std::to_string(count) + " tags done";
+// The batch's tags reported so far, for its progress line.
+struct BatchTally {
+    std::size_t count = 0;
+    std::size_t done = 0;
+    std::size_t failed = 0;
+};
+
+// "quarvel-convert: 2 of 3 tags done, 1 failed"; the failures only once there are any.
+std::string ProgressLine(const BatchTally& tally) {
+    std::string line = std::string(kProgramName) + ": " + std::to_string(tally.done) + " of " +
+                       std::to_string(tally.count) + " tags done";
+    if (tally.failed > 0) line += ", " + std::to_string(tally.failed) + " failed";
+    return line;
 }
 
 // Writes one tag's output and diagnostics, with the batch's progress line after them. The
-// line before is wiped with spaces rather than a terminal command, which every terminal and
-// Windows console understands.
-bool Report(TagOutcome outcome, std::size_t index, std::size_t count, const Streams& streams) {
+// progress line shown so far is wiped before anything else is written, to either stream, since
+// both may show on the same terminal; it is wiped with spaces rather than a terminal command,
+// which every terminal and Windows console understands.
+void Report(TagOutcome outcome, BatchTally& tally, const Streams& streams) {
+    const bool progress = streams.showProgress && tally.count > 1;
+    if (progress && tally.done + tally.failed > 0) {
+        WriteText(streams.err, "\r" + std::string(ProgressLine(tally).size(), ' ') + "\r");
+    }
     if (!WriteText(streams.out, outcome.standardOutput)) {
         outcome.diagnostics += Diagnostic("standard output: " + std::string(std::strerror(errno)));
         outcome.succeeded = false;
     }
-    std::string err;
-    const bool progress = streams.showProgress && count > 1;
-    if (progress && index > 0) {
-        err = "\r" + std::string(ProgressLine(index, count).size(), ' ') + "\r";
-    }
-    err += outcome.diagnostics;
+    ++(outcome.succeeded ? tally.done : tally.failed);
+    std::string err = std::move(outcome.diagnostics);
     if (progress) {
-        err += ProgressLine(index + 1, count);
-        if (index + 1 == count) err += '\n';
+        err += ProgressLine(tally);
+        if (tally.done + tally.failed == tally.count) err += '\n';
     }
     WriteText(streams.err, err);
-    return outcome.succeeded;
 }
 
-// A tag's report once every tag before it has been reported: the text it kept and any failure
-// to write what it streamed first.
-bool ReportInTurn(TagOutcome outcome, std::size_t index, std::size_t count, OrderedOutput& output,
+// A tag's report once every tag before it has been reported: first what it wrote while it was
+// not its turn, and any failure to write what it streamed on its turn.
+void ReportInTurn(TagOutcome outcome, std::size_t index, OrderedOutput& output, BatchTally& tally,
                   const Streams& streams) {
-    output.Turn(index);
+    outcome.standardOutput = output.Take(index) + outcome.standardOutput;
     if (const std::string failure = output.Failure(index); !failure.empty()) {
         outcome.diagnostics = Diagnostic("standard output: " + failure) + outcome.diagnostics;
         outcome.succeeded = false;
     }
-    const bool succeeded = Report(std::move(outcome), index, count, streams);
+    Report(std::move(outcome), tally, streams);
     output.Turn(index + 1);
-    return succeeded;
 }
 
 }  // namespace
@@ -102,19 +110,19 @@ int ConvertTags(const ConvertSettings& settings, const Streams& streams) {
     // One plan for tags x pages x threads: the tags in flight share one memory budget (each
     // takes its estimate before it holds it, the oldest always runs), one thread each in a
     // batch; a lone tag gets every thread and runs its pages side by side as far as the UV
-    // check's own budget allows. Listing only reads: it runs here.
+    // check's own budget allows. Listing only reads: it runs here. A tag's rows go out as they
+    // are known on its turn, unless a progress line shares the terminal: then at its report.
     MemoryBudget budget(kBatchBudgetBytes);
-    OrderedOutput output(streams.out, count);
+    BatchTally tally{count};
+    OrderedOutput output(streams.out, count, !(streams.showProgress && count > 1));
     const std::size_t workers = settings.listNames ? 0 : std::min(jobs, count);
     if (workers <= 1) {
-        bool allSucceeded = true;
         for (std::size_t i = 0; i < count; ++i) {
             const int threads = count == 1 ? static_cast<int>(jobs) : 1;
-            allSucceeded = ReportInTurn(HandleTag(settings, budget.Join(), threads, output), i,
-                                        count, output, streams) &&
-                           allSucceeded;
+            ReportInTurn(HandleTag(settings, budget.Join(), threads, output), i, output, tally,
+                         streams);
         }
-        return allSucceeded ? kAllConverted : kSomeFailed;
+        return tally.failed == 0 ? kAllConverted : kSomeFailed;
     }
 
     // A batch: one tag per worker at a time, taken in order as the budget admits it, reported
@@ -124,15 +132,11 @@ int ConvertTags(const ConvertSettings& settings, const Streams& streams) {
     std::vector<std::future<TagOutcome>> outcomes;
     outcomes.reserve(count);
     for (std::promise<TagOutcome>& promise : promises) outcomes.push_back(promise.get_future());
-    std::atomic<bool> finished{false};
     const auto work = [&] {
-        while (!finished) {
+        for (;;) {
             MemoryBudget::Share share = budget.Join();
             const std::size_t i = share.Job();
-            if (i >= count) {
-                finished = true;
-                return;
-            }
+            if (i >= count) return;
             try {
                 promises[i].set_value(HandleTag(settings, std::move(share), 1, output));
             } catch (...) {
@@ -149,7 +153,6 @@ int ConvertTags(const ConvertSettings& settings, const Streams& streams) {
         if (pool.empty()) work();
     }
 
-    bool allSucceeded = true;
     for (std::size_t i = 0; i < count; ++i) {
         TagOutcome outcome;
         try {
@@ -157,9 +160,9 @@ int ConvertTags(const ConvertSettings& settings, const Streams& streams) {
         } catch (const std::exception& error) {
             outcome.diagnostics = Diagnostic(DescribeFailure(settings.tags[i], error));
         }
-        allSucceeded = ReportInTurn(std::move(outcome), i, count, output, streams) && allSucceeded;
+        ReportInTurn(std::move(outcome), i, output, tally, streams);
     }
-    return allSucceeded ? kAllConverted : kSomeFailed;
+    return tally.failed == 0 ? kAllConverted : kSomeFailed;
 }
 
 }  // namespace quarvel::cli

@@ -9,8 +9,8 @@
 #include "export/ObjFile.h"
 #include "export/ObjText.h"
 #include "export/ObjTextBudget.h"
-#include "frontend/FailureText.h"
 #include "loader/LoadedTag.h"
+#include "reports/FailureText.h"
 
 namespace quarvel::cli {
 namespace {
@@ -34,7 +34,7 @@ void ConvertOne(const std::string& tagPath, const ConvertSettings& settings, con
                 TagOutcome& outcome) {
     try {
         if (settings.listNames) {
-            NameLines names(outcome.standardOutput, settings.escapeListedNames);
+            NameLines names(outcome.standardOutput, settings.escapeOutput);
             LoadTag(tagPath, names);
             outcome.succeeded = true;
             return;

@@ -5,45 +5,43 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/BudgetedLoad.h"
 #include "cli/PictureBudget.h"
-#include "frontend/FailureText.h"
-#include "frontend/UvFiguresTable.h"
+#include "cli/TextEscapes.h"
 #include "loader/LoadedTag.h"
 #include "platform/FileSystem.h"
+#include "reports/FailureText.h"
+#include "reports/UvFiguresTable.h"
+#include "text/Names.h"
 #include "uvlayout/EncodePng.h"
 #include "uvlayout/UvLayout.h"
 
 namespace quarvel::cli {
 namespace {
 
-constexpr std::string_view kTagSuffix = ".scenario_structure_bsp";
-
-// Real levels have a few dozen lightmaps; a damaged tag can claim millions, and a picture
-// each would fill the disk.
-constexpr std::int32_t kMaxPicturesPerTag = 4096;
-
 // What a row of the --stats table takes at most while it waits for its tag's turn.
 constexpr std::uint64_t kStatsRowBytes = 192;
 
-// What each checked page gives: its picture written into `folder` when given, its --stats row
-// and its --overlaps lines (with `tagField`) as text.
+// What each checked page gives: its picture staged into the folder when asked for (`pictures`
+// holds a place per page), its --stats row and its --overlaps lines (with `tagField`) as text.
 struct PageWork {
     const ConvertSettings& settings;
     std::string stem;
     UvPictureView view;
     std::string tagField;
     int bandThreads = 1;
+    std::vector<StagedFile>* pictures = nullptr;
 
     std::string operator()(const CheckedUvPage& page) const {
         const std::int32_t lightmap = page.Stats().lightmap;
         if (settings.uvLayoutFolder) {
-            const std::filesystem::path picture =
-                PathFromUtf8(*settings.uvLayoutFolder) /
-                PathFromUtf8(stem + ".lightmap_" + std::to_string(lightmap) + ".png");
-            ReplaceFileContents(Utf8FromPath(picture), EncodePng(UvPicture(page, view, bandThreads),
-                                                                 kDefaultPngLevel, bandThreads));
+            const std::filesystem::path picture = PathFromUtf8(*settings.uvLayoutFolder) /
+                                                  PathFromUtf8(UvPictureName(stem, lightmap));
+            (*pictures)[static_cast<std::size_t>(lightmap)] = StageFileContents(
+                Utf8FromPath(picture),
+                EncodePng(UvPicture(page, view, bandThreads), kDefaultPngLevel, bandThreads));
         }
         std::string text;
         if (settings.uvStats) text += UvStatsLine(page.Stats(), tagField);
@@ -51,6 +49,52 @@ struct PageWork {
         return text;
     }
 };
+
+// Checks every page as it is gathered, as many side by side as the threads and the check's
+// budget allow, the batch's share taken for them first; the rows go to job.write in lightmap
+// order. The pictures wait beside their places until all are written, so a failed tag (a full
+// disk) leaves none of its pictures.
+void StreamPages(const LoadedTag& tag, const std::string& tagPath, const ConvertSettings& settings,
+                 const UvPictureView& view, const TagJob& job) {
+    const bool keep = settings.uvLayoutFolder || settings.uvOverlaps;
+    const UvTagCost cost = UvCheckCost(tag.image, tag.set);
+    RefuseBeyondUvBudget(cost, settings.uvSize, keep, false);
+    const int pages =
+        UvPagesAtOnce(cost, settings.uvSize, keep, tag.set.lightmapCount, job.threads, false);
+    job.share->Grow(UvCheckBytes(cost, settings.uvSize, keep, pages, false) +
+                    static_cast<std::uint64_t>(tag.set.lightmapCount) * kStatsRowBytes);
+    std::vector<StagedFile> pictures(
+        settings.uvLayoutFolder ? static_cast<std::size_t>(tag.set.lightmapCount) : 0);
+    // A page's picture and its PNG are also made in bands of rows, on the threads the pages
+    // leave idle: with as many pages as threads each page's stages stay on its own worker, as
+    // every thread started for a stage costs more than its share of the bands there.
+    const PageWork work{settings,
+                        UvLayoutFileStem(tagPath),
+                        view,
+                        settings.tags.size() > 1 ? TsvField(tagPath) : "",
+                        std::max(1, job.threads / pages),
+                        &pictures};
+    UvPageStream stream;
+    stream.visit = work;
+    stream.write = [&](std::string_view text) {
+        if (settings.escapeOutput) {
+            job.write(EscapeTableText(text));
+        } else {
+            job.write(text);
+        }
+    };
+    stream.keep = keep;
+    try {
+        StreamUvPages(tag.image, tag.set, {settings.uvSize, settings.uvPadding}, pages, stream);
+        for (StagedFile& picture : pictures) {
+            CommitStagedFile(picture);
+            picture = {};
+        }
+    } catch (...) {
+        for (const StagedFile& picture : pictures) DiscardStagedFile(picture);
+        throw;
+    }
+}
 
 // The pictures show the legend strip below the page; --uv-view density fills the triangles with
 // the density heat map, over which only the overlaps are marked.
@@ -74,10 +118,10 @@ void CheckOne(const std::string& tagPath, const ConvertSettings& settings, const
                                               ", so there is no UV layout to check");
             return;
         }
-        if (settings.uvLayoutFolder && tag.set.lightmapCount > kMaxPicturesPerTag) {
+        if (settings.uvLayoutFolder && tag.set.lightmapCount > kMostLevelPages) {
             outcome.diagnostics +=
                 Diagnostic(tagPath + ": the tag claims " + std::to_string(tag.set.lightmapCount) +
-                           " lightmaps, more than the " + std::to_string(kMaxPicturesPerTag) +
+                           " lightmaps, more than the " + std::to_string(kMostLevelPages) +
                            " pictures --uv-layout writes for one tag");
             return;
         }
@@ -94,26 +138,8 @@ void CheckOne(const std::string& tagPath, const ConvertSettings& settings, const
                 "for one tag; choose --uv-size " + std::to_string(fits) + " or smaller");
             return;
         }
-        // One plan for the pages: as many side by side as the threads and the check's budget
-        // allow, the batch's share taken for them first.
-        const bool keep = settings.uvLayoutFolder || settings.uvOverlaps;
-        const UvTagCost cost = UvCheckCost(tag.image, tag.set);
-        RefuseBeyondUvBudget(cost, settings.uvSize, keep, false);
-        const int pages =
-            UvPagesAtOnce(cost, settings.uvSize, keep, tag.set.lightmapCount, job.threads, false);
-        job.share->Grow(UvCheckBytes(cost, settings.uvSize, keep, pages, false) +
-                        static_cast<std::uint64_t>(tag.set.lightmapCount) * kStatsRowBytes);
-        // A page's picture and its PNG are also made in bands of rows, on the threads the pages
-        // leave idle: with as many pages as threads each page's stages stay on its own worker,
-        // as every thread started for a stage costs more than its share of the bands there.
-        const PageWork work{settings, UvLayoutFileStem(tagPath), PictureView(settings),
-                            settings.tags.size() > 1 ? TsvField(tagPath) : "",
-                            std::max(1, job.threads / pages)};
-        UvPageStream stream;
-        stream.visit = work;
-        stream.write = job.write;
-        stream.keep = keep;
-        StreamUvPages(tag.image, tag.set, {settings.uvSize, settings.uvPadding}, pages, stream);
+        if (settings.uvLayoutFolder) MakeFolder(*settings.uvLayoutFolder);
+        StreamPages(tag, tagPath, settings, PictureView(settings), job);
         outcome.succeeded = true;
     } catch (const std::exception& error) {
         outcome.diagnostics += Diagnostic(DescribeFailure(tagPath, error));

@@ -7,9 +7,9 @@
 #include <iterator>
 #include <string>
 
-#include "frontend/FailureText.h"
-#include "frontend/FrontEndTable.h"
-#include "frontend/UvFiguresTable.h"
+#include "design/FrontEndTable.h"
+#include "reports/FailureText.h"
+#include "reports/UvFiguresTable.h"
 #include "web/WebSession.h"
 
 namespace {

@@ -38,6 +38,16 @@ function withString(text, use) {
   }
 }
 
+// A file the module saved, its bytes taken from the file system as they are held there
+// rather than copied out (a mesh can be hundreds of megabytes), and the file let go.
+function takeFile(path) {
+  const node = FS.lookupPath(path).node;
+  let bytes = node.contents.subarray(0, node.usedBytes);
+  if (bytes.byteOffset !== 0 || bytes.length !== bytes.buffer.byteLength) bytes = bytes.slice();
+  FS.unlink(path);
+  return bytes;
+}
+
 // The part of the UV page in view, the picture's pixels it covers and whether they are drawn
 // smoothed, and what lies under the pointer.
 function viewOfPage() {
@@ -64,8 +74,7 @@ const workerCommands = {
   convert() {
     if (!_quarvel_convert(pageSession)) return {saved: null};
     const path = replyText();
-    const bytes = FS.readFile(path);
-    FS.unlink(path);
+    const bytes = takeFile(path);
     return {saved: path, bytes: bytes.buffer, transfer: [bytes.buffer]};
   },
   names(message) {

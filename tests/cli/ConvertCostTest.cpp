@@ -12,7 +12,7 @@
 #include "cli/ToolRunner.h"
 #include "fixture/HostileTags.h"
 #include "fixture/TagBuilder.h"
-#include "frontend/UvFiguresTable.h"
+#include "reports/UvFiguresTable.h"
 #include "uvlayout/UvCheckPlan.h"
 
 namespace quarvel {

@@ -12,8 +12,8 @@
 #include "fixture/HostileTags.h"
 #include "fixture/LevelTag.h"
 #include "fixture/TagBuilder.h"
-#include "frontend/UvFiguresTable.h"
 #include "loader/LoadedTag.h"
+#include "reports/UvFiguresTable.h"
 #include "uvlayout/EncodePng.h"
 #include "uvlayout/UvLayout.h"
 
