@@ -9,7 +9,6 @@
 
 #include "frontend/FailureText.h"
 #include "frontend/FrontEndTable.h"
-#include "frontend/UvFiguresTable.h"
 #include "web/WebSession.h"
 
 namespace {
