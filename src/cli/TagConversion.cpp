@@ -7,8 +7,8 @@
 #include "cli/TextEscapes.h"
 #include "export/ObjFile.h"
 #include "export/ObjText.h"
-#include "frontend/FailureText.h"
 #include "loader/LoadedTag.h"
+#include "reports/FailureText.h"
 
 namespace quarvel::cli {
 namespace {

@@ -55,6 +55,7 @@ makeMenus($("menuBar"), quarvelFrontEnd.menus, {
   mnuFileOpen: () => $("dlgOpen").click(),
   mnuViewUvLayout: () => parts.commands.enqueue(() => calls.ask("uvLayout")),
 });
+$("dlgOpen").accept = quarvelFrontEnd.tagSuffix;
 $("dlgOpen").addEventListener("change", (event) => {
   parts.commands.openFiles(event.target.files);
   event.target.value = "";

@@ -9,7 +9,7 @@
 #include "errors/Errors.h"
 #include "export/ObjText.h"
 #include "fixture/TagBuilder.h"
-#include "frontend/UvFiguresTable.h"
+#include "reports/UvFiguresTable.h"
 #ifndef _WIN32
 #include "fixture/WithoutRootPowers.h"
 #endif

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "fixture/TagBuilder.h"
-#include "frontend/UvFiguresTable.h"
 #include "loader/LoadedTag.h"
+#include "reports/UvFiguresTable.h"
 #include "uvlayout/AreaOverlap.h"
 #include "uvlayout/PageState.h"
 #include "uvlayout/UvLayout.h"

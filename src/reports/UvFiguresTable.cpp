@@ -1,4 +1,4 @@
-#include "frontend/UvFiguresTable.h"
+#include "reports/UvFiguresTable.h"
 
 #include <cinttypes>
 #include <cstdio>
