@@ -20,6 +20,7 @@
 #include "fixture/LevelTag.h"
 #include "fixture/TagBuilder.h"
 #include "loader/LoadedTag.h"
+#include "uvlayout/EncodePng.h"
 #include "uvlayout/UvLayout.h"
 
 namespace quarvel::bench {

@@ -13,6 +13,7 @@
 #include "errors/Errors.h"
 #include "export/ObjText.h"
 #include "loader/LoadedTag.h"
+#include "uvlayout/EncodePng.h"
 #include "uvlayout/UvLayout.h"
 
 namespace quarvel::fuzz {

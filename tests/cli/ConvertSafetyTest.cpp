@@ -16,6 +16,7 @@
 #include "cli/ToolRunner.h"
 #include "fixture/TagBuilder.h"
 #include "loader/LoadedTag.h"
+#include "uvlayout/EncodePng.h"
 #include "uvlayout/UvLayout.h"
 
 namespace quarvel {

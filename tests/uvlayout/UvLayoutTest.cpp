@@ -15,6 +15,7 @@
 #include "fixture/TagBuilder.h"
 #include "loader/LoadedTag.h"
 #include "reports/UvFiguresTable.h"
+#include "uvlayout/EncodePng.h"
 #include "uvlayout/UvLayout.h"
 
 namespace quarvel {
