@@ -15,6 +15,7 @@
 #include "platform/FileSystem.h"
 #include "platform/ForEachIndex.h"
 #include "uvlayout/UvLayout.h"
+#include "uvlayout/UvPictureWorkshop.h"
 
 namespace quarvel::cli {
 namespace {
@@ -48,6 +49,7 @@ CheckedPages CheckPages(const UvLayoutSource& source, const std::optional<std::s
     // leave idle: with as many pages as threads each page's stages stay on its own worker,
     // as every thread started for a stage costs more than its share of the bands there.
     const int bandThreads = std::max(1, threads / std::max(workers, 1));
+    UvPictureWorkshop pictures(options.size);
     ForEachIndex(count, workers, [&](std::size_t n) {
         const auto lightmap = static_cast<std::int32_t>(n);
         const CheckedUvPage page = CheckUvPage(source, lightmap, options);
@@ -55,8 +57,9 @@ CheckedPages CheckPages(const UvLayoutSource& source, const std::optional<std::s
             const std::filesystem::path picture =
                 PathFromUtf8(*folder) /
                 PathFromUtf8(stem + ".lightmap_" + std::to_string(n) + ".png");
-            ReplaceFileContents(Utf8FromPath(picture), EncodePng(UvPicture(page, view, bandThreads),
-                                                                 kDefaultPngLevel, bandThreads));
+            pictures.Save(page, view, bandThreads, [&picture](std::string_view png) {
+                ReplaceFileContents(Utf8FromPath(picture), png);
+            });
         }
         if (overlaps)
             pages.overlapLines[n] = UvOverlapsLines(lightmap, UvOverlapPairs(page), tagField);

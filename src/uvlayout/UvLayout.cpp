@@ -131,7 +131,7 @@ int UvPageWorkers(int size, std::size_t pages, int threads) {
 }
 
 RgbaImage UvPicture(const CheckedUvPage& page, const UvPictureView& view, int threads) {
-    return Picture(page.State(), view, threads);
+    return ToRgba(Picture(page.State(), view, threads));
 }
 
 std::vector<UvHit> UvHitsAtTexel(const CheckedUvPage& page, int column, int row) {

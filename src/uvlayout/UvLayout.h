@@ -26,10 +26,10 @@
 #include <string>
 #include <vector>
 
+#include "image/EncodePng.h"
+#include "image/Image.h"
 #include "loader/MaterialTable.h"
 #include "readers/TagImage.h"
-#include "uvlayout/EncodePng.h"
-#include "uvlayout/RgbaImage.h"
 #include "uvlayout/UvLayoutStats.h"
 #include "uvlayout/UvMaterialPair.h"
 #include "uvlayout/UvPictureView.h"
