@@ -122,9 +122,10 @@ test-web: web build
 	@QUARVEL_BUILD=$(abspath $(BUILD_DIR)) QUARVEL_SITE=$(abspath $(WEB_DIR))/site \
 	  node --test --test-concurrency=1 tests/web/*.test.mjs
 
-# The page's speed and size against the native converter (bench/README.md, "In the browser").
+# The page's speed and size against the native converter (bench/README.md, "In the browser"),
+# the browser and the converter on the same three cores.
 .PHONY: bench-web
 bench-web: web build
 	@QUARVEL_BUILD=$(abspath $(BUILD_DIR)) QUARVEL_SITE=$(abspath $(WEB_DIR))/site \
-	  node tests/web/bench.mjs
+	  taskset -c 0-2 node tests/web/bench.mjs
 # ---- end of the browser ----

@@ -2,6 +2,8 @@
 //
 //   quarvel_large_tag PATH VERTICES           the benchmarks' synthetic tag
 //   quarvel_large_tag --level PATH VERTICES   a tag laid out like a real level (fixture/LevelTag.h)
+//   quarvel_large_tag --crowded PATH          one page crowded with 4 x 200 random triangles
+//                                             (fixture/CrowdedPageTag.h)
 //   quarvel_large_tag --claims PATH LIGHTMAPS MATERIALS
 //                                             a damaged tag: LIGHTMAPS lightmaps claiming
 //                                             MATERIALS materials in all, none in the file
@@ -13,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "fixture/CrowdedPageTag.h"
 #include "fixture/LevelTag.h"
 #include "fixture/TagBuilder.h"
 
@@ -42,6 +45,16 @@ int main(int argc, char** argv) {
     if (argc == 5 && std::string_view(argv[1]) == "--claims") {
         try {
             return WriteClaimingTag(argv[2], argv[3], argv[4]);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "quarvel_large_tag: %s\n", error.what());
+            return 1;
+        }
+    }
+    if (argc == 3 && std::string_view(argv[1]) == "--crowded") {
+        try {
+            quarvel::fixture::WriteFile(
+                argv[2], quarvel::fixture::BuildTagBytes(quarvel::fixture::CrowdedPageTag()));
+            return 0;
         } catch (const std::exception& error) {
             std::fprintf(stderr, "quarvel_large_tag: %s\n", error.what());
             return 1;

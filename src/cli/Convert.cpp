@@ -16,9 +16,9 @@
 #include "cli/TagConversion.h"
 #include "cli/TagOutcome.h"
 #include "cli/UvCheck.h"
-#include "frontend/FailureText.h"
-#include "frontend/UvFiguresTable.h"
 #include "platform/FileSystem.h"
+#include "reports/FailureText.h"
+#include "reports/UvFiguresTable.h"
 #include "uvlayout/UvLayout.h"
 
 namespace quarvel::cli {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "export/ObjGroups.h"
 #include "uvlayout/UvLayout.h"
 
 namespace quarvel::cli {
@@ -11,10 +12,11 @@ namespace quarvel::cli {
 // What the command line asked for, after parsing.
 struct ConvertSettings {
     std::vector<std::string> tags;
-    std::optional<std::string> output;  // -o; "-" is standard output
-    bool listNames = false;             // --list
-    int jobs = 1;                       // -j
-    bool quiet = false;                 // -q
+    std::optional<std::string> output;         // -o; "-" is standard output
+    bool listNames = false;                    // --list
+    int jobs = 1;                              // -j
+    bool quiet = false;                        // -q
+    ObjGroups groups = ObjGroups::kLightmaps;  // --groups
     // --stats and --uv-layout check the lightmap UV layouts instead of converting.
     bool uvStats = false;                       // --stats
     bool uvOverlaps = false;                    // --overlaps

@@ -11,6 +11,7 @@
 #include "frontend/DefaultThreads.h"
 #include "frontend/Version.h"
 #include "platform/FileSystem.h"
+#include "text/Names.h"
 
 namespace quarvel::cli {
 namespace {
@@ -42,7 +43,8 @@ std::variant<ConvertSettings, EarlyExit> ParseArguments(int argc, const char* co
         "--stats and --uv-layout check each lightmap's UV layout instead, from the\n"
         "texture coordinates the OBJ would get.",
         kProgramName);
-    app.add_option("TAG", settings.tags, "structure BSP tag files (.scenario_structure_bsp)")
+    app.add_option("TAG", settings.tags,
+                   "structure BSP tag files (" + std::string(kTagSuffix) + ")")
         ->required();
     auto* outputOption = app.add_option(
         "-o,--output", output,
@@ -53,6 +55,14 @@ std::variant<ConvertSettings, EarlyExit> ParseArguments(int argc, const char* co
     app.add_option("-j,--jobs", settings.jobs, "convert up to N tags at once (default: all cores)")
         ->check(CLI::Range(1, 1024));
     app.add_flag("-q,--quiet", settings.quiet, "no progress on standard error");
+    std::string groups = "lightmaps";
+    auto* groupsOption =
+        app.add_option("--groups", groups,
+                       "what the OBJ's groups select: lightmaps (default), a group per lightmap, "
+                       "or materials, also a usemtl line per material within its lightmap's "
+                       "group")
+            ->check(CLI::IsMember({"lightmaps", "materials"}))
+            ->type_name("GROUPS");
     app.add_flag("--stats", settings.uvStats,
                  "print a tab-separated table of each lightmap's UV layout figures (covered and "
                  "overlapping texels, coordinates outside the page, triangles without UV or of "
@@ -62,10 +72,11 @@ std::variant<ConvertSettings, EarlyExit> ParseArguments(int argc, const char* co
                  "print a tab-separated table of the materials whose texels overlap or bleed "
                  "into each other on each lightmap, instead of converting");
     std::string uvLayoutFolder;
-    auto* uvLayoutOption = app.add_option(
-        "--uv-layout", uvLayoutFolder,
-        "write a picture of each lightmap's UV layout to DIR/NAME.lightmap_N.png (NAME: the "
-        "tag's file name without .scenario_structure_bsp) instead of converting");
+    auto* uvLayoutOption =
+        app.add_option("--uv-layout", uvLayoutFolder,
+                       "write a picture of each lightmap's UV layout to DIR/" +
+                           UvPictureName("NAME", "N") + " (NAME: the tag's file name without " +
+                           std::string(kTagSuffix) + ") instead of converting");
     uvLayoutOption->type_name("DIR");
     auto* uvSizeOption =
         app.add_option("--uv-size", settings.uvSize,
@@ -127,6 +138,12 @@ std::variant<ConvertSettings, EarlyExit> ParseArguments(int argc, const char* co
         settings.uvLayoutFolder = uvLayoutFolder;
     }
     settings.uvDensityView = uvView == "density";
+    if (groups == "materials") settings.groups = ObjGroups::kMaterials;
+    if (groupsOption->count() > 0 && (settings.listNames || ChecksUvLayouts(settings))) {
+        return UsageError(
+            "--groups shapes the OBJ: it cannot be combined with --list, --stats, "
+            "--overlaps or --uv-layout");
+    }
     if (settings.uvStats && settings.uvOverlaps) {
         return UsageError("--stats and --overlaps print two tables: ask for one at a time");
     }
@@ -149,7 +166,7 @@ std::variant<ConvertSettings, EarlyExit> ParseArguments(int argc, const char* co
         for (const std::string& tag : settings.tags) {
             if (!stems.insert(UvLayoutFileStem(tag)).second) {
                 return UsageError("two tags would write the same pictures " +
-                                  UvLayoutFileStem(tag) + ".lightmap_N.png");
+                                  UvPictureName(UvLayoutFileStem(tag), "N"));
             }
         }
     }

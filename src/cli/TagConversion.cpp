@@ -7,8 +7,8 @@
 #include "cli/TextEscapes.h"
 #include "export/ObjFile.h"
 #include "export/ObjText.h"
-#include "frontend/FailureText.h"
 #include "loader/LoadedTag.h"
+#include "reports/FailureText.h"
 
 namespace quarvel::cli {
 namespace {
@@ -40,12 +40,12 @@ void ConvertOne(const std::string& tagPath, const ConvertSettings& settings, int
         NoNames names;
         const LoadedTag tag = LoadTag(tagPath, names);
         if (tag.set.lightmapCount == 0) {
-            outcome.diagnostics +=
-                Diagnostic(tagPath + ": the tag has no lightmaps, so there is nothing to convert");
+            outcome.diagnostics += Diagnostic(tagPath + ": " + NoLightmapsReason(tag.image) +
+                                              ", so there is nothing to convert");
             return;
         }
         NoProgress progress;
-        ObjText obj = BuildObjText(tag.image, tag.set, progress, buildThreads);
+        ObjText obj = BuildObjText(tag.image, tag.set, progress, buildThreads, settings.groups);
         if (settings.output == "-") {
             outcome.standardOutput = std::move(obj.text);
         } else {

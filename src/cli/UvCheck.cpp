@@ -9,22 +9,17 @@
 #include <vector>
 
 #include "cli/PictureBudget.h"
-#include "frontend/FailureText.h"
-#include "frontend/UvFiguresTable.h"
 #include "loader/LoadedTag.h"
 #include "platform/FileSystem.h"
 #include "platform/ForEachIndex.h"
+#include "reports/FailureText.h"
+#include "reports/UvFiguresTable.h"
+#include "text/Names.h"
 #include "uvlayout/UvLayout.h"
 #include "uvlayout/UvPictureWorkshop.h"
 
 namespace quarvel::cli {
 namespace {
-
-constexpr std::string_view kTagSuffix = ".scenario_structure_bsp";
-
-// Real levels have a few dozen lightmaps; a damaged tag can claim millions, and a picture
-// each would fill the disk.
-constexpr std::int32_t kMaxPicturesPerTag = 4096;
 
 // What checking every page one at a time gives: the figures, and each page's lines of the
 // --overlaps table when asked for.
@@ -56,7 +51,7 @@ CheckedPages CheckPages(const UvLayoutSource& source, const std::optional<std::s
         if (folder) {
             const std::filesystem::path picture =
                 PathFromUtf8(*folder) /
-                PathFromUtf8(stem + ".lightmap_" + std::to_string(n) + ".png");
+                PathFromUtf8(UvPictureName(stem, static_cast<std::int64_t>(n)));
             pictures.Save(page, view, bandThreads, [&picture](std::string_view png) {
                 ReplaceFileContents(Utf8FromPath(picture), png);
             });
@@ -86,14 +81,14 @@ void CheckOne(const std::string& tagPath, const ConvertSettings& settings, int t
         NoNames names;
         const LoadedTag tag = LoadTag(tagPath, names);
         if (tag.set.lightmapCount == 0) {
-            outcome.diagnostics += Diagnostic(
-                tagPath + ": the tag has no lightmaps, so there is no UV layout to check");
+            outcome.diagnostics += Diagnostic(tagPath + ": " + NoLightmapsReason(tag.image) +
+                                              ", so there is no UV layout to check");
             return;
         }
-        if (settings.uvLayoutFolder && tag.set.lightmapCount > kMaxPicturesPerTag) {
+        if (settings.uvLayoutFolder && tag.set.lightmapCount > kMostLevelPages) {
             outcome.diagnostics +=
                 Diagnostic(tagPath + ": the tag claims " + std::to_string(tag.set.lightmapCount) +
-                           " lightmaps, more than the " + std::to_string(kMaxPicturesPerTag) +
+                           " lightmaps, more than the " + std::to_string(kMostLevelPages) +
                            " pictures --uv-layout writes for one tag");
             return;
         }

@@ -39,6 +39,12 @@ public:
     using QuarvelError::QuarvelError;
 };
 
+// What the user reads first when a file's contents are refused (a TagRefused or a ReadError),
+// before the detail: a refused file is more often no tag at all than a damaged one, and the
+// detail alone ("the lightmap count (offset 324) is ...") does not say so.
+inline constexpr char kNotATagText[] =
+    "this file does not look like a structure BSP tag, or it is damaged";
+
 // A whole byte offset or count as decimal digits, for messages.
 std::string WholeNumberText(double value);
 

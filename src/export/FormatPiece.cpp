@@ -2,6 +2,7 @@
 
 #include "export/LineWriters.h"
 #include "export/MaterialLines.h"
+#include "export/ObjGroups.h"
 
 namespace quarvel::objtext {
 
@@ -13,6 +14,9 @@ void FormatPiece(const TagImage& image, Piece& piece) {
         switch (segment.phase) {
             case Phase::kGroup:
                 formatted.end = PutGroupLine(out, segment.lightmap);
+                break;
+            case Phase::kMaterialName:
+                formatted.end = PutMaterialLine(out, *segment.material);
                 break;
             case Phase::kVertices:
                 formatted = PutVertices(out, image, *segment.material, segment.from, segment.to);

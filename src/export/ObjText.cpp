@@ -23,13 +23,13 @@ void Append(const Piece& piece, ObjText& obj) {
     obj.linesLeftOut += piece.linesLeftOut;
 }
 
-void BuildOnThisThread(const TagImage& image, const LightmapSet& set, ProgressSink& progress,
-                       ObjText& obj) {
+void BuildOnThisThread(const TagImage& image, const LightmapSet& set, ObjGroups groups,
+                       ProgressSink& progress, ObjText& obj) {
     Piece piece;
     piece.segments.reserve(kPieceUnits + 1);
     TextCursor cursor;
     while (!AtEnd(set, cursor)) {
-        PlanPiece(set, cursor, progress, piece.segments);
+        PlanPiece(set, groups, cursor, progress, piece.segments);
         FormatPiece(image, piece);
         Append(piece, obj);
     }
@@ -37,8 +37,8 @@ void BuildOnThisThread(const TagImage& image, const LightmapSet& set, ProgressSi
 
 // The calling thread plans and appends, and alone talks to the ProgressSink. False, having
 // done nothing, when no worker thread can be started (a build without threads has none).
-bool BuildOnWorkers(const TagImage& image, const LightmapSet& set, ProgressSink& progress,
-                    int workers, ObjText& obj) {
+bool BuildOnWorkers(const TagImage& image, const LightmapSet& set, ObjGroups groups,
+                    ProgressSink& progress, int workers, ObjText& obj) {
     std::optional<PieceRing> ring;
     try {
         ring.emplace(workers, [&image](Piece& piece) { FormatPiece(image, piece); });
@@ -49,7 +49,7 @@ bool BuildOnWorkers(const TagImage& image, const LightmapSet& set, ProgressSink&
     ring->Run(
         [&](Piece& piece) {
             if (AtEnd(set, cursor)) return false;
-            PlanPiece(set, cursor, progress, piece.segments);
+            PlanPiece(set, groups, cursor, progress, piece.segments);
             return true;
         },
         [&obj](const Piece& piece) { Append(piece, obj); });
@@ -59,19 +59,19 @@ bool BuildOnWorkers(const TagImage& image, const LightmapSet& set, ProgressSink&
 }  // namespace
 
 ObjText BuildObjText(const TagImage& image, const LightmapSet& set, ProgressSink& progress,
-                     int threads) {
+                     int threads, ObjGroups groups) {
     const SetTotals totals = TotalsOf(set);
-    CheckConvertible(set, totals);
+    CheckConvertible(set, totals, groups);
     progress.SetMaximum(set.lightmapCount);
 
     ObjText obj;
     if (set.lightmaps.empty()) return obj;
-    obj.text.reserve(TextReservation(image, set));
+    obj.text.reserve(TextReservation(image, set, groups));
     PreferHugePages(obj.text);
 
     const int workers = WorkersThatPay(totals, threads);
-    if (workers == 0 || !BuildOnWorkers(image, set, progress, workers, obj)) {
-        BuildOnThisThread(image, set, progress, obj);
+    if (workers == 0 || !BuildOnWorkers(image, set, groups, progress, workers, obj)) {
+        BuildOnThisThread(image, set, groups, progress, obj);
     }
     return obj;
 }

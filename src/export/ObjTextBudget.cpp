@@ -23,8 +23,8 @@ std::uint64_t MaterialTextBound(const MaterialRecords& records, std::uint64_t ve
 
 }  // namespace
 
-std::uint64_t TextReservation(const TagImage& image, const LightmapSet& set) {
-    std::uint64_t bytes = 0;
+std::uint64_t TextReservation(const TagImage& image, const LightmapSet& set, ObjGroups groups) {
+    std::uint64_t bytes = MaterialLinesLength(set, groups);
     std::uint64_t vertexBase = 0;
     for (const Lightmap& lightmap : set.lightmaps) {
         bytes += kMaxGroupLine;
@@ -36,7 +36,7 @@ std::uint64_t TextReservation(const TagImage& image, const LightmapSet& set) {
     return bytes;
 }
 
-void CheckConvertible(const LightmapSet& set, const SetTotals& totals) {
+void CheckConvertible(const LightmapSet& set, const SetTotals& totals, ObjGroups groups) {
     constexpr auto kMaxVertexBase =
         static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
     if (totals.vertices > kMaxVertexBase) {
@@ -45,7 +45,7 @@ void CheckConvertible(const LightmapSet& set, const SetTotals& totals) {
                          " in all, more than the " + std::to_string(kMaxVertexBase) +
                          " that OBJ face indices can number");
     }
-    const std::uint64_t bound = ObjTextSizeBound(set);
+    const std::uint64_t bound = ObjTextSizeBound(set, groups);
     if (bound > kObjTextBudgetBytes) {
         throw TagRefused("the tag claims " + Counted(totals.vertices, "vertex", "vertices") +
                          " and " + Counted(totals.triangles, "triangle", "triangles") + " in " +
@@ -58,9 +58,10 @@ void CheckConvertible(const LightmapSet& set, const SetTotals& totals) {
 
 }  // namespace objtext
 
-std::uint64_t ObjTextSizeBound(const LightmapSet& set) {
+std::uint64_t ObjTextSizeBound(const LightmapSet& set, ObjGroups groups) {
     const objtext::SetTotals totals = objtext::TotalsOf(set);
-    return set.lightmaps.size() * objtext::kMaxGroupLine +
+    return objtext::MaterialLinesLength(set, groups) +
+           set.lightmaps.size() * objtext::kMaxGroupLine +
            totals.vertices * objtext::kMaxVertexLines + totals.triangles * objtext::kMaxFaceLine;
 }
 

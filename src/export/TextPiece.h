@@ -22,10 +22,10 @@ inline constexpr std::int64_t kPieceUnits = 1024;
 // A vertex's lines are the longest text a unit can add.
 inline constexpr std::uint64_t kPieceBufferBytes = kPieceUnits * kMaxVertexLines;
 
-enum class Phase { kGroup, kVertices, kFaces };
+enum class Phase { kGroup, kMaterialName, kVertices, kFaces };
 
-// A run of one kind of line: the group line of `lightmap`, or the vertices or the triangles
-// from..to (to excluded) of `material`.
+// A run of one kind of line: the group line of `lightmap`, the usemtl line of `material`, or
+// the vertices or the triangles from..to (to excluded) of `material`.
 struct Segment {
     Phase phase;
     std::int32_t lightmap;

@@ -8,9 +8,20 @@ bool AtEnd(const LightmapSet& set, const TextCursor& cursor) {
     return cursor.lightmap >= set.lightmaps.size();
 }
 
-void PlanPiece(const LightmapSet& set, TextCursor& cursor, ProgressSink& progress,
+namespace {
+
+std::int64_t MaterialLineUnits(const LightmapMaterial& material) {
+    return static_cast<std::int64_t>((MaterialLineLength(material) + kMaxVertexLines - 1) /
+                                     kMaxVertexLines);
+}
+
+}  // namespace
+
+void PlanPiece(const LightmapSet& set, ObjGroups groups, TextCursor& cursor, ProgressSink& progress,
                std::vector<Segment>& segments) {
     segments.clear();
+    const Phase firstOfMaterial =
+        groups == ObjGroups::kMaterials ? Phase::kMaterialName : Phase::kVertices;
     std::int64_t units = 0;
     while (units < kPieceUnits && !AtEnd(set, cursor)) {
         const auto lightmapIndex = static_cast<std::int32_t>(cursor.lightmap);
@@ -20,7 +31,7 @@ void PlanPiece(const LightmapSet& set, TextCursor& cursor, ProgressSink& progres
             segments.push_back({Phase::kGroup, lightmapIndex, nullptr, 0, 1, cursor.vertexBase});
             ++units;
             cursor.material = 0;
-            cursor.phase = Phase::kVertices;
+            cursor.phase = firstOfMaterial;
             cursor.index = 0;
             continue;
         }
@@ -30,6 +41,15 @@ void PlanPiece(const LightmapSet& set, TextCursor& cursor, ProgressSink& progres
             continue;
         }
         const LightmapMaterial& material = lightmap.materials[cursor.material];
+        if (cursor.phase == Phase::kMaterialName) {
+            const std::int64_t lineUnits = MaterialLineUnits(material);
+            if (units > 0 && units + lineUnits > kPieceUnits) break;
+            segments.push_back(
+                {Phase::kMaterialName, lightmapIndex, &material, 0, 1, cursor.vertexBase});
+            units += lineUnits;
+            cursor.phase = Phase::kVertices;
+            continue;
+        }
         const std::int64_t count =
             cursor.phase == Phase::kVertices ? VertexCount(material) : TriangleCount(material);
         const std::int64_t take = std::min(count - cursor.index, kPieceUnits - units);
@@ -46,7 +66,7 @@ void PlanPiece(const LightmapSet& set, TextCursor& cursor, ProgressSink& progres
                 // The whole set's vertex count was checked to fit 32 bits.
                 cursor.vertexBase += static_cast<std::uint32_t>(VertexCount(material));
                 ++cursor.material;
-                cursor.phase = Phase::kVertices;
+                cursor.phase = firstOfMaterial;
                 ++units;
             }
             cursor.index = 0;

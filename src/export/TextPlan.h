@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "export/ObjGroups.h"
 #include "export/ProgressSink.h"
 #include "export/TextPiece.h"
 #include "loader/MaterialTable.h"
@@ -27,8 +28,9 @@ bool AtEnd(const LightmapSet& set, const TextCursor& cursor);
 // Fills `segments` with the next piece, at most kPieceUnits vertices, triangles and group lines,
 // and reports SetValue(n + 1) for each lightmap n that the piece enters, before its text exists.
 // Passing a material also counts as a unit, so a piece never walks an unbounded run of empty
-// materials.
-void PlanPiece(const LightmapSet& set, TextCursor& cursor, ProgressSink& progress,
+// materials. With ObjGroups::kMaterials each material's lines begin with its usemtl line,
+// which counts as the units of vertex lines its length would fill.
+void PlanPiece(const LightmapSet& set, ObjGroups groups, TextCursor& cursor, ProgressSink& progress,
                std::vector<Segment>& segments);
 
 }  // namespace quarvel::objtext

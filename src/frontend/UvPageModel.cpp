@@ -3,33 +3,28 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <stdexcept>
 
 #include "frontend/DefaultThreads.h"
-#include "frontend/FailureText.h"
 #include "platform/FileSystem.h"
+#include "reports/FailureText.h"
+#include "reports/UvFiguresTable.h"
+#include "text/Numbers.h"
 
 namespace quarvel {
 namespace {
 
-// A number with `digits` decimals, without the user's locale: "12.50".
+// A figure with `digits` decimals, without the user's locale; "-" for one that is no number.
 std::string Fixed(double value, int digits) {
-    const double scale = digits == 3 ? 1000 : 100;
-    const double scaled = std::round(std::fabs(value) * scale);
-    if (!(scaled < 9e15)) return "-";  // not a number, or past what the digits can hold
-    const auto whole = static_cast<std::int64_t>(scaled);
-    const auto unit = static_cast<std::int64_t>(scale);
-    std::string decimals = std::to_string(whole % unit);
-    decimals.insert(0, static_cast<std::size_t>(digits) - decimals.size(), '0');
-    return (value < 0 && whole != 0 ? "-" : "") + std::to_string(whole / unit) + "." + decimals;
+    return std::isfinite(value) ? FixedDecimals(value, digits) : "-";
 }
 
 // Pages are gathered side by side for a tag of real pages, which cost their triangles. A tag of
 // more pages than any level has (a damaged one, claiming a million) costs only their count, and
 // threads then mostly wait on each other's allocations: one gathers them fastest (under Wine,
 // 0.3 s against 2.5 s or more on 15 threads for a million).
-constexpr std::int32_t kThreadedPagesLimit = 4096;
 int GatheringThreads(const LightmapSet& set) {
-    return set.lightmapCount <= kThreadedPagesLimit ? DefaultThreadCount() : 1;
+    return set.lightmapCount <= kMostLevelPages ? DefaultThreadCount() : 1;
 }
 
 std::string Count(std::int64_t value) {
@@ -38,10 +33,6 @@ std::string Count(std::int64_t value) {
 
 }  // namespace
 
-std::string UvPageName(std::int32_t lightmap) {
-    return "Lightmap_" + std::to_string(lightmap);
-}
-
 std::string UvPageRangeText(std::int32_t pageCount) {
     if (pageCount <= 0) return "(none)";
     return "(0 to " + std::to_string(pageCount - 1) + ")";
@@ -49,7 +40,8 @@ std::string UvPageRangeText(std::int32_t pageCount) {
 
 std::string UvLayoutTitle(const std::string& path) {
     std::string name = Utf8FromPath(PathFromUtf8(path).filename());
-    return name.empty() ? "UV Layout" : "UV Layout - " + name;
+    const std::string title = frontend::kUvTitle;
+    return name.empty() ? title : title + " - " + name;
 }
 
 std::string UvFiguresText(const UvLayoutStats& stats) {
@@ -66,6 +58,7 @@ std::string UvFiguresText(const UvLayoutStats& stats) {
         {"Overlap texels", Count(stats.overlapTexels)},
         {"Overlap", Fixed(stats.overlapPercent, 2) + " %"},
         {"Overlapping triangles", Count(stats.overlappingTriangles)},
+        {"Triangles overlapping by area", Count(stats.areaOverlapTriangles)},
         {"Bleed texels", Count(stats.bleedTexels)},
         {"Bleeding charts", Count(stats.bleedingCharts)},
         {"Vertices outside the page", Count(stats.outsideUv)},
@@ -107,7 +100,7 @@ void UvPageModel::Open(const LoadedTag& tag, const std::string& path) {
 
 void UvPageModel::Close() {
     tag_ = nullptr;
-    title_ = "UV Layout";
+    title_ = frontend::kUvTitle;
     current_ = -1;
     picture_.reset();
     ++pictureVersion_;
@@ -159,7 +152,7 @@ void UvPageModel::Show(std::int32_t lightmap) {
         picture_.reset();
         ++pictureVersion_;
         page_.reset();
-        text_ = "Cannot draw " + UvPageName(lightmap) + ": " + FailureReason(error);
+        text_ = "Cannot draw " + LightmapGroupName(lightmap) + ": " + FailureReason(error);
     }
 }
 
@@ -170,7 +163,20 @@ void UvPageModel::Draw() {
 
 std::string UvPageModel::FiguresToCopy() const {
     if (!page_) return {};
-    return title_ + "\n" + UvPageName(current_) + "\n" + text_ + "\n";
+    return title_ + "\n" + LightmapGroupName(current_) + "\n" + text_ + "\n";
+}
+
+std::string UvPageModel::FiguresTable() const {
+    if (!tag_) throw std::logic_error("the UV layout view is closed");
+    // A tag that could not be prepared says why again.
+    std::optional<UvLayoutSource> again;
+    if (!source_) again.emplace(tag_->image, tag_->set);
+    std::string table = UvStatsHeader(false);
+    for (const UvLayoutStats& stats :
+         CheckUvLayouts(source_ ? *source_ : *again, UvCheckOptions{}, DefaultThreadCount())) {
+        table += UvStatsLine(stats);
+    }
+    return table;
 }
 
 bool UvPageModel::Shows(UvLayer layer) const {

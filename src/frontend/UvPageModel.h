@@ -5,7 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "design/FrontEndTable.h"
 #include "loader/LoadedTag.h"
+#include "text/Names.h"
 #include "uvlayout/UvLayout.h"
 
 namespace quarvel {
@@ -16,9 +18,6 @@ namespace quarvel {
 // in place of a page. The windows make controls, hand on the user's gestures and draw what
 // this holds; every text is UTF-8.
 
-// "Lightmap_n", the page's OBJ group.
-std::string UvPageName(std::int32_t lightmap);
-
 // The numbers a page chooser offers, "(0 to 4)", or "(none)" for a tag without lightmaps.
 std::string UvPageRangeText(std::int32_t pageCount);
 
@@ -28,7 +27,7 @@ std::string UvLayoutTitle(const std::string& path);
 // One "Label: value" line per figure, "\n" between them: kUvFigureLines lines, for which the
 // windows keep room under the picture. Numbers are written without the user's locale.
 std::string UvFiguresText(const UvLayoutStats& stats);
-inline constexpr int kUvFigureLines = 15;
+inline constexpr int kUvFigureLines = 16;
 
 inline constexpr const char* kNoLightmapsText = "The tag has no lightmaps.";
 
@@ -36,18 +35,6 @@ inline constexpr const char* kNoLightmapsText = "The tag has no lightmaps.";
 // fails the way checking can.
 using UvPageChecker = std::function<CheckedUvPage(const UvLayoutSource&, std::int32_t lightmap)>;
 UvPageChecker DefaultUvPageChecker();
-
-// The layers of a page's picture that the window toggles.
-enum class UvLayer { fill, overlap, bleed, density };
-
-// The part of the page a window shows in its square picture area, in page coordinates (the
-// OBJ's u and v, v up): from (left, bottom), `side` wide and high. The whole page is
-// {0, 0, 1}; zoomed in, a part of it.
-struct UvShownPart {
-    double left = 0;
-    double bottom = 0;
-    double side = 1;
-};
 
 class UvPageModel {
 public:
@@ -88,6 +75,9 @@ public:
     // What "Copy figures" puts on the clipboard: the title, the page's name and its figures;
     // empty when no page is shown.
     std::string FiguresToCopy() const;
+    // Every page's figures of the open tag as quarvel-convert --stats prints them at its
+    // default size, from the tag as prepared for the window; std::logic_error when closed.
+    std::string FiguresTable() const;
 
     bool Shows(UvLayer layer) const;
     // Shows or hides a layer and draws the picture again. Density stands in place of the fill:
@@ -124,7 +114,7 @@ private:
     UvPageChecker check_;
     const LoadedTag* tag_ = nullptr;
     std::optional<UvLayoutSource> source_;
-    std::string title_ = "UV Layout";
+    std::string title_ = frontend::kUvTitle;
     std::int32_t current_ = -1;
     std::optional<CheckedUvPage> page_;
     std::optional<RgbaImage> picture_;

@@ -6,8 +6,6 @@
 namespace quarvel {
 namespace {
 
-constexpr std::int32_t kFixedPartBytes = 712;
-
 // Bytes taken by `count` elements of `size` bytes.
 std::int32_t BlockBytes(std::int32_t count, std::int32_t size, const char* block) {
     return CheckedProduct(count, size, {block});

@@ -17,6 +17,10 @@ struct TagLayout {
     double materialRecordsOffset = 0;
 };
 
+// The bytes of a tag's fixed part, where the walk reads its counts; a file shorter than this
+// cannot be a tag.
+inline constexpr std::int32_t kFixedPartBytes = 712;
+
 // The loader's memory budget for its tables (the layout's and the material table's
 // per-lightmap and per-material entries); a tag whose counts would need more is refused.
 inline constexpr std::uint64_t kTableBudgetBytes = std::uint64_t{1} << 30;

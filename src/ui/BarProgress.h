@@ -1,14 +1,14 @@
 #pragma once
 
-#include "export/ObjText.h"
+#include "frontend/ProgressDisplay.h"
 
 class QProgressBar;
 
 namespace quarvel {
 
-// ProgressBar1 as the commands' ProgressSink: each report goes to the bar; the bar is never
+// ProgressBar1 as the commands' ProgressDisplay: each report goes to the bar; the bar is never
 // reset afterwards.
-class BarProgress final : public ProgressSink {
+class BarProgress final : public ProgressDisplay {
 public:
     explicit BarProgress(QProgressBar& bar) : bar_(bar) {}
     void SetMaximum(std::int32_t count) override;

@@ -12,10 +12,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <algorithm>
 #include <utility>
 
+#include "design/FrontEndTable.h"
 #include "frontend/UvPageModel.h"
 
 namespace quarvel {
@@ -35,7 +38,7 @@ public:
     }
     QVariant data(const QModelIndex& index, int role) const override {
         if (role != Qt::DisplayRole || !index.isValid()) return {};
-        return QString::fromStdString(UvPageName(index.row()));
+        return QString::fromStdString(LightmapGroupName(index.row()));
     }
 
 private:
@@ -76,14 +79,12 @@ QPointF PagePicture::Fractions(QPointF at) const {
 void PagePicture::paintEvent(QPaintEvent*) {
     if (picture_.isNull() || !pages_) return;
     QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, pages_->Zoom() < 2);
-    // The shown part in the picture's pixels: its rows run from the top of the page down.
-    const UvShownPart& shown = pages_->Shown();
-    const double width = picture_.width();
-    const double height = picture_.height();
-    const QRectF source(shown.left * width, (1 - shown.bottom - shown.side) * height,
-                        shown.side * width, shown.side * height);
-    painter.drawImage(QRectF(PictureRect()), picture_, source);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform,
+                          frontend::SmoothsPicture(pages_->Zoom()));
+    const frontend::PictureRect source =
+        frontend::ShownSourceRect(pages_->Shown(), picture_.width(), picture_.height());
+    painter.drawImage(QRectF(PictureRect()), picture_,
+                      QRectF(source.left, source.top, source.width, source.height));
 }
 
 void PagePicture::mouseMoveEvent(QMouseEvent* event) {
@@ -129,12 +130,12 @@ void PagePicture::wheelEvent(QWheelEvent* event) {
 
 UvLayoutWindow::UvLayoutWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("UvLayoutWindow"));
-    setWindowTitle(tr("UV Layout"));
-    resize(560, 760);
+    setWindowTitle(tr(frontend::kUvTitle));
+    PlaceBesideOwner();
 
     choices_ = new LightmapChoices(this);
     pageChoice_ = new QComboBox(this);
-    pageChoice_->setObjectName(QStringLiteral("cboLightmap"));
+    pageChoice_->setObjectName(QString::fromLatin1(frontend::kUvPageChoice.name));
     pageChoice_->setModel(choices_);
     // Neither the selector's width nor its list measures every name: a tag may have millions.
     pageChoice_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -142,18 +143,15 @@ UvLayoutWindow::UvLayoutWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     if (auto* rows = qobject_cast<QListView*>(pageChoice_->view())) rows->setUniformItemSizes(true);
     CreateLayerToggles();
     pagePicture_ = new PagePicture(this);
-    pagePicture_->setObjectName(QStringLiteral("picPage"));
+    pagePicture_->setObjectName(QString::fromLatin1(frontend::kUvPicture.name));
     pointer_ = new QLabel(this);
-    pointer_->setObjectName(QStringLiteral("lblPointer"));
+    pointer_->setObjectName(QString::fromLatin1(frontend::kUvPointer.name));
     figures_ = new QLabel(this);
-    figures_->setObjectName(QStringLiteral("lblFigures"));
+    figures_->setObjectName(QString::fromLatin1(frontend::kUvFigures.name));
     figures_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto* toggles = new QHBoxLayout;
-    for (QWidget* toggle : {static_cast<QWidget*>(fillBox_), static_cast<QWidget*>(overlapBox_),
-                            static_cast<QWidget*>(bleedBox_), static_cast<QWidget*>(densityBox_)}) {
-        toggles->addWidget(toggle);
-    }
+    for (QCheckBox* toggle : layerBoxes_) toggles->addWidget(toggle);
     toggles->addStretch(1);
     toggles->addWidget(copyButton_);
     auto* layout = new QVBoxLayout(this);
@@ -175,23 +173,37 @@ UvLayoutWindow::UvLayoutWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     });
 }
 
+// The design's size, beside the main window, inside the work area of its screen.
+void UvLayoutWindow::PlaceBesideOwner() {
+    QSize wanted(frontend::kUvWindowWidth, frontend::kUvWindowHeight);
+    const QWidget* owner = parentWidget();
+    if (!owner) {
+        resize(wanted);
+        return;
+    }
+    const QRect work = owner->screen()->availableGeometry();
+    wanted = wanted.boundedTo(work.size());
+    resize(wanted);
+    const QPoint at = owner->frameGeometry().topLeft() +
+                      QPoint(frontend::kUvOffsetFromOwner, frontend::kUvOffsetFromOwner);
+    move(std::clamp(at.x(), work.left(), work.right() + 1 - wanted.width()),
+         std::clamp(at.y(), work.top(), work.bottom() + 1 - wanted.height()));
+}
+
 void UvLayoutWindow::CreateLayerToggles() {
-    const auto toggle = [this](const char* name, const QString& text, UvLayer layer) {
-        auto* box = new QCheckBox(text, this);
-        box->setObjectName(QString::fromLatin1(name));
-        connect(box, &QCheckBox::toggled, this, [this, layer](bool shown) {
+    for (std::size_t at = 0; at < std::size(frontend::kUvLayers); ++at) {
+        const frontend::LayerToggle& toggle = frontend::kUvLayers[at];
+        auto* box = new QCheckBox(tr(toggle.text), this);
+        box->setObjectName(QString::fromLatin1(toggle.name));
+        connect(box, &QCheckBox::toggled, this, [this, layer = toggle.layer](bool shown) {
             if (!pages_) return;
             pages_->SetShown(layer, shown);
             DrawPage();
         });
-        return box;
-    };
-    fillBox_ = toggle("chkFill", tr("&Fill"), UvLayer::fill);
-    overlapBox_ = toggle("chkOverlap", tr("&Overlap"), UvLayer::overlap);
-    bleedBox_ = toggle("chkBleed", tr("&Bleed"), UvLayer::bleed);
-    densityBox_ = toggle("chkDensity", tr("&Density"), UvLayer::density);
-    copyButton_ = new QPushButton(tr("&Copy figures"), this);
-    copyButton_->setObjectName(QStringLiteral("cmdCopyFigures"));
+        layerBoxes_[at] = box;
+    }
+    copyButton_ = new QPushButton(tr(frontend::kUvCopy.text), this);
+    copyButton_->setObjectName(QString::fromLatin1(frontend::kUvCopy.name));
 }
 
 UvLayoutWindow::~UvLayoutWindow() = default;
@@ -218,11 +230,9 @@ void UvLayoutWindow::Redraw() {
 // The toggles show the pages' layers (density may have switched the fill on or off), the
 // picture is converted when it changed, and the texts are the pages'.
 void UvLayoutWindow::DrawPage() {
-    for (const auto& [box, layer] :
-         {std::pair{fillBox_, UvLayer::fill}, std::pair{overlapBox_, UvLayer::overlap},
-          std::pair{bleedBox_, UvLayer::bleed}, std::pair{densityBox_, UvLayer::density}}) {
-        const QSignalBlocker quiet(box);
-        box->setChecked(pages_->Shows(layer));
+    for (std::size_t at = 0; at < std::size(frontend::kUvLayers); ++at) {
+        const QSignalBlocker quiet(layerBoxes_[at]);
+        layerBoxes_[at]->setChecked(pages_->Shows(frontend::kUvLayers[at].layer));
     }
     if (pages_->PictureVersion() != drawnVersion_) {
         const RgbaImage* picture = pages_->Picture();

@@ -2,8 +2,12 @@
 
 #include <QImage>
 #include <QWidget>
+#include <array>
 #include <cstdint>
+#include <iterator>
 #include <optional>
+
+#include "design/FrontEndTable.h"
 
 class QCheckBox;
 class QComboBox;
@@ -69,21 +73,19 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void PlaceBesideOwner();
     void CreateLayerToggles();
     void DrawPage();
 
     UvPageModel* pages_ = nullptr;
     std::uint64_t drawnVersion_ = 0;
     LightmapChoices* choices_ = nullptr;
-    QComboBox* pageChoice_ = nullptr;     // cboLightmap
-    QCheckBox* fillBox_ = nullptr;        // chkFill
-    QCheckBox* overlapBox_ = nullptr;     // chkOverlap
-    QCheckBox* bleedBox_ = nullptr;       // chkBleed
-    QCheckBox* densityBox_ = nullptr;     // chkDensity
-    QPushButton* copyButton_ = nullptr;   // cmdCopyFigures
-    PagePicture* pagePicture_ = nullptr;  // picPage
-    QLabel* pointer_ = nullptr;           // lblPointer
-    QLabel* figures_ = nullptr;           // lblFigures
+    QComboBox* pageChoice_ = nullptr;                                      // cboLightmap
+    std::array<QCheckBox*, std::size(frontend::kUvLayers)> layerBoxes_{};  // in the table's order
+    QPushButton* copyButton_ = nullptr;                                    // cmdCopyFigures
+    PagePicture* pagePicture_ = nullptr;                                   // picPage
+    QLabel* pointer_ = nullptr;                                            // lblPointer
+    QLabel* figures_ = nullptr;                                            // lblFigures
 };
 
 }  // namespace quarvel

@@ -16,10 +16,12 @@
 #include <QPushButton>
 #include <QUrl>
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <type_traits>
 
-#include "frontend/Design.h"
+#include "design/Design.h"
+#include "design/FrontEndTable.h"
 #include "frontend/Version.h"
 #include "ui/Application.h"
 #include "ui/BarProgress.h"
@@ -35,22 +37,35 @@ QColor Colour(design::Rgb rgb) {
     return QColor(rgb.red, rgb.green, rgb.blue);
 }
 
-void SetColour(QWidget& widget, QPalette::ColorRole role, const QColor& colour) {
+void SetColour(QWidget& widget, QPalette::ColorRole role, const design::Rgb* colour) {
+    if (!colour) return;
     QPalette palette = widget.palette();
-    palette.setColor(role, colour);
+    palette.setColor(role, Colour(*colour));
     widget.setPalette(palette);
 }
 
-// Light blue text on the black of the panel. Buttons, check boxes among them, fill their
-// background from the Button role, labels from Window.
-void PaintOnPanel(QWidget& widget) {
-    widget.setAutoFillBackground(true);
-    SetColour(widget, QPalette::Window, Colour(design::kPanelBlack));
-    SetColour(widget, QPalette::Button, Colour(design::kPanelBlack));
-    SetColour(widget, QPalette::WindowText, Colour(design::kLightBlue));
+// The control's colours from the table. A list paints its rows from Base and Text, a push
+// button from Button; the others fill their background from Window (a check box from Button)
+// and write in WindowText.
+template <typename Widget>
+void ApplyLook(Widget& widget, const frontend::ControlLook& look) {
+    if constexpr (std::is_same_v<Widget, QListView>) {
+        SetColour(widget, QPalette::Base, look.background);
+        SetColour(widget, QPalette::Text, look.text);
+    } else if constexpr (std::is_same_v<Widget, QPushButton>) {
+        SetColour(widget, QPalette::Button, look.background);
+        SetColour(widget, QPalette::ButtonText, look.text);
+    } else {
+        if (look.background) widget.setAutoFillBackground(true);
+        SetColour(widget, QPalette::Window, look.background);
+        if constexpr (std::is_base_of_v<QAbstractButton, Widget>) {
+            SetColour(widget, QPalette::Button, look.background);
+        }
+        SetColour(widget, QPalette::WindowText, look.text);
+    }
 }
 
-// A control of the design, named, placed and labelled as the design has it.
+// A control of the design, named, placed, labelled and coloured as the tables have it.
 template <typename Widget>
 Widget* DesignedChild(const design::Control& control, QWidget* parent) {
     auto* widget = new Widget(parent);
@@ -59,6 +74,7 @@ Widget* DesignedChild(const design::Control& control, QWidget* parent) {
     if constexpr (std::is_base_of_v<QAbstractButton, Widget> || std::is_same_v<Widget, QLabel>) {
         if (*control.text != '\0') widget->setText(QObject::tr(control.text));
     }
+    ApplyLook(*widget, frontend::LookOf(control));
     return widget;
 }
 
@@ -124,18 +140,14 @@ void frmMain::CreateControls() {
 
     panel_ = DesignedChild<QFrame>(design::kFrame1, client);
     panel_->setFrameShape(QFrame::NoFrame);
-    panel_->setAutoFillBackground(true);
-    SetColour(*panel_, QPalette::Window, Colour(design::kPanelBlack));
 
     // The panel's controls are made in the order of keyboard focus, which is the order of
     // the focus chain: Check2, Check1, ProgressBar1, List1, Command1, Label1.
     textureCoordsBox_ = DesignedChild<QCheckBox>(design::kCheck2, panel_);
     textureCoordsBox_->setChecked(true);
-    PaintOnPanel(*textureCoordsBox_);
 
     normalsBox_ = DesignedChild<QCheckBox>(design::kCheck1, panel_);
     normalsBox_->setChecked(true);
-    PaintOnPanel(*normalsBox_);
 
     progressBar_ = DesignedChild<QProgressBar>(design::kProgressBar1, panel_);
     progressBar_->setRange(0, 100);
@@ -150,43 +162,39 @@ void frmMain::CreateControls() {
     list_->setUniformItemSizes(true);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    SetColour(*list_, QPalette::Base, Colour(design::kListNavy));
-    SetColour(*list_, QPalette::Text, Colour(design::kListWhite));
 
     convertButton_ = DesignedChild<QPushButton>(design::kCommand1, panel_);
-    SetColour(*convertButton_, QPalette::Button, Colour(design::kButtonGrey));
-
     listLabel_ = DesignedChild<QLabel>(design::kLabel1, panel_);
-    PaintOnPanel(*listLabel_);
 }
 
 void frmMain::CreateMenu() {
     // The menu belongs to the window even where the desktop offers a global menu bar, so the
     // client area stays where it is designed.
     menuBar()->setNativeMenuBar(false);
-    fileMenu_ = menuBar()->addMenu(tr("&File"));
-    fileMenu_->setObjectName(QStringLiteral("mnuFile"));
-    openAction_ = fileMenu_->addAction(tr("&Open..."));
-    openAction_->setObjectName(QStringLiteral("mnuFileOpen"));
-    exitAction_ = fileMenu_->addAction(tr("E&xit"));
-    exitAction_->setObjectName(QStringLiteral("mnuFileExit"));
-    viewMenu_ = menuBar()->addMenu(tr("&View"));
-    viewMenu_->setObjectName(QStringLiteral("mnuView"));
-    uvLayoutAction_ = viewMenu_->addAction(tr("&UV Layout..."));
-    uvLayoutAction_->setObjectName(QStringLiteral("mnuViewUvLayout"));
+    for (const frontend::Menu& menu : frontend::kMenus) {
+        QMenu* items = menuBar()->addMenu(tr(menu.text));
+        items->setObjectName(QString::fromLatin1(menu.name));
+        for (const frontend::MenuItem& item : frontend::kMenuItems) {
+            if (std::strcmp(item.menu, menu.name) != 0) continue;
+            QAction* action = items->addAction(tr(item.text));
+            action->setObjectName(QString::fromLatin1(item.name));
+            connect(action, &QAction::triggered, this,
+                    [this, command = item.command] { RunMenuCommand(command); });
+        }
+    }
 }
 
 void frmMain::ConnectCommands() {
-    connect(openAction_, &QAction::triggered, this, &frmMain::OpenTag);
-    connect(convertButton_, &QPushButton::clicked, this, &frmMain::ConvertTag);
-    connect(exitAction_, &QAction::triggered, this, &QWidget::close);
-    connect(uvLayoutAction_, &QAction::triggered, this, &frmMain::ViewUvLayout);
+    connect(convertButton_, &QPushButton::clicked, this, [this] { commands_->Convert(); });
 }
 
 void frmMain::FitFont() {
     // The menu is the system's, drawn in its own face as in any other window.
     menuBar()->setFont(QApplication::font(menuBar()));
-    const QList<QWidget*> texts = {listLabel_, normalsBox_, textureCoordsBox_, convertButton_};
+    QList<QWidget*> texts;
+    for (const frontend::ControlLook& look : frontend::kLooks) {
+        if (look.textMustFit) texts.append(findChild<QWidget*>(QString::fromLatin1(look.name)));
+    }
     QFont face = font();
     // The design's largest size, or the largest below it at which every text fits its control,
     // the controls keeping their designed sizes.
@@ -207,16 +215,18 @@ void frmMain::FixWindowSize() {
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void frmMain::OpenTag() {
-    commands_->Open();
-}
-
-void frmMain::ConvertTag() {
-    commands_->Convert();
-}
-
-void frmMain::ViewUvLayout() {
-    commands_->ViewUvLayout();
+void frmMain::RunMenuCommand(frontend::MenuCommand command) {
+    switch (command) {
+        case frontend::MenuCommand::open:
+            commands_->Open();
+            break;
+        case frontend::MenuCommand::exit:
+            close();
+            break;
+        case frontend::MenuCommand::uvLayout:
+            commands_->ViewUvLayout();
+            break;
+    }
 }
 
 void frmMain::ShowUvLayout(UvPageModel& pages) {

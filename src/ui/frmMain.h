@@ -5,14 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "design/FrontEndTable.h"
 #include "frontend/WindowCommands.h"
 
-class QAction;
 class QCheckBox;
 class QFrame;
 class QLabel;
 class QListView;
-class QMenu;
 class QProgressBar;
 class QPushButton;
 
@@ -51,9 +50,7 @@ private:
     void FitFont();
     void FixWindowSize();
 
-    void OpenTag();       // mnuFileOpen
-    void ConvertTag();    // Command1
-    void ViewUvLayout();  // mnuViewUvLayout
+    void RunMenuCommand(frontend::MenuCommand command);
     void ShowUvLayout(UvPageModel& pages) override;
     void RedrawUvLayout(UvPageModel& pages) override;
 
@@ -71,11 +68,6 @@ private:
     QProgressBar* progressBar_ = nullptr;    // ProgressBar1
     QCheckBox* textureCoordsBox_ = nullptr;  // Check2
     QCheckBox* normalsBox_ = nullptr;        // Check1
-    QMenu* fileMenu_ = nullptr;              // mnuFile
-    QAction* openAction_ = nullptr;          // mnuFileOpen
-    QAction* exitAction_ = nullptr;          // mnuFileExit
-    QMenu* viewMenu_ = nullptr;              // mnuView
-    QAction* uvLayoutAction_ = nullptr;      // mnuViewUvLayout
 };
 
 }  // namespace quarvel

@@ -71,6 +71,17 @@ int CrossSign(double ax, double ay, double bx, double by, double cx, double cy) 
     return sum.Sign();
 }
 
+int FastCrossSign(double ax, double ay, double bx, double by, double cx, double cy) {
+    const double left = (bx - ax) * (cy - ay);
+    const double right = (by - ay) * (cx - ax);
+    const double cross = left - right;
+    // The bound of a binary64 orientation estimate, (3 + 16 eps) eps (|left| + |right|).
+    const double bound = 3.3306690738754716e-16 * (std::abs(left) + std::abs(right));
+    if (cross > bound) return 1;
+    if (-cross > bound) return -1;
+    return CrossSign(ax, ay, bx, by, cx, cy);
+}
+
 bool ZeroUvArea(const std::array<TexCoord, 3>& corners) {
     const auto& [a, b, c] = corners;
     for (const TexCoord& p : corners) {

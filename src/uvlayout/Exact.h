@@ -18,6 +18,10 @@ namespace quarvel::uvlayout {
 // products stay below 2^1000.
 int CrossSign(double ax, double ay, double bx, double by, double cx, double cy);
 
+// The same sign, from a binary64 estimate where its error bound decides it and exactly
+// otherwise: for the many tests of the triangles' overlaps.
+int FastCrossSign(double ax, double ay, double bx, double by, double cx, double cy);
+
 // Whether the corners span no area, exactly; NaN or infinite corners count as spanning some
 // only when the cross product, as a double, is not 0.
 bool ZeroUvArea(const std::array<TexCoord, 3>& corners);

@@ -9,6 +9,7 @@
 #include "errors/Errors.h"
 #include "platform/ForEachIndex.h"
 #include "readers/Readers.h"
+#include "uvlayout/AreaOverlap.h"
 #include "uvlayout/Exact.h"
 #include "uvlayout/TextureLines.h"
 
@@ -39,14 +40,46 @@ std::vector<PageStart> PageStarts(const TagImage& image, const LightmapSet& set)
     return starts;
 }
 
+// The page's distinct positions, numbered as they come: corners at the same place (binary32,
+// -0 as 0) share a number; a NaN coordinate is no place.
+class Places {
+public:
+    std::uint32_t Of(const Position& position) {
+        Key key{};
+        for (std::size_t k = 0; k < 3; ++k) {
+            float value = position[k];
+            if (std::isnan(value)) return kNoPlace;
+            if (value == 0.0f) value = 0.0f;
+            std::memcpy(&key.bits[k], &value, sizeof value);
+        }
+        return numbers_.try_emplace(key, static_cast<std::uint32_t>(numbers_.size())).first->second;
+    }
+
+private:
+    struct Key {
+        std::array<std::uint32_t, 3> bits;
+        bool operator==(const Key&) const = default;
+    };
+    struct Hash {
+        std::size_t operator()(const Key& key) const {
+            const std::uint64_t mixed =
+                (std::uint64_t{key.bits[0]} << 32 | key.bits[1]) * 0x9E3779B97F4A7C15ull ^
+                (key.bits[2] + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
+            return static_cast<std::size_t>(mixed ^ (mixed >> 29));
+        }
+    };
+    std::unordered_map<Key, std::uint32_t, Hash> numbers_;
+};
+
 // One material's own lines, read once for its faces.
 struct OwnLines {
     MaterialLines lines;
     std::vector<TexCoord> textures;
     std::vector<Position> positions;
+    std::vector<std::uint32_t> places;  // of the positions
 };
 
-void ReadOwnLines(const TagImage& image, OwnLines& own) {
+void ReadOwnLines(const TagImage& image, Places& places, OwnLines& own) {
     own.textures.resize(static_cast<std::size_t>(own.lines.textures.count));
     for (std::size_t k = 0; k < own.textures.size(); ++k) {
         own.textures[k] = RecordLine(image, own.lines, static_cast<std::int64_t>(k));
@@ -55,14 +88,17 @@ void ReadOwnLines(const TagImage& image, OwnLines& own) {
     for (std::size_t k = 0; k < own.positions.size(); ++k) {
         own.positions[k] = PositionLine(image, own.lines, static_cast<std::int64_t>(k));
     }
+    own.places.resize(own.positions.size());
+    for (std::size_t k = 0; k < own.places.size(); ++k) own.places[k] = places.Of(own.positions[k]);
 }
 
 struct Corner {
     std::optional<FoundTexture> texture;
     std::optional<Position> position;
+    std::uint32_t place = kNoPlace;
 };
 
-Corner CornerOf(const TagImage& image, const FileLines& file, const OwnLines& own,
+Corner CornerOf(const TagImage& image, const FileLines& file, const OwnLines& own, Places& places,
                 std::int64_t index) {
     const std::int64_t line = own.lines.vertexBase + index;
     Corner corner;
@@ -75,8 +111,10 @@ Corner CornerOf(const TagImage& image, const FileLines& file, const OwnLines& ow
     const std::int64_t position = line - own.lines.positionStart;
     if (position >= 0 && position < own.lines.positions.count) {
         corner.position = own.positions[static_cast<std::size_t>(position)];
+        corner.place = own.places[static_cast<std::size_t>(position)];
     } else {
         corner.position = PositionLineAt(image, file, line);
+        if (corner.position) corner.place = places.Of(*corner.position);
     }
     return corner;
 }
@@ -95,16 +133,23 @@ double UvArea(const std::array<TexCoord, 3>& c) {
                           (double(c[1].w) - c[0].w) * (double(c[2].u) - c[0].u));
 }
 
+// A triangle's 3D area and its sqrt(UV area / 3D area), where both areas are known and above 0.
+struct Weighted {
+    double density = 0;
+    double area = 0;
+};
+
 // A face line with corners in the order of record offsets 4, 2, 0, as the OBJ writes them.
-// `area` receives its 3D area where every corner has a position, 0 otherwise.
+// `weighted` receives its density and 3D area, or an area of 0.
 PageTriangle FaceOf(const TagImage& image, const FileLines& file, const OwnLines& own,
-                    std::array<std::int64_t, 3> indices, double& area) {
+                    Places& places, std::array<std::int64_t, 3> indices, Weighted& weighted) {
     PageTriangle triangle;
     triangle.material = static_cast<std::uint32_t>(own.lines.material->globalIndex);
     std::array<Position, 3> positions{};
     bool positioned = true;
     for (std::size_t k = 0; k < 3; ++k) {
-        const Corner corner = CornerOf(image, file, own, indices[k]);
+        const Corner corner = CornerOf(image, file, own, places, indices[k]);
+        triangle.places[k] = corner.place;
         if (corner.texture) {
             triangle.corners[k] = corner.texture->coord;
             triangle.noUv = triangle.noUv || !corner.texture->fromRecord;
@@ -118,107 +163,38 @@ PageTriangle FaceOf(const TagImage& image, const FileLines& file, const OwnLines
         }
     }
     triangle.noUv = triangle.noUv || !triangle.hasLines;
-    area = 0;
-    if (positioned && triangle.hasLines) {
+    triangle.zeroArea = triangle.hasLines && ZeroUvArea(triangle.corners);
+    weighted = {};
+    if (positioned && triangle.hasLines && !triangle.zeroArea) {
         const double a = Area3d(positions[0], positions[1], positions[2]);
         const double uv = UvArea(triangle.corners);
         if (a > 0 && uv > 0 && std::isfinite(a) && std::isfinite(uv)) {
-            area = a;
-            triangle.unitDensity = static_cast<float>(std::sqrt(uv / a));
+            weighted = {std::sqrt(uv / a), a};
+            triangle.unitDensity = static_cast<float>(weighted.density);
         }
     }
     return triangle;
 }
 
 // ---------------------------------------------------------------------------------------------
-// Charts: triangles joined by an edge whose two texture coordinates are equal.
 
-std::uint32_t Find(std::vector<std::uint32_t>& parent, std::uint32_t t) {
-    while (parent[t] != t) {
-        parent[t] = parent[parent[t]];
-        t = parent[t];
-    }
-    return t;
-}
-
-// A coordinate's value as a key: -0 as 0, and none for NaN, which equals nothing.
-std::optional<std::uint32_t> Bits(float value) {
-    if (std::isnan(value)) return std::nullopt;
-    if (value == 0.0f) value = 0.0f;
-    std::uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
-std::optional<std::uint64_t> PointKey(const TexCoord& c) {
-    const auto u = Bits(c.u);
-    const auto w = Bits(c.w);
-    if (!u || !w) return std::nullopt;
-    return (std::uint64_t{*u} << 32) | *w;
-}
-
-struct EdgeKey {
-    std::uint64_t low, high;
-    bool operator==(const EdgeKey&) const = default;
-};
-struct EdgeHash {
-    std::size_t operator()(const EdgeKey& key) const {
-        const std::uint64_t mixed =
-            key.low * 0x9E3779B97F4A7C15ull ^ (key.high + 0x632BE59BD9B4E019ull);
-        return static_cast<std::size_t>(mixed ^ (mixed >> 29));
-    }
-};
-
-// Numbers the charts in the order of their first triangle; returns how many there are.
-std::int64_t AssignCharts(std::vector<PageTriangle>& triangles) {
-    const auto count = static_cast<std::uint32_t>(triangles.size());
-    std::vector<std::uint32_t> parent(count);
-    for (std::uint32_t t = 0; t < count; ++t) parent[t] = t;
-    std::unordered_map<EdgeKey, std::uint32_t, EdgeHash> firstWithEdge;
-    firstWithEdge.reserve(triangles.size() * 3);
-    for (std::uint32_t t = 0; t < count; ++t) {
-        const PageTriangle& triangle = triangles[t];
-        if (!triangle.hasLines) continue;
-        for (std::size_t k = 0; k < 3; ++k) {
-            const auto a = PointKey(triangle.corners[k]);
-            const auto b = PointKey(triangle.corners[(k + 1) % 3]);
-            if (!a || !b) continue;
-            const auto [it, added] =
-                firstWithEdge.try_emplace(EdgeKey{std::min(*a, *b), std::max(*a, *b)}, t);
-            if (!added) parent[Find(parent, t)] = Find(parent, it->second);
-        }
-    }
-    std::vector<std::uint32_t> number(count, kNoChart);
-    std::uint32_t charts = 0;
-    for (std::uint32_t t = 0; t < count; ++t) {
-        if (!triangles[t].hasLines) continue;
-        const std::uint32_t root = Find(parent, t);
-        if (number[root] == kNoChart) number[root] = charts++;
-        triangles[t].chart = number[root];
-    }
-    return charts;
-}
-
-// ---------------------------------------------------------------------------------------------
-
-// The smallest density whose triangles, with all below it, hold `share` of the 3D area.
-struct Weighted {
-    float density;
-    double area;
-};
+// The least density whose triangles, with all below it, hold `share` of the 3D area: the
+// triangles by density, then by area (equal pairs add alike in any order), their areas summed
+// in that order.
 void SetPercentiles(std::vector<Weighted>& weighted, UvLayoutStats& figures) {
     if (weighted.empty()) return;
-    std::sort(weighted.begin(), weighted.end(),
-              [](const Weighted& a, const Weighted& b) { return a.density < b.density; });
+    std::sort(weighted.begin(), weighted.end(), [](const Weighted& a, const Weighted& b) {
+        return a.density < b.density || (a.density == b.density && a.area < b.area);
+    });
     double total = 0;
     for (const Weighted& w : weighted) total += w.area;
     const auto at = [&](double share) {
         double sum = 0;
         for (const Weighted& w : weighted) {
             sum += w.area;
-            if (sum >= share * total) return double(w.density);
+            if (sum >= share * total) return w.density;
         }
-        return double(weighted.back().density);
+        return weighted.back().density;
     };
     figures.densityP5 = at(0.05);
     figures.densityP50 = at(0.50);
@@ -240,34 +216,30 @@ GatheredPage GatherPage(const TagImage& image, const FileLines& file, const Ligh
     std::vector<Weighted> weighted;
     PageStart at = start;
     OwnLines own;
-    bool zeros = false;  // a face line of three corners 0, standing for those past the end
-    PageTriangle zeroFace;
+    Places places;
     for (const LightmapMaterial& material : lightmap.materials) {
         const MaterialRecords records = RecordsOf(image, material);
         own.lines = LinesOf(records, material, at.vertexBase, at.textures, at.positions);
-        ReadOwnLines(image, own);
+        ReadOwnLines(image, places, own);
         figures.vertices += records.positions.count;
         for (const TexCoord& coord : own.textures) {
             if (Outside(coord.u) || Outside(coord.w)) ++figures.outsideUv;
         }
-        double area = 0;
+        Weighted face;
         for (std::int64_t j = records.liveTriangles.first; j < records.liveTriangles.End(); ++j) {
             const double t = TriangleRecordOffset(material, j);
             page.triangles.push_back(FaceOf(
-                image, file, own,
+                image, file, own, places,
                 {ReadUInt16BE(image, t + 4), ReadUInt16BE(image, t + 2), ReadUInt16BE(image, t)},
-                area));
-            if (area > 0) weighted.push_back({page.triangles.back().unitDensity, area});
+                face));
+            if (face.area > 0) weighted.push_back(face);
         }
         if (records.zeroTriangles > 0) {
-            const PageTriangle face = FaceOf(image, file, own, {0, 0, 0}, area);
+            const PageTriangle zero = FaceOf(image, file, own, places, {0, 0, 0}, face);
             figures.triangles += records.zeroTriangles;
-            if (face.hasLines) figures.degenerate += records.zeroTriangles;
-            if (face.noUv) figures.noUvTriangles += records.zeroTriangles;
-            if (face.hasLines && !zeros) {
-                zeros = true;
-                zeroFace = face;
-            }
+            if (zero.hasLines) figures.degenerate += records.zeroTriangles;
+            if (zero.noUv) figures.noUvTriangles += records.zeroTriangles;
+            if (zero.hasLines && page.zeroFace.empty()) page.zeroFace.push_back(zero);
         }
         at.vertexBase += records.vertices;
         at.textures += own.lines.TextureLines();
@@ -276,12 +248,9 @@ GatheredPage GatherPage(const TagImage& image, const FileLines& file, const Ligh
     for (const PageTriangle& triangle : page.triangles) {
         ++figures.triangles;
         if (triangle.noUv) ++figures.noUvTriangles;
-        if (triangle.hasLines && ZeroUvArea(triangle.corners)) ++figures.degenerate;
+        if (triangle.hasLines && triangle.zeroArea) ++figures.degenerate;
     }
-    // The face lines past the end are one triangle for the charts: they are all alike.
-    if (zeros) page.triangles.push_back(zeroFace);
-    figures.charts = AssignCharts(page.triangles);
-    if (zeros) page.triangles.pop_back();
+    figures.areaOverlapTriangles = MarkAreaOverlaps(page.triangles);
     SetPercentiles(weighted, figures);
     return page;
 }

@@ -14,10 +14,14 @@
 namespace quarvel::uvlayout {
 
 struct GatheredPage {
-    // materials, vertices, triangles, outsideUv, noUvTriangles, degenerate, charts; the
-    // density percentiles for a grid of one texel (they grow with the size).
+    // materials, vertices, triangles, outsideUv, noUvTriangles, degenerate,
+    // areaOverlapTriangles; the density percentiles for a grid of one texel (they grow with
+    // the size).
     UvLayoutStats figures;
     std::vector<PageTriangle> triangles;  // the face lines read from records, in file order
+    // One face line of three corners 0 standing for those past the end, which are all alike
+    // (one triangle for the charts); none when no material claims such lines.
+    std::vector<PageTriangle> zeroFace;
 };
 
 struct GatheredTag {

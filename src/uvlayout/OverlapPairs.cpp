@@ -3,80 +3,209 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <map>
+#include <limits>
+#include <unordered_map>
 #include <utility>
 
 namespace quarvel::uvlayout {
 namespace {
 
-// A chart of a material covering a run, and by how many of its triangles.
-struct Cover {
-    std::uint32_t chart;
+// The page's charts of each material, numbered densely: a combination of a chart and a
+// material, or (after those) a material's "two charts or more".
+struct Combos {
+    std::uint32_t firstMaterial = 0;  // the page's least material index
+    std::uint32_t materials = 0;
+    std::uint32_t single = 0;             // combinations of one chart
+    std::vector<std::uint32_t> chart;     // per combination; kManyCharts for the others
+    std::vector<std::uint32_t> material;  // per combination, less firstMaterial
+    std::vector<std::uint32_t> ofGrid;    // per grid triangle
+
+    explicit Combos(const PageState& page) {
+        if (page.gridTriangle.empty()) return;
+        std::uint32_t last = 0;
+        firstMaterial = std::numeric_limits<std::uint32_t>::max();
+        for (const std::uint32_t t : page.gridTriangle) {
+            firstMaterial = std::min(firstMaterial, page.triangles[t].material);
+            last = std::max(last, page.triangles[t].material);
+        }
+        materials = last - firstMaterial + 1;
+        std::unordered_map<std::uint64_t, std::uint32_t> numbers;
+        for (const std::uint32_t t : page.gridTriangle) {
+            const PageTriangle& triangle = page.triangles[t];
+            const std::uint32_t m = triangle.material - firstMaterial;
+            const auto [it, added] = numbers.try_emplace(std::uint64_t{triangle.chart} << 32 | m,
+                                                         static_cast<std::uint32_t>(chart.size()));
+            if (added) {
+                chart.push_back(triangle.chart);
+                material.push_back(m);
+            }
+            ofGrid.push_back(it->second);
+        }
+        single = static_cast<std::uint32_t>(chart.size());
+        for (std::uint32_t m = 0; m < materials; ++m) {
+            chart.push_back(kManyCharts);
+            material.push_back(m);
+        }
+    }
+    std::uint32_t Many(std::uint32_t m) const { return single + m; }
+};
+
+// What a material has over a run of texels: the combination of its one chart, or its "two or
+// more", and whether one or two triangles or more cover them (on a row's own runs only; all
+// that the figures ask). Neighbouring runs alike are one, which keeps a crowded page's rows
+// short.
+struct MaterialCover {
     std::uint32_t material;
-    std::uint32_t triangles;
+    std::uint32_t combo;
+    std::uint32_t triangles;  // 1 or 2
+    bool operator==(const MaterialCover&) const = default;
 };
 
 struct Run {
     std::int64_t first, last;   // columns
-    std::size_t covers, count;  // into the row's covers
+    std::size_t covers, count;  // into the row's covers, by material
 };
 
 struct Row {
     std::vector<Run> runs;  // in column order, only where something covers
-    std::vector<Cover> covers;
+    std::vector<MaterialCover> covers;
+    void Clear() {
+        runs.clear();
+        covers.clear();
+    }
 };
 
-struct Span {
-    std::int64_t low, high;
-    std::uint32_t chart, material;
+// A combination beginning (+1) or ending (-1) at a column.
+struct Event {
+    std::int64_t column;
+    std::uint32_t combo;
+    std::int32_t change;
 };
 
-// The runs of one row from the spans of the triangles covering it.
-void BuildRow(const PageState& page, std::int64_t row, Row& out) {
-    out.runs.clear();
-    out.covers.clear();
-    std::vector<Span> spans;
-    for (std::size_t g = 0; g < page.grid.size(); ++g) {
-        const GridTriangle& grid = page.grid[g];
-        if (row < grid.bottom || row > grid.top) continue;
-        const PageTriangle& triangle = page.triangles[page.gridTriangle[g]];
-        ForEachSpan(grid, row, row, [&](std::int64_t, std::int64_t low, std::int64_t high) {
-            spans.push_back({low, high, triangle.chart, triangle.material});
-            return false;
-        });
+// The covers in force at a place of a sweep over events: per material its distinct
+// combinations and its triangles. Every sweep ends where it began, all counts 0.
+class Covers {
+public:
+    explicit Covers(const Combos& combos)
+        : combos_(combos), counts_(combos.chart.size(), 0), materials_(combos.materials) {}
+
+    void Apply(const Event& e) {
+        const std::uint32_t m = combos_.material[e.combo];
+        State& state = materials_[m];
+        std::uint32_t& count = counts_[e.combo];
+        const std::uint32_t distinct = state.distinct, triangles = state.triangles;
+        if (e.change > 0) {
+            if (count++ == 0) {
+                if (state.distinct++ == 0) active_.push_back(m);
+                state.comboSum += e.combo;
+            }
+            ++state.triangles;
+        } else {
+            if (--count == 0) {
+                state.comboSum -= e.combo;
+                if (--state.distinct == 0) {
+                    active_.erase(std::find(active_.begin(), active_.end(), m));
+                }
+            }
+            --state.triangles;
+        }
+        // What Write gives for the material changes only across 0, 1 and 2 or more.
+        changed_ = changed_ || std::min(distinct, 2u) != std::min(state.distinct, 2u) ||
+                   std::min(triangles, 2u) != std::min(state.triangles, 2u);
     }
-    if (spans.empty()) return;
-    std::vector<std::int64_t> cuts;
-    for (const Span& s : spans) {
-        cuts.push_back(s.low);
-        cuts.push_back(s.high + 1);
+    bool Empty() const { return active_.empty(); }
+    // Whether the covers may differ from those last written.
+    bool Changed() const { return changed_; }
+    // The covers by material, appended to `out`.
+    void Write(std::vector<MaterialCover>& out) {
+        changed_ = false;
+        std::sort(active_.begin(), active_.end());
+        for (const std::uint32_t m : active_) {
+            const State& state = materials_[m];
+            const auto combo =
+                state.distinct == 1 ? static_cast<std::uint32_t>(state.comboSum) : combos_.Many(m);
+            out.push_back({m, combo, std::min<std::uint32_t>(state.triangles, 2)});
+        }
     }
-    std::sort(cuts.begin(), cuts.end());
-    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
-    std::sort(spans.begin(), spans.end(),
-              [](const Span& a, const Span& b) { return a.low < b.low; });
-    std::vector<Cover> active;
-    std::size_t next = 0;
-    for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
-        const std::int64_t at = cuts[k];
-        // The covers are gathered anew from the spans holding `at`: few per texel on a real
-        // page, so that this costs the spans begun so far times the cuts.
-        active.clear();
-        while (next < spans.size() && spans[next].low <= at) ++next;
-        for (std::size_t s = 0; s < next; ++s) {
-            if (spans[s].high < at) continue;
-            const auto same = std::find_if(active.begin(), active.end(), [&](const Cover& c) {
-                return c.chart == spans[s].chart && c.material == spans[s].material;
-            });
-            if (same != active.end()) {
-                ++same->triangles;
-            } else {
-                active.push_back({spans[s].chart, spans[s].material, 1});
+
+private:
+    struct State {
+        std::uint32_t distinct = 0;
+        std::uint64_t comboSum = 0;  // the combination itself while there is one
+        std::uint32_t triangles = 0;
+    };
+    const Combos& combos_;
+    std::vector<std::uint32_t> counts_;
+    std::vector<State> materials_;
+    std::vector<std::uint32_t> active_;
+    bool changed_ = true;
+};
+
+// Events by column: counted into place where they are many for the row, sorted otherwise.
+void SortByColumn(std::vector<Event>& events, std::int64_t size, std::vector<Event>& spare,
+                  std::vector<std::uint32_t>& starts) {
+    if (static_cast<std::int64_t>(events.size()) * 8 < size) {
+        std::sort(events.begin(), events.end(),
+                  [](const Event& a, const Event& b) { return a.column < b.column; });
+        return;
+    }
+    // Columns run from 0 to size + 16 (a widened end past the page).
+    const auto columns = static_cast<std::size_t>(size + kMaxUvPadding + 2);
+    starts.assign(columns + 1, 0);
+    for (const Event& e : events) ++starts[static_cast<std::size_t>(e.column) + 1];
+    for (std::size_t c = 1; c <= columns; ++c) starts[c] += starts[c - 1];
+    spare.resize(events.size());
+    for (const Event& e : events) spare[starts[static_cast<std::size_t>(e.column)]++] = e;
+    events.swap(spare);
+}
+
+// Turns events into runs: one per stretch between columns where covers begin or end. Each
+// sweep sorts its events once, so that a row costs its spans' ends, not their square.
+struct Sweeper {
+    Covers covers;
+    std::vector<Event> spare;
+    std::vector<std::uint32_t> starts;
+};
+
+void RunsOf(std::vector<Event>& events, std::int64_t size, Sweeper& sweeper, Row& out) {
+    out.Clear();
+    SortByColumn(events, size, sweeper.spare, sweeper.starts);
+    Covers& covers = sweeper.covers;
+    for (std::size_t k = 0; k < events.size();) {
+        const std::int64_t at = events[k].column;
+        while (k < events.size() && events[k].column == at) covers.Apply(events[k++]);
+        if (covers.Empty() || at >= size) continue;
+        const std::int64_t end = k < events.size() ? std::min(events[k].column, size) : size;
+        if (!covers.Changed() && !out.runs.empty() && out.runs.back().last + 1 == at) {
+            out.runs.back().last = end - 1;
+            continue;
+        }
+        const std::size_t first = out.covers.size();
+        covers.Write(out.covers);
+        const std::size_t count = out.covers.size() - first;
+        if (!out.runs.empty()) {
+            Run& last = out.runs.back();
+            if (last.last + 1 == at && last.count == count &&
+                std::equal(out.covers.begin() + static_cast<std::ptrdiff_t>(last.covers),
+                           out.covers.begin() + static_cast<std::ptrdiff_t>(first),
+                           out.covers.begin() + static_cast<std::ptrdiff_t>(first))) {
+                last.last = end - 1;
+                out.covers.resize(first);
+                continue;
             }
         }
-        if (active.empty()) continue;
-        out.runs.push_back({at, cuts[k + 1] - 1, out.covers.size(), active.size()});
-        out.covers.insert(out.covers.end(), active.begin(), active.end());
+        out.runs.push_back({at, end - 1, first, count});
+    }
+}
+
+// Adds a row's runs widened by `reach` columns each way, within the page.
+void AddWidened(const Row& row, std::int64_t reach, std::vector<Event>& events) {
+    for (const Run& run : row.runs) {
+        for (std::size_t i = 0; i < run.count; ++i) {
+            const MaterialCover& c = row.covers[run.covers + i];
+            events.push_back({std::max<std::int64_t>(0, run.first - reach), c.combo, 1});
+            events.push_back({run.last + reach + 1, c.combo, -1});
+        }
     }
 }
 
@@ -86,85 +215,161 @@ PairKey Ordered(std::uint32_t a, std::uint32_t b) {
     return a <= b ? PairKey{a, b} : PairKey{b, a};
 }
 
+struct PairHash {
+    std::size_t operator()(const PairKey& key) const {
+        const std::uint64_t mixed =
+            (std::uint64_t{key.first} << 32 | key.second) * 0x9E3779B97F4A7C15ull;
+        return static_cast<std::size_t>(mixed ^ (mixed >> 32));
+    }
+};
+
+// The rows of the page one after the other, each from the triangles reaching it.
+class RowBuilder {
+public:
+    RowBuilder(const PageState& page, const Combos& combos)
+        : page_(page), combos_(combos), sweeper_{Covers(combos), {}, {}} {
+        order_.resize(page.grid.size());
+        for (std::uint32_t g = 0; g < order_.size(); ++g) order_[g] = g;
+        std::sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return page.grid[a].bottom < page.grid[b].bottom;
+        });
+    }
+    // Rows in increasing order.
+    void Build(std::int64_t row, Row& out) {
+        while (next_ < order_.size() && page_.grid[order_[next_]].bottom <= row) {
+            active_.push_back(order_[next_++]);
+        }
+        std::erase_if(active_, [&](std::uint32_t g) { return page_.grid[g].top < row; });
+        events_.clear();
+        for (const std::uint32_t g : active_) {
+            const std::uint32_t combo = combos_.ofGrid[g];
+            ForEachSpan(page_.grid[g], row, row,
+                        [&](std::int64_t, std::int64_t low, std::int64_t high) {
+                            events_.push_back({low, combo, 1});
+                            events_.push_back({high + 1, combo, -1});
+                            return false;
+                        });
+        }
+        RunsOf(events_, page_.size, sweeper_, out);
+    }
+
+private:
+    const PageState& page_;
+    const Combos& combos_;
+    std::vector<std::uint32_t> order_;  // by bottom row
+    std::size_t next_ = 0;
+    std::vector<std::uint32_t> active_;
+    std::vector<Event> events_;
+    Sweeper sweeper_;
+};
+
+// Whether a material's charts on a texel and another's (or its own) in reach hold two
+// different ones.
+bool OtherChart(const Combos& combos, const MaterialCover& own, const MaterialCover& near) {
+    const std::uint32_t a = combos.chart[own.combo];
+    const std::uint32_t b = combos.chart[near.combo];
+    return a == kManyCharts || b == kManyCharts || a != b;
+}
+
 }  // namespace
 
 std::vector<UvMaterialPair> OverlapPairs(const PageState& page) {
-    std::map<PairKey, UvMaterialPair> pairs;
+    if (page.texels.empty()) return {};
+    std::unordered_map<PairKey, UvMaterialPair, PairHash> pairs;
     const auto pairOf = [&pairs](PairKey key) -> UvMaterialPair& {
         UvMaterialPair& pair = pairs[key];
         pair.materialA = static_cast<std::int32_t>(key.first);
         pair.materialB = static_cast<std::int32_t>(key.second);
         return pair;
     };
-    if (page.texels.empty()) return {};
     const std::int64_t size = page.size;
     const std::int64_t reach = page.reach;
     const auto slots = static_cast<std::size_t>(2 * reach + 1);
-    std::vector<Row> rows(slots);
-    const auto rowAt = [&](std::int64_t y) -> Row& {
-        return rows[static_cast<std::size_t>(y) % slots];
+    // The rows in reach, and each widened by the reach along itself.
+    std::vector<Row> rows(slots), widened(slots);
+    const auto slotOf = [slots](std::int64_t y) { return static_cast<std::size_t>(y) % slots; };
+    const Combos combos(page);
+    const auto global = [&combos](std::uint32_t m) { return m + combos.firstMaterial; };
+    RowBuilder builder(page, combos);
+    std::vector<Event> events;
+    Sweeper sweeper{Covers(combos), {}, {}};
+    const auto build = [&](std::int64_t y) {
+        builder.Build(y, rows[slotOf(y)]);
+        events.clear();
+        AddWidened(rows[slotOf(y)], reach, events);
+        RunsOf(events, size, sweeper, widened[slotOf(y)]);
     };
-    for (std::int64_t y = 0; y < std::min(size, reach); ++y) BuildRow(page, y, rowAt(y));
+    for (std::int64_t y = 0; y < std::min(size, reach); ++y) build(y);
 
+    Row window;  // per column, every material's charts within reach in rows and columns
     std::vector<PairKey> seen;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> materials;  // material, triangles
     for (std::int64_t y = 0; y < size; ++y) {
-        if (y + reach < size) BuildRow(page, y + reach, rowAt(y + reach));
-        const Row& row = rowAt(y);
+        if (y + reach < size) build(y + reach);
+        const Row& row = rows[slotOf(y)];
         for (const Run& run : row.runs) {
-            const Cover* own = row.covers.data() + run.covers;
+            const MaterialCover* own = row.covers.data() + run.covers;
             const std::int64_t length = run.last - run.first + 1;
             // Overlaps: every two materials covering the run, a material with itself through
             // two of its triangles.
-            materials.clear();
             for (std::size_t i = 0; i < run.count; ++i) {
-                const auto same =
-                    std::find_if(materials.begin(), materials.end(),
-                                 [&](const auto& m) { return m.first == own[i].material; });
-                if (same != materials.end()) {
-                    same->second += own[i].triangles;
-                } else {
-                    materials.push_back({own[i].material, own[i].triangles});
+                const std::uint32_t a = global(own[i].material);
+                if (own[i].triangles >= 2) pairOf({a, a}).overlapTexels += length;
+                for (std::size_t j = i + 1; j < run.count; ++j) {
+                    pairOf(Ordered(a, global(own[j].material))).overlapTexels += length;
                 }
             }
-            for (std::size_t i = 0; i < materials.size(); ++i) {
-                if (materials[i].second >= 2) {
-                    pairOf({materials[i].first, materials[i].first}).overlapTexels += length;
-                }
-                for (std::size_t j = i + 1; j < materials.size(); ++j) {
-                    pairOf(Ordered(materials[i].first, materials[j].first)).overlapTexels += length;
+        }
+        // Bleeding: where the row has bleeding texels, the pairs of their charts with the
+        // other charts in reach, a stretch of the row's runs against the window's at a time.
+        const std::uint8_t* states = page.texels.data() + static_cast<std::size_t>(y * size);
+        const bool bleeds =
+            std::any_of(states, states + size, [](std::uint8_t s) { return (s & kBleeding) != 0; });
+        if (!bleeds) continue;
+        events.clear();
+        for (std::int64_t k = std::max<std::int64_t>(0, y - reach);
+             k <= std::min(size - 1, y + reach); ++k) {
+            for (const Run& run : widened[slotOf(k)].runs) {
+                for (std::size_t i = 0; i < run.count; ++i) {
+                    const MaterialCover& c = widened[slotOf(k)].covers[run.covers + i];
+                    events.push_back({run.first, c.combo, 1});
+                    events.push_back({run.last + 1, c.combo, -1});
                 }
             }
-            // Bleeding: the pairs of this texel's charts with the other charts in reach.
-            for (std::int64_t c = run.first; c <= run.last; ++c) {
-                if (!(page.texels[static_cast<std::size_t>(y * size + c)] & kBleeding)) continue;
+        }
+        RunsOf(events, size, sweeper, window);
+        std::size_t w = 0;
+        for (const Run& run : row.runs) {
+            while (w < window.runs.size() && window.runs[w].last < run.first) ++w;
+            for (std::size_t v = w; v < window.runs.size() && window.runs[v].first <= run.last;
+                 ++v) {
+                const Run& near = window.runs[v];
+                const std::int64_t from = std::max(run.first, near.first);
+                const std::int64_t to = std::min(run.last, near.last);
+                std::int64_t bleeding = 0;
+                for (std::int64_t c = from; c <= to; ++c) bleeding += (states[c] & kBleeding) != 0;
+                if (bleeding == 0) continue;
                 seen.clear();
-                for (std::int64_t k = std::max<std::int64_t>(0, y - reach);
-                     k <= std::min(size - 1, y + reach); ++k) {
-                    const Row& near = rowAt(k);
-                    auto it =
-                        std::lower_bound(near.runs.begin(), near.runs.end(), c - reach,
-                                         [](const Run& r, std::int64_t v) { return r.last < v; });
-                    for (; it != near.runs.end() && it->first <= c + reach; ++it) {
-                        const Cover* other = near.covers.data() + it->covers;
-                        for (std::size_t i = 0; i < run.count; ++i) {
-                            for (std::size_t j = 0; j < it->count; ++j) {
-                                if (own[i].chart == other[j].chart) continue;
-                                const PairKey key = Ordered(own[i].material, other[j].material);
-                                if (std::find(seen.begin(), seen.end(), key) == seen.end()) {
-                                    seen.push_back(key);
-                                }
-                            }
+                for (std::size_t i = 0; i < run.count; ++i) {
+                    const MaterialCover& o = row.covers[run.covers + i];
+                    for (std::size_t j = 0; j < near.count; ++j) {
+                        const MaterialCover& n = window.covers[near.covers + j];
+                        if (OtherChart(combos, o, n)) {
+                            seen.push_back(Ordered(global(o.material), global(n.material)));
                         }
                     }
                 }
-                for (const PairKey& key : seen) ++pairOf(key).bleedTexels;
+                std::sort(seen.begin(), seen.end());
+                seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+                for (const PairKey& key : seen) pairOf(key).bleedTexels += bleeding;
             }
         }
     }
     std::vector<UvMaterialPair> list;
     list.reserve(pairs.size());
     for (const auto& [key, pair] : pairs) list.push_back(pair);
+    std::sort(list.begin(), list.end(), [](const UvMaterialPair& a, const UvMaterialPair& b) {
+        return std::pair(a.materialA, a.materialB) < std::pair(b.materialA, b.materialB);
+    });
     return list;
 }
 

@@ -13,6 +13,8 @@
 
 #include "image/PixelFont.h"
 #include "platform/ForEachIndex.h"
+#include "text/Names.h"
+#include "text/Numbers.h"
 
 namespace quarvel::uvlayout {
 namespace {
@@ -237,23 +239,16 @@ void RingClusters(const std::vector<std::uint8_t>& texels, std::uint8_t mask, in
     }
 }
 
-std::string Fixed(double value, int digits) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", digits, value);
-    return text;
-}
-
 // The strip below the page: its name, the size and the key figures in two lines.
 void DrawLegend(const PageState& page, int top, int scale, IndexedImage& picture) {
     const UvLayoutStats& stats = page.stats;
-    const std::string first = "Lightmap_" + std::to_string(stats.lightmap) + "  R " +
-                              std::to_string(page.size) + "  used " +
-                              Fixed(stats.utilizationPercent, 1) + "%  charts " +
-                              std::to_string(stats.charts);
-    const std::string second = "overlap " + std::to_string(stats.overlapTexels) + "  bleed " +
-                               std::to_string(stats.bleedTexels) + "  density " +
-                               Fixed(stats.densityP5, 2) + "/" + Fixed(stats.densityP50, 2) + "/" +
-                               Fixed(stats.densityP95, 2);
+    const std::string first =
+        LightmapGroupName(stats.lightmap) + "  R " + std::to_string(page.size) + "  used " +
+        FixedDecimals(stats.utilizationPercent, 1) + "%  charts " + std::to_string(stats.charts);
+    const std::string second =
+        "overlap " + std::to_string(stats.overlapTexels) + "  bleed " +
+        std::to_string(stats.bleedTexels) + "  density " + FixedDecimals(stats.densityP5, 2) + "/" +
+        FixedDecimals(stats.densityP50, 2) + "/" + FixedDecimals(stats.densityP95, 2);
     const int line = (kGlyphHeight + 3) * scale;
     DrawText(picture, 2 * scale, top + 2 * scale, first, scale, kText);
     DrawText(picture, 2 * scale, top + 2 * scale + line, second, scale, kText);

@@ -136,7 +136,8 @@ bool Finite(const PageTriangle& triangle) {
 }
 
 std::optional<GridTriangle> OnGrid(const PageTriangle& triangle, int size) {
-    if (!triangle.hasLines || !Finite(triangle)) return std::nullopt;
+    // Zero area is decided on the corners as they are: the snap must not give it some.
+    if (!triangle.hasLines || triangle.zeroArea || !Finite(triangle)) return std::nullopt;
     if (Far(triangle, size)) return FarOnGrid(triangle, size);
     Point p0 = Snap(triangle.corners[0], size);
     Point p1 = Snap(triangle.corners[1], size);

@@ -7,6 +7,7 @@
 
 #include "errors/Errors.h"
 #include "platform/ForEachIndex.h"
+#include "uvlayout/Charts.h"
 #include "uvlayout/Gathering.h"
 #include "uvlayout/OverlapPairs.h"
 #include "uvlayout/PageState.h"
@@ -47,6 +48,10 @@ PageState Checked(const UvLayoutSource& source, std::int32_t lightmap,
     page.set = source.Gathered().set;
     page.stats = gathered.figures;
     page.triangles = gathered.triangles;
+    // The face lines past the end take part in the charts only.
+    page.triangles.insert(page.triangles.end(), gathered.zeroFace.begin(), gathered.zeroFace.end());
+    page.stats.charts = AssignCharts(page.triangles, options.size);
+    page.triangles.resize(gathered.triangles.size());
     page.reach = options.padding == kBilinearReach ? 1 : options.padding;
     SweepPage(page, page.reach, keep);
     UvLayoutStats& stats = page.stats;

@@ -120,8 +120,8 @@ std::vector<UvHit> UvHitsAtPoint(const CheckedUvPage& page, double u, double v);
 // overlap_texels, the texels a triangle of each covers (two of its triangles, for a material
 // with itself), and bleed_texels, the texels of a chart of one within reach of a chart of the
 // other (another chart of it, for a material with itself). Only pairs with either figure above
-// 0, by material_a then material_b, material_a <= material_b. Costs the page's covered texels
-// times the reach's window once more.
+// 0, by material_a then material_b, material_a <= material_b. Costs about as much as the
+// page's check again: its triangles' rows and the runs they make, not texels times triangles.
 std::vector<UvMaterialPair> UvOverlapPairs(const CheckedUvPage& page);
 
 // For one-off use (prepares the tag anew on every call): the figures of every page, and one

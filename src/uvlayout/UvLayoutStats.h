@@ -32,8 +32,9 @@ struct UvLayoutStats {
     std::int64_t outsideUv = 0;             // vertices with a coordinate outside [0, 1]
     std::int64_t noUvTriangles = 0;  // triangles with a corner written as "vt 0 0" or naming a
                                      // texture line the file lacks
-    std::int64_t degenerate = 0;     // triangles of zero UV area
-    // Triangles joined by an edge whose two texture coordinates are equal form a chart.
+    std::int64_t degenerate = 0;     // triangles of zero UV area (they cover nothing)
+    // Triangles joined by an edge whose two texture coordinates are equal, or whose two
+    // positions are equal and texture coordinates equal once snapped, form a chart.
     std::int64_t charts = 0;
     double utilizationPercent = 0;  // coveredTexels / size^2 x 100
     // Texels of one chart within reach (UvCheckOptions::padding) of another chart's texels,
@@ -45,6 +46,9 @@ struct UvLayoutStats {
     double densityP5 = 0;
     double densityP50 = 0;
     double densityP95 = 0;
+    // Triangles whose UV area overlaps another's by some area, exactly and at any size (an
+    // edge or a corner in common is not overlap).
+    std::int64_t areaOverlapTriangles = 0;
 };
 
 }  // namespace quarvel

@@ -4,10 +4,12 @@
 #include <emscripten.h>
 
 #include <exception>
+#include <iterator>
 #include <string>
 
-#include "frontend/FailureText.h"
-#include "frontend/UvFiguresTable.h"
+#include "design/FrontEndTable.h"
+#include "reports/FailureText.h"
+#include "reports/UvFiguresTable.h"
 #include "web/WebSession.h"
 
 namespace {
@@ -27,12 +29,13 @@ EM_JS(void, PostWarning,
               message : UTF8ToString(message)
           });
       });
-EM_JS(void, PostUvLayoutShown, (const char* title, double pages, const char* range), {
+EM_JS(void, PostUvLayoutShown, (const char* title, double pages, const char* range, int opened), {
     postToPage({
         event : "uvLayoutShown",
         title : UTF8ToString(title),
         pages : pages,
-        range : UTF8ToString(range)
+        range : UTF8ToString(range),
+        opened : Boolean(opened)
     });
 });
 
@@ -46,9 +49,9 @@ public:
         PostWarning(warning.text.c_str(), warning.path.c_str(), warning.reason.c_str(),
                     message.c_str());
     }
-    void UvLayoutShown(const quarvel::UvPageModel& pages) override {
+    void UvLayoutShown(const quarvel::UvPageModel& pages, bool opened) override {
         PostUvLayoutShown(pages.Title().c_str(), pages.PageCount(),
-                          quarvel::UvPageRangeText(pages.PageCount()).c_str());
+                          quarvel::UvPageRangeText(pages.PageCount()).c_str(), opened ? 1 : 0);
     }
 };
 
@@ -67,8 +70,12 @@ EMSCRIPTEN_KEEPALIVE QuarvelPage* quarvel_page_new() {
     return new QuarvelPage;
 }
 
-EMSCRIPTEN_KEEPALIVE void quarvel_open(QuarvelPage* page, const char* path) {
-    page->session.Open(path);
+// 1 when the file is the loaded tag now, with why it has nothing to convert as the reply
+// (empty when it has lightmaps); 0 when it was refused.
+EMSCRIPTEN_KEEPALIVE int quarvel_open(QuarvelPage* page, const char* path) {
+    const bool opened = page->session.Open(path);
+    page->reply = page->session.NothingToConvert();
+    return opened ? 1 : 0;
 }
 
 // 1 and the saved file's path as the reply when a file was saved, 0 otherwise.
@@ -95,16 +102,15 @@ EMSCRIPTEN_KEEPALIVE int quarvel_uv_choose(QuarvelPage* page, int lightmap) {
     return page->session.UvPages().CurrentPage();
 }
 
-// Shows or hides a layer of the picture (0 fill, 1 overlap, 2 bleed, 3 density); returns the
-// four as bits in that order, density standing in place of the fill.
+// Shows or hides a layer of the picture, numbered in the order of the table's toggles; returns
+// them all as bits in that order, density standing in place of the fill.
 EMSCRIPTEN_KEEPALIVE int quarvel_uv_layer(QuarvelPage* page, int layer, int shown) {
-    using quarvel::UvLayer;
-    constexpr UvLayer kLayers[] = {UvLayer::fill, UvLayer::overlap, UvLayer::bleed,
-                                   UvLayer::density};
-    if (layer >= 0 && layer < 4) page->session.ShowUvLayer(kLayers[layer], shown != 0);
+    constexpr auto& kLayers = quarvel::frontend::kUvLayers;
+    constexpr int kCount = static_cast<int>(std::size(kLayers));
+    if (layer >= 0 && layer < kCount) page->session.ShowUvLayer(kLayers[layer].layer, shown != 0);
     int bits = 0;
-    for (int n = 0; n < 4; ++n) {
-        if (page->session.UvPages().Shows(kLayers[n])) bits |= 1 << n;
+    for (int n = 0; n < kCount; ++n) {
+        if (page->session.UvPages().Shows(kLayers[n].layer)) bits |= 1 << n;
     }
     return bits;
 }
@@ -132,11 +138,22 @@ EMSCRIPTEN_KEEPALIVE void quarvel_uv_whole_page(QuarvelPage* page) {
     page->session.UvPages().ShowWholePage();
 }
 
-// The part of the page in view, "left bottom side", and what lies under the pointer.
+// The part of the page in view, "left bottom side", the picture's pixels it covers
+// ("left top width height", rows from the top), 1 when they are drawn smoothed or 0, and what
+// lies under the pointer.
 EMSCRIPTEN_KEEPALIVE void quarvel_uv_view(QuarvelPage* page) {
-    const quarvel::UvShownPart& part = page->session.UvPages().Shown();
-    page->reply = std::to_string(part.left) + " " + std::to_string(part.bottom) + " " +
-                  std::to_string(part.side) + " " + page->session.UvPages().PointerText();
+    const quarvel::UvPageModel& pages = page->session.UvPages();
+    const quarvel::UvShownPart& part = pages.Shown();
+    const quarvel::RgbaImage* shown = pages.Picture();
+    const quarvel::frontend::PictureRect source = quarvel::frontend::ShownSourceRect(
+        part, shown ? shown->width : 0, shown ? shown->height : 0);
+    std::string words;
+    for (const double number : {part.left, part.bottom, part.side, source.left, source.top,
+                                source.width, source.height}) {
+        words += std::to_string(number) + " ";
+    }
+    page->reply = words + (quarvel::frontend::SmoothsPicture(pages.Zoom()) ? "1 " : "0 ") +
+                  pages.PointerText();
 }
 
 EMSCRIPTEN_KEEPALIVE double quarvel_uv_picture_version(QuarvelPage* page) {
@@ -182,6 +199,12 @@ EMSCRIPTEN_KEEPALIVE void quarvel_uv_figures_to_copy(QuarvelPage* page) {
 
 EMSCRIPTEN_KEEPALIVE void quarvel_figures_name(QuarvelPage* page) {
     page->reply = page->session.FiguresFileName();
+}
+
+// The windows' message for a warning, as the reply.
+EMSCRIPTEN_KEEPALIVE void quarvel_warning_text(QuarvelPage* page, const char* text,
+                                               const char* path, const char* reason) {
+    page->reply = quarvel::WarningText(quarvel::Warning{text, path, reason});
 }
 
 EMSCRIPTEN_KEEPALIVE const char* quarvel_reply(QuarvelPage* page) {

@@ -1,11 +1,8 @@
 #include "web/WebSession.h"
 
 #include <filesystem>
-#include <stdexcept>
-#include <system_error>
 
-#include "export/ObjFile.h"
-#include "frontend/UvFiguresTable.h"
+#include "reports/FailureText.h"
 
 namespace quarvel {
 
@@ -14,22 +11,20 @@ WebSession::WebSession(PageEvents& events)
     commands_.SetUvLayoutPresenter(*this);
 }
 
-void WebSession::Open(const std::string& path) {
-    openAnswer_ = path;
-    commands_.Open();
-    openAnswer_.reset();
+bool WebSession::Open(const std::string& path) {
+    const LoadedTag* before = commands_.Loaded();
+    commands_.OpenPath(path);
+    return commands_.Loaded() != before;
+}
+
+std::string WebSession::NothingToConvert() const {
+    const LoadedTag* tag = commands_.Loaded();
+    if (!tag || tag->set.lightmapCount > 0) return {};
+    return NoLightmapsReason(tag->image) + ", so there is nothing to convert";
 }
 
 std::optional<std::string> WebSession::Convert() {
-    saveAnswer_.reset();
-    commands_.Convert();
-    if (!saveAnswer_) return std::nullopt;
-    // The file exists only when this save wrote it: an earlier one was removed when the
-    // prompt was answered.
-    const std::string written = ObjOutputPath(*saveAnswer_);
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(written, error)) return std::nullopt;
-    return written;
+    return commands_.Convert();
 }
 
 void WebSession::ViewUvLayout() {
@@ -59,13 +54,7 @@ std::string WebSession::Names(std::size_t first, std::size_t count) const {
 }
 
 std::string WebSession::FiguresTable() const {
-    const LoadedTag* tag = commands_.UvPages().Tag();
-    if (!tag) throw std::logic_error("the UV layout view is closed");
-    std::string table = UvStatsHeader(false);
-    for (const UvLayoutStats& stats : CheckUvLayouts(tag->image, tag->set, kDefaultUvSize)) {
-        table += UvStatsLine(stats);
-    }
-    return table;
+    return commands_.UvPages().FiguresTable();
 }
 
 std::string WebSession::FiguresFileName() const {
@@ -90,18 +79,15 @@ void WebSession::SetValue(std::int32_t value) {
     events_.ProgressValue(value);
 }
 
+// The page opens its files through Open; File > Open... is the page's own picker.
 std::optional<std::string> WebSession::AskOpen(const std::string&, const FileFilter&,
                                                const std::string&) {
-    return openAnswer_;
+    return std::nullopt;
 }
 
+// The proposed name, the tag's own path, accepted as it stands.
 std::optional<std::string> WebSession::AskSave(const std::string&, const FileFilter&,
                                                const std::string& initialName) {
-    // The proposed name, the tag's own path, accepted as it stands; whatever an earlier save
-    // left under its final name goes first, so that only this save's file is offered.
-    std::error_code error;
-    std::filesystem::remove(ObjOutputPath(initialName), error);
-    saveAnswer_ = initialName;
     return initialName;
 }
 
@@ -110,11 +96,11 @@ void WebSession::ShowWarning(const Warning& warning) {
 }
 
 void WebSession::ShowUvLayout(UvPageModel& pages) {
-    events_.UvLayoutShown(pages);
+    events_.UvLayoutShown(pages, true);
 }
 
 void WebSession::RedrawUvLayout(UvPageModel& pages) {
-    events_.UvLayoutShown(pages);
+    events_.UvLayoutShown(pages, false);
 }
 
 }  // namespace quarvel

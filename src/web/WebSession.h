@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "frontend/ProgressDisplay.h"
 #include "frontend/WindowCommands.h"
-#include "uvlayout/UvLayout.h"
 
 namespace quarvel {
 
@@ -19,23 +19,29 @@ public:
     virtual void ProgressValue(std::int32_t value) = 0;
     // The warning and its message as the windows show it (WarningText).
     virtual void Warned(const Warning& warning, const std::string& message) = 0;
-    // The UV layout view shows these pages (again, when it follows another tag).
-    virtual void UvLayoutShown(const UvPageModel& pages) = 0;
+    // The UV layout view shows these pages: `opened` by View > UV Layout..., or again when it
+    // follows another tag.
+    virtual void UvLayoutShown(const UvPageModel& pages, bool opened) = 0;
 };
 
-// The window's commands as the page drives them. The page's own file picker and drop stand in
-// for the open prompt; the save prompt is answered with the name it proposes, and the file it
-// leads to is handed to the browser as a download. Paths are in the module's own file system.
+// The window's commands as the page drives them. The page's own file picker and drop open a
+// file as a dropped one opens in a window; the save prompt is answered with the name it
+// proposes, and the file written is handed to the browser as a download. Paths are in the
+// module's own file system.
 class WebSession final : MaterialListView,
-                         ProgressSink,
+                         ProgressDisplay,
                          FilePrompter,
                          MessageShower,
                          UvLayoutPresenter {
 public:
     explicit WebSession(PageEvents& events);
 
-    // File > Open... answered with `path`, a file the page put in the module's file system.
-    void Open(const std::string& path);
+    // Opens `path`, a file the page put in the module's file system; true when it is the
+    // loaded tag now (a warning said why when not).
+    bool Open(const std::string& path);
+    // Why the loaded tag has nothing to convert (an empty file, a file of zeros, a tag without
+    // lightmaps), as quarvel-convert says it; empty when it has lightmaps or none is loaded.
+    std::string NothingToConvert() const;
     // The saved file's path, or nullopt when nothing was saved (a warning then said why).
     std::optional<std::string> Convert();
     void ViewUvLayout();
@@ -70,8 +76,6 @@ private:
     PageEvents& events_;
     WindowCommands commands_;
     const MaterialNames* names_ = nullptr;
-    std::optional<std::string> openAnswer_;
-    std::optional<std::string> saveAnswer_;
 };
 
 }  // namespace quarvel

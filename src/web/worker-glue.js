@@ -19,10 +19,12 @@ function replyText() {
 }
 
 // A name the module's file system can hold in the tags' folder; the user's file names are
-// kept as they are wherever they can be, since the messages name the file.
+// kept as they are wherever they can be, since the messages name the file. A name of dots
+// alone names no file (".." is the folder above): such a tag is called "tag", its mesh
+// "tag.obj".
 function folderName(name) {
   const plain = String(name).replace(/[\/\0]/g, "_");
-  return plain === "" || plain === "." || plain === ".." ? "_" + plain : plain;
+  return /^\.*$/.test(plain) ? "tag" : plain;
 }
 
 function withString(text, use) {
@@ -36,20 +38,35 @@ function withString(text, use) {
   }
 }
 
-// The part of the UV page in view and what lies under the pointer.
+// A file the module saved, its bytes taken from the file system as they are held there
+// rather than copied out (a mesh can be hundreds of megabytes), and the file let go.
+function takeFile(path) {
+  const node = FS.lookupPath(path).node;
+  let bytes = node.contents.subarray(0, node.usedBytes);
+  if (bytes.byteOffset !== 0 || bytes.length !== bytes.buffer.byteLength) bytes = bytes.slice();
+  FS.unlink(path);
+  return bytes;
+}
+
+// The part of the UV page in view, the picture's pixels it covers and whether they are drawn
+// smoothed, and what lies under the pointer.
 function viewOfPage() {
   _quarvel_uv_view(pageSession);
   const words = replyText().split(" ");
-  return {shown: {left: Number(words[0]), bottom: Number(words[1]), side: Number(words[2])},
-          pointer: words.slice(3).join(" ")};
+  const number = (at) => Number(words[at]);
+  return {shown: {left: number(0), bottom: number(1), side: number(2)},
+          source: {left: number(3), top: number(4), width: number(5), height: number(6)},
+          smooth: words[7] === "1", pointer: words.slice(8).join(" ")};
 }
 
 const workerCommands = {
+  // The file system keeps the page's bytes themselves, not a copy of them.
   open(message) {
     const name = folderName(message.name);
-    FS.writeFile(name, new Uint8Array(message.bytes));
+    FS.writeFile(name, new Uint8Array(message.bytes), {canOwn: true});
     try {
-      withString(name, (path) => _quarvel_open(pageSession, path));
+      const opened = withString(name, (path) => _quarvel_open(pageSession, path)) === 1;
+      return {opened: opened, nothingToConvert: replyText()};
     } finally {
       FS.unlink(name);  // the tag's bytes are in memory now
     }
@@ -57,8 +74,7 @@ const workerCommands = {
   convert() {
     if (!_quarvel_convert(pageSession)) return {saved: null};
     const path = replyText();
-    const bytes = FS.readFile(path);
-    FS.unlink(path);
+    const bytes = takeFile(path);
     return {saved: path, bytes: bytes.buffer, transfer: [bytes.buffer]};
   },
   names(message) {
@@ -106,19 +122,28 @@ const workerCommands = {
     _quarvel_uv_figures_to_copy(pageSession);
     return {text: replyText()};
   },
+  // The message the windows show for a warning of the page's own.
+  warningText(message) {
+    withString(message.text, (text) => withString(message.path, (path) => withString(
+        message.reason, (reason) => _quarvel_warning_text(pageSession, text, path, reason))));
+    return {message: replyText()};
+  },
   uvClose() {
     _quarvel_uv_close(pageSession);
   },
+  // The table as the bytes of the file, so that the page has nothing to encode.
   figures() {
     if (!_quarvel_figures_table(pageSession)) return {failure: replyText()};
-    const table = replyText();
+    const table = replyBytes();
     _quarvel_figures_name(pageSession);
-    return {table: table, name: replyText()};
+    return {bytes: table.buffer, name: replyText(), transfer: [table.buffer]};
   },
 };
 
 // A command that fails in the script or the module (the browser refusing memory, say) still
-// answers, with what went wrong, so that the page is never left waiting.
+// answers, with what went wrong, so that the page is never left waiting. Every answer says
+// how much memory the module holds: it never gives any back, so after a large file the page
+// starts a fresh worker.
 function runCommand(message) {
   let answer;
   try {
@@ -128,7 +153,8 @@ function runCommand(message) {
   }
   const transfer = answer.transfer;
   delete answer.transfer;
-  postToPage(Object.assign({event: "done", id: message.id}, answer), transfer);
+  postToPage(Object.assign({event: "done", id: message.id, heapBytes: HEAPU8.length}, answer),
+             transfer);
 }
 
 Module.onRuntimeInitialized = () => {

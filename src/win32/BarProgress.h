@@ -4,15 +4,13 @@
 
 #include <cstdint>
 
-#include "export/ObjText.h"
-#include "frontend/RedrawPacer.h"
+#include "frontend/ProgressDisplay.h"
 
 namespace quarvel {
 
-// ProgressBar1 as the commands' ProgressSink. A report goes to the bar and is painted at once
-// (a command gives the message loop no turn until it ends), but at most RedrawPacer's 60
-// times a second, whatever the lightmap count; the report that fills the bar always.
-class BarProgress final : public ProgressSink {
+// ProgressBar1 as the commands' ProgressDisplay. A report goes to the bar and is painted at once
+// (a command gives the message loop no turn until it ends); the commands pace the reports.
+class BarProgress final : public ProgressDisplay {
 public:
     void Attach(HWND bar) { bar_ = bar; }
     void SetMaximum(std::int32_t count) override;
@@ -20,8 +18,6 @@ public:
 
 private:
     HWND bar_ = nullptr;
-    std::int32_t maximum_ = 0;
-    RedrawPacer pacer_;
 };
 
 }  // namespace quarvel

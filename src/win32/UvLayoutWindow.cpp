@@ -8,9 +8,11 @@
 #include <cstring>
 #include <iterator>
 
+#include "design/FrontEndTable.h"
 #include "frontend/UvPageModel.h"
 #include "platform/WideText.h"
 #include "resource.h"
+#include "text/Names.h"
 #include "win32/WindowFont.h"
 
 namespace quarvel {
@@ -21,15 +23,7 @@ constexpr WORD kPageNumberId = 100;  // apart from IDOK and IDCANCEL
 constexpr WORD kPageSpinId = 101;
 constexpr WORD kFirstLayerId = 110;  // fill, overlap, bleed, density: 110 to 113
 constexpr WORD kCopyId = 114;
-constexpr wchar_t kCopyText[] = L"&Copy figures";
-struct LayerToggle {
-    UvLayer layer;
-    const wchar_t* text;
-};
-constexpr LayerToggle kLayers[] = {{UvLayer::fill, L"&Fill"},
-                                   {UvLayer::overlap, L"&Overlap"},
-                                   {UvLayer::bleed, L"&Bleed"},
-                                   {UvLayer::density, L"&Density"}};
+constexpr auto& kLayers = frontend::kUvLayers;
 // In pixels at 96 DPI; the widths and heights are the least, a larger font gets more.
 constexpr int kToggleWidth = 80;
 constexpr int kCopyWidth = 100;
@@ -39,9 +33,6 @@ constexpr int kRowPadding = 6;  // around a row's text, and between a button's e
 constexpr int kPrefixWidth = 60;
 constexpr int kNumberWidth = 90;
 constexpr int kRangeWidth = 160;
-constexpr int kWindowWidth = 520;
-constexpr int kWindowHeight = 693;
-constexpr int kOffsetFromOwner = 24;
 
 int Scaled(int pixels, UINT dpi) {
     return MulDiv(pixels, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI);
@@ -124,20 +115,20 @@ void UvLayoutWindow::RedrawUvLayout(UvPageModel& pages) {
 bool UvLayoutWindow::CreateWindowOnce() {
     if (hwnd_ != nullptr) return true;
     const UINT dpi = owner_ != nullptr ? GetDpiForWindow(owner_) : USER_DEFAULT_SCREEN_DPI;
-    RECT at{0, 0, Scaled(kWindowWidth, dpi), Scaled(kWindowHeight, dpi)};
+    RECT at{0, 0, Scaled(frontend::kUvWindowWidth, dpi), Scaled(frontend::kUvWindowHeight, dpi)};
     RECT work{0, 0, at.right, at.bottom};
     if (owner_ != nullptr) {
         RECT owner{};
         GetWindowRect(owner_, &owner);
-        OffsetRect(&at, owner.left + Scaled(kOffsetFromOwner, dpi),
-                   owner.top + Scaled(kOffsetFromOwner, dpi));
+        OffsetRect(&at, owner.left + Scaled(frontend::kUvOffsetFromOwner, dpi),
+                   owner.top + Scaled(frontend::kUvOffsetFromOwner, dpi));
         work = WorkAreaOf(owner_);
     }
     at = FitToWorkArea(at, work);
     return CreateBase(
         {kWindowClass, IDI_QUARVEL, 0, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), CS_DBLCLKS},
-        L"UV Layout", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, at.left, at.top, at.right - at.left,
-        at.bottom - at.top, owner_);
+        Widen(frontend::kUvTitle).c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, at.left, at.top,
+        at.right - at.left, at.bottom - at.top, owner_);
 }
 
 void UvLayoutWindow::Redraw() {
@@ -282,13 +273,15 @@ void UvLayoutWindow::ApplyDpi(UINT newDpi) {
         return static_cast<int>(TextSize(hwnd_, font_.get(), text).cx);
     };
     const int padding = Scaled(kRowPadding, dpi);
-    prefixWidth_ = std::max(Scaled(kPrefixWidth, dpi), width(L"Lightmap_") + padding / 2);
+    prefixWidth_ = std::max(Scaled(kPrefixWidth, dpi),
+                            width(Widen(kLightmapGroupPrefix).c_str()) + padding / 2);
     toggleWidth_ = Scaled(kToggleWidth, dpi);
-    for (const LayerToggle& toggle : kLayers) {
+    for (const frontend::LayerToggle& toggle : kLayers) {
         toggleWidth_ = std::max(toggleWidth_, GetSystemMetricsForDpi(SM_CXMENUCHECK, dpi) +
-                                                  width(toggle.text) + 2 * padding);
+                                                  width(Widen(toggle.text).c_str()) + 2 * padding);
     }
-    copyWidth_ = std::max(Scaled(kCopyWidth, dpi), width(kCopyText) + 2 * padding);
+    copyWidth_ = std::max(Scaled(kCopyWidth, dpi),
+                          width(Widen(frontend::kUvCopy.text).c_str()) + 2 * padding);
     for (HWND control : {pagePrefix_, pageNumber_, pageRange_, layerBoxes_[0], layerBoxes_[1],
                          layerBoxes_[2], layerBoxes_[3], copyButton_, pointer_, figures_}) {
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
@@ -300,7 +293,7 @@ LRESULT UvLayoutWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
     switch (message) {
         case WM_CREATE:
             pagePrefix_ = MakeChild(hwnd_, instance_, WC_STATICW, SS_RIGHT | SS_NOPREFIX);
-            SetWindowTextW(pagePrefix_, L"Lightmap_");
+            SetWindowTextW(pagePrefix_, Widen(kLightmapGroupPrefix).c_str());
             pageNumber_ =
                 MakeChild(hwnd_, instance_, WC_EDITW,
                           ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, kPageNumberId);
@@ -314,11 +307,11 @@ LRESULT UvLayoutWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
                 layerBoxes_[at] =
                     MakeChild(hwnd_, instance_, WC_BUTTONW, BS_AUTOCHECKBOX | WS_TABSTOP,
                               static_cast<WORD>(kFirstLayerId + at));
-                SetWindowTextW(layerBoxes_[at], kLayers[at].text);
+                SetWindowTextW(layerBoxes_[at], Widen(kLayers[at].text).c_str());
             }
             copyButton_ =
                 MakeChild(hwnd_, instance_, WC_BUTTONW, BS_PUSHBUTTON | WS_TABSTOP, kCopyId);
-            SetWindowTextW(copyButton_, kCopyText);
+            SetWindowTextW(copyButton_, Widen(frontend::kUvCopy.text).c_str());
             pointer_ = MakeChild(hwnd_, instance_, WC_STATICW, SS_LEFT | SS_NOPREFIX);
             figures_ = MakeChild(hwnd_, instance_, WC_STATICW, SS_LEFT | SS_NOPREFIX);
             ApplyDpi(GetDpiForWindow(hwnd_));
@@ -481,15 +474,16 @@ void UvLayoutWindow::PaintPicture() {
         info.bmiHeader.biBitCount = 32;
         info.bmiHeader.biCompression = BI_RGB;
         const RECT target = FitInside(PictureArea(), picture.width, picture.height);
-        // The shown part in the picture's pixels. StretchDIBits counts a source rectangle's
-        // rows from the bottom of the picture even when its rows are stored from the top, so the
-        // row given is that of the part's bottom edge, which is the page's v = bottom.
-        const UvShownPart& shown = pages_->Shown();
-        const int sourceLeft = static_cast<int>(std::lround(shown.left * picture.width));
-        const int sourceTop = static_cast<int>(std::lround(shown.bottom * picture.height));
-        const int sourceSide =
-            std::max(1, static_cast<int>(std::lround(shown.side * picture.width)));
-        SetStretchBltMode(dc, pages_->Zoom() < 2 ? HALFTONE : COLORONCOLOR);
+        // StretchDIBits counts a source rectangle's rows from the bottom of the picture even
+        // when its rows are stored from the top, so the row given is that of the part's bottom
+        // edge.
+        const frontend::PictureRect source =
+            frontend::ShownSourceRect(pages_->Shown(), picture.width, picture.height);
+        const int sourceLeft = static_cast<int>(std::lround(source.left));
+        const int sourceTop =
+            static_cast<int>(std::lround(picture.height - source.top - source.height));
+        const int sourceSide = std::max(1, static_cast<int>(std::lround(source.width)));
+        SetStretchBltMode(dc, frontend::SmoothsPicture(pages_->Zoom()) ? HALFTONE : COLORONCOLOR);
         SetBrushOrgEx(dc, 0, 0, nullptr);
         StretchDIBits(dc, target.left, target.top, target.right - target.left,
                       target.bottom - target.top, sourceLeft, sourceTop, sourceSide, sourceSide,

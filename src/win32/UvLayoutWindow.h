@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "frontend/UvPageModel.h"
 #include "frontend/WindowCommands.h"
-#include "uvlayout/UvLayout.h"
 #include "win32/BaseWindow.h"
 #include "win32/GdiObject.h"
 

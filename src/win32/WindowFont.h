@@ -16,4 +16,8 @@ HFONT MakeWindowFont(UINT dpi);
 // words), and the widest line's width; an "&" marks an access key.
 SIZE TextSize(HWND window, HFONT font, const wchar_t* text, int wrapWidth = 0);
 
+// Whether a control's text fits it in its font: a button's and a check box's as the button
+// measures itself (box included), any other's as its font measures the text.
+bool TextFitsControl(HWND control);
+
 }  // namespace quarvel

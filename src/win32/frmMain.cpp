@@ -4,13 +4,16 @@
 #include <shellapi.h>
 #include <uxtheme.h>
 
+#include <cstring>
 #include <exception>
+#include <utility>
 #include <vector>
 
-#include "frontend/Design.h"
-#include "frontend/FailureText.h"
+#include "design/Design.h"
+#include "design/FrontEndTable.h"
 #include "frontend/Version.h"
 #include "platform/WideText.h"
+#include "reports/FailureText.h"
 #include "resource.h"
 #include "win32/Colours.h"
 #include "win32/WindowFont.h"
@@ -31,27 +34,30 @@ HWND MakeChild(HWND parent, HINSTANCE instance, const wchar_t* windowClass,
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
 }
 
-// Whether the control's text fits it: a button's and a check box's as the button measures
-// itself (box included), a label's as its font measures the text.
-bool TextFits(HWND control, bool button) {
-    RECT client{};
-    GetClientRect(control, &client);
-    SIZE needed{};
-    if (button) {
-        if (!SendMessageW(control, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&needed))) {
-            return true;  // a button that cannot say is taken at its word
-        }
-    } else {
-        wchar_t text[64] = {};
-        const int length = GetWindowTextW(control, text, 64);
-        HDC dc = GetDC(control);
-        const HGDIOBJ previous =
-            SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
-        GetTextExtentPoint32W(dc, text, length, &needed);
-        SelectObject(dc, previous);
-        ReleaseDC(control, dc);
+// The design control a child of the window was made for, by its identifier; nullptr for none.
+const design::Control* DesignOf(HWND control) {
+    static constexpr std::pair<int, const design::Control*> kMade[] = {
+        {IDC_FRAME1, &design::kFrame1},
+        {IDC_LABEL1, &design::kLabel1},
+        {IDC_LIST1, &design::kList1},
+        {IDC_COMMAND1, &design::kCommand1},
+        {IDC_PROGRESSBAR1, &design::kProgressBar1},
+        {IDC_CHECK2, &design::kCheck2},
+        {IDC_CHECK1, &design::kCheck1}};
+    for (const auto& [id, made] : kMade) {
+        if (id == GetDlgCtrlID(control)) return made;
     }
-    return needed.cx <= client.right && needed.cy <= client.bottom;
+    return nullptr;
+}
+
+// The look's place in the table, or its size for a control without one.
+std::size_t LookIndex(const design::Control& control) {
+    std::size_t at = 0;
+    while (at < std::size(frontend::kLooks) &&
+           std::strcmp(frontend::kLooks[at].name, control.name) != 0) {
+        ++at;
+    }
+    return at;
 }
 
 std::vector<std::string> DroppedPaths(HDROP drop) {
@@ -87,8 +93,8 @@ bool frmMain::Create(int showCommand) {
     RegisterClassExW(&panelClass);
 
     const std::wstring caption = Widen(kProductName);
-    if (!CreateBase({kWindowClass, IDI_QUARVEL, IDM_MAIN}, caption.c_str(), kWindowStyle,
-                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT)) {
+    if (!CreateBase({kWindowClass, IDI_QUARVEL, 0}, caption.c_str(), kWindowStyle, CW_USEDEFAULT,
+                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT)) {
         return false;
     }
     ShowWindow(hwnd_, showCommand);
@@ -118,6 +124,7 @@ LRESULT CALLBACK frmMain::PanelProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
 LRESULT frmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_CREATE:
+            CreateMenuBar();
             CreateControls();
             ApplyDpi(GetDpiForWindow(hwnd_));
             return 0;
@@ -157,13 +164,8 @@ LRESULT frmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLORBTN:
+        case WM_CTLCOLORLISTBOX:
             return OnControlColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
-        case WM_CTLCOLORLISTBOX: {
-            const auto dc = reinterpret_cast<HDC>(wParam);
-            SetTextColor(dc, ColourRef(design::kListWhite));
-            SetBkColor(dc, ColourRef(design::kListNavy));
-            return reinterpret_cast<LRESULT>(navyBrush_.get());
-        }
         case WM_DESTROY:
             uvWindow_.Close();
             PostQuitMessage(0);
@@ -173,8 +175,25 @@ LRESULT frmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+// The menus and their items from the table; an item's identifier is its command's.
+void frmMain::CreateMenuBar() {
+    HMENU bar = CreateMenu();
+    for (const frontend::Menu& menu : frontend::kMenus) {
+        HMENU items = CreatePopupMenu();
+        for (const frontend::MenuItem& item : frontend::kMenuItems) {
+            if (std::strcmp(item.menu, menu.name) != 0) continue;
+            AppendMenuW(items, MF_STRING, MenuCommandId(item.command), Widen(item.text).c_str());
+        }
+        AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(items), Widen(menu.text).c_str());
+    }
+    SetMenu(hwnd_, bar);  // destroyed with the window
+}
+
 void frmMain::CreateControls() {
-    navyBrush_.reset(CreateSolidBrush(ColourRef(design::kListNavy)));
+    for (std::size_t at = 0; at < std::size(frontend::kLooks); ++at) {
+        const design::Rgb* background = frontend::kLooks[at].background;
+        if (background) brushes_[at].reset(CreateSolidBrush(ColourRef(*background)));
+    }
     banner_.reset(static_cast<HBITMAP>(LoadImageW(instance_, MAKEINTRESOURCEW(IDB_BANNER),
                                                   IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
 
@@ -235,14 +254,18 @@ void frmMain::ApplyDpi(UINT dpi) {
         if (pixels == tried) continue;
         tried = pixels;
         font_.reset(MakeWindowFont(dpi_, pixels));
-        for (HWND control :
-             {listLabel_, listBox_, convertButton_, textureCoordsBox_, normalsBox_}) {
+        const HWND texts[] = {listLabel_, listBox_, convertButton_, textureCoordsBox_, normalsBox_};
+        bool fit = true;
+        for (HWND control : texts) {
             SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), TRUE);
         }
-        if (TextFits(listLabel_, false) && TextFits(convertButton_, true) &&
-            TextFits(textureCoordsBox_, true) && TextFits(normalsBox_, true)) {
-            break;
+        for (HWND control : texts) {
+            const design::Control* made = DesignOf(control);
+            if (made && frontend::LookOf(*made).textMustFit) {
+                fit = fit && TextFitsControl(control);
+            }
         }
+        if (fit) break;
     }
 
     // One row of List1 is one line of the font.
@@ -317,21 +340,24 @@ void frmMain::PaintBanner() {
 }
 
 void frmMain::OnCommand(WORD id, WORD notification) {
-    switch (id) {
-        case IDM_FILE_OPEN:
-            commands_->Open();
-            break;
-        case IDM_FILE_EXIT:
-            DestroyWindow(hwnd_);
-            break;
-        case IDM_VIEW_UV_LAYOUT:
-            commands_->ViewUvLayout();
-            break;
-        case IDC_COMMAND1:
-            if (notification == BN_CLICKED) commands_->Convert();
-            break;
-        default:
-            break;
+    if (id == IDC_COMMAND1) {
+        if (notification == BN_CLICKED) commands_->Convert();
+        return;
+    }
+    for (const frontend::MenuItem& item : frontend::kMenuItems) {
+        if (MenuCommandId(item.command) != id) continue;
+        switch (item.command) {
+            case frontend::MenuCommand::open:
+                commands_->Open();
+                break;
+            case frontend::MenuCommand::exit:
+                DestroyWindow(hwnd_);
+                break;
+            case frontend::MenuCommand::uvLayout:
+                commands_->ViewUvLayout();
+                break;
+        }
+        return;
     }
 }
 
@@ -344,12 +370,19 @@ void frmMain::OnDropFiles(HDROP drop) {
     commands_->OpenPath(*path);
 }
 
+// The control's colours from the table, and its background's brush; the panel's black
+// behind a control without colours of its own.
 LRESULT frmMain::OnControlColour(HDC dc, HWND control) {
-    if (control == listLabel_ || control == normalsBox_ || control == textureCoordsBox_) {
-        SetTextColor(dc, ColourRef(design::kLightBlue));
-        SetBkColor(dc, ColourRef(design::kPanelBlack));
+    const design::Control* made = DesignOf(control);
+    const std::size_t at = made ? LookIndex(*made) : std::size(frontend::kLooks);
+    if (at == std::size(frontend::kLooks)) {
+        return reinterpret_cast<LRESULT>(GetStockObject(BLACK_BRUSH));
     }
-    return reinterpret_cast<LRESULT>(GetStockObject(BLACK_BRUSH));
+    const frontend::ControlLook& look = frontend::kLooks[at];
+    if (look.text) SetTextColor(dc, ColourRef(*look.text));
+    if (look.background) SetBkColor(dc, ColourRef(*look.background));
+    return reinterpret_cast<LRESULT>(brushes_[at] ? brushes_[at].get()
+                                                  : GetStockObject(BLACK_BRUSH));
 }
 
 }  // namespace quarvel

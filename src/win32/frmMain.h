@@ -2,12 +2,16 @@
 
 #include <windows.h>
 
+#include <array>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "design/FrontEndTable.h"
 #include "frontend/WindowCommands.h"
+#include "resource.h"
 #include "win32/BarProgress.h"
 #include "win32/BaseWindow.h"
 #include "win32/GdiObject.h"
@@ -16,6 +20,11 @@
 #include "win32/UvLayoutWindow.h"
 
 namespace quarvel {
+
+// The WM_COMMAND identifier of a menu item's command.
+constexpr WORD MenuCommandId(frontend::MenuCommand command) {
+    return static_cast<WORD>(IDM_FIRST_COMMAND + static_cast<int>(command));
+}
 
 // The program's only main window: the banner, the black panel with the material list,
 // "Convert!", the progress bar and the two check boxes, and the File and View menus. It makes
@@ -43,6 +52,7 @@ private:
     void LayOutControls();
     void FixWindowSize();
     void PaintBanner();
+    void CreateMenuBar();
     void OnCommand(WORD id, WORD notification);
     void OnDropFiles(HDROP drop);
     LRESULT OnControlColour(HDC dc, HWND control);
@@ -61,7 +71,7 @@ private:
 
     GdiObject<HBITMAP> banner_;
     GdiObject<HFONT> font_;
-    GdiObject<HBRUSH> navyBrush_;
+    std::array<GdiObject<HBRUSH>, std::size(frontend::kLooks)> brushes_;  // the looks' backgrounds
 
     ListBoxNames listView_;
     BarProgress progress_;

@@ -3,11 +3,9 @@
 // Resource and command identifiers shared by quarvel.rc and the window code.
 #define IDI_QUARVEL 1
 #define IDB_BANNER 2
-#define IDM_MAIN 3
 
-#define IDM_FILE_OPEN 101
-#define IDM_FILE_EXIT 102
-#define IDM_VIEW_UV_LAYOUT 103
+// The menu items' commands, in the order of frontend::MenuCommand from this one on.
+#define IDM_FIRST_COMMAND 101
 
 // The controls: Frame1 is a child of the main window, the others children of Frame1.
 #define IDC_FRAME1 1001

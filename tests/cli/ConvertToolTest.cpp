@@ -6,9 +6,10 @@
 
 #include "PngReader.h"
 #include "cli/ToolRunner.h"
+#include "errors/Errors.h"
 #include "export/ObjText.h"
 #include "fixture/TagBuilder.h"
-#include "frontend/UvFiguresTable.h"
+#include "reports/UvFiguresTable.h"
 #ifndef _WIN32
 #include "fixture/WithoutRootPowers.h"
 #endif
@@ -149,10 +150,12 @@ TEST(ConvertTool, BatchReportsEachFailureAndConvertsTheRest) {
     EXPECT_EQ(run.err, "quarvel-convert: " + missing + ": " + kMissingFileReason +
                            "\n"
                            "quarvel-convert: " +
-                           refused +
+                           refused + ": " + kNotATagText +
                            ": the lightmap count (offset 324) is 4294967295, above 2147483647\n"
                            "quarvel-convert: " +
-                           empty + ": the tag has no lightmaps, so there is nothing to convert\n");
+                           empty + ": " + kNotATagText +
+                           ": the file has 400 bytes, fewer than the 712 of a tag's fixed part, "
+                           "so there is nothing to convert\n");
     EXPECT_EQ(ReadWholeFile(good1 + ".obj"), kSmallTriangleObj);
     EXPECT_TRUE(fs::exists(good2 + ".obj"));
     for (const auto& bad : {missing, refused, empty}) EXPECT_FALSE(fs::exists(bad + ".obj")) << bad;
@@ -263,7 +266,8 @@ fixture::Tag DoubledTriangleTag() {
 const std::string kStatsHeader =
     "lightmap\tmaterials\tvertices\ttriangles\tcovered_texels\toverlap_texels\toverlap_percent\t"
     "overlapping_triangles\toutside_uv\tno_uv_triangles\tdegenerate\tcharts\t"
-    "utilization_percent\tbleed_texels\tbleeding_charts\tdensity_p5\tdensity_p50\tdensity_p95\n";
+    "utilization_percent\tbleed_texels\tbleeding_charts\tdensity_p5\tdensity_p50\tdensity_p95\t"
+    "area_overlap_triangles\n";
 
 TEST(ConvertToolUvLayout, StatsPrintsOneLinePerLightmapInsteadOfConverting) {
     TempFolder folder;
@@ -273,7 +277,7 @@ TEST(ConvertToolUvLayout, StatsPrintsOneLinePerLightmapInsteadOfConverting) {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out,
               kStatsHeader +
-                  "0\t1\t4\t2\t256\t0\t0.00\t0\t0\t0\t0\t1\t64.00\t0\t0\t0.000\t0.000\t0.000\n");
+                  "0\t1\t4\t2\t256\t0\t0.00\t0\t0\t0\t0\t1\t64.00\t0\t0\t0.000\t0.000\t0.000\t0\n");
     EXPECT_FALSE(fs::exists(square + ".obj"));
 
     // Two lightmaps of the small triangle: a line each.
@@ -307,8 +311,7 @@ TEST(ConvertToolUvLayout, StatsOfABatchNameTheTagAndReportFailures) {
     const std::string doubled =
         WriteTag(folder, "doubled.scenario_structure_bsp", DoubledTriangleTag());
     const std::string missing = folder / "missing.scenario_structure_bsp";
-    const std::string empty = folder / "empty.scenario_structure_bsp";
-    fixture::WriteFile(empty, std::vector<std::uint8_t>(400, 0));
+    const std::string empty = WriteTag(folder, "empty.scenario_structure_bsp", fixture::Tag{});
 
     const auto run = RunConverter(
         {"-j", "3", "--stats", "--uv-size", "20", square, missing, doubled, empty}, folder.path());
@@ -317,9 +320,9 @@ TEST(ConvertToolUvLayout, StatsOfABatchNameTheTagAndReportFailures) {
         run.out,
         "tag\t" + kStatsHeader +  //
             TagField(square) +
-            "\t0\t1\t4\t2\t256\t0\t0.00\t0\t0\t0\t0\t1\t64.00\t0\t0\t0.000\t0.000\t0.000\n" +  //
+            "\t0\t1\t4\t2\t256\t0\t0.00\t0\t0\t0\t0\t1\t64.00\t0\t0\t0.000\t0.000\t0.000\t0\n" +  //
             TagField(doubled) +
-            "\t0\t1\t3\t2\t120\t120\t100.00\t2\t0\t0\t0\t1\t30.00\t0\t0\t0.000\t0.000\t0.000\n");
+            "\t0\t1\t3\t2\t120\t120\t100.00\t2\t0\t0\t0\t1\t30.00\t0\t0\t0.000\t0.000\t0.000\t2\n");
     EXPECT_EQ(run.err, "quarvel-convert: " + missing + ": " + kMissingFileReason +
                            "\nquarvel-convert: " + empty +
                            ": the tag has no lightmaps, so there is no UV layout to check\n");
@@ -364,7 +367,7 @@ TEST(ConvertToolUvLayout, WritesAPicturePerLightmap) {
     EXPECT_EQ(
         both.out,
         kStatsHeader +
-            "0\t1\t3\t2\t120\t120\t100.00\t2\t0\t0\t0\t1\t30.00\t0\t0\t0.000\t0.000\t0.000\n");
+            "0\t1\t3\t2\t120\t120\t100.00\t2\t0\t0\t0\t1\t30.00\t0\t0\t0.000\t0.000\t0.000\t2\n");
     EXPECT_EQ(testing::DecodePng(ReadWholeFile(pictures + "/doubled.lightmap_0.png")).width, 20);
 }
 

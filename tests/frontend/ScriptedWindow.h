@@ -83,7 +83,7 @@ public:
 };
 
 // A bar with a range and a value; each value it takes is recorded with the maximum it had then.
-class RecordedBar final : public ProgressSink {
+class RecordedBar final : public ProgressDisplay {
 public:
     std::int32_t maximum = 100;
     std::int32_t value = 0;

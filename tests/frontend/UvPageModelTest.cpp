@@ -37,8 +37,8 @@ protected:
 };
 
 TEST(UvPageTexts, NamesAndTitles) {
-    EXPECT_EQ(UvPageName(0), "Lightmap_0");
-    EXPECT_EQ(UvPageName(4095), "Lightmap_4095");
+    EXPECT_EQ(LightmapGroupName(0), "Lightmap_0");
+    EXPECT_EQ(LightmapGroupName(4095), "Lightmap_4095");
     EXPECT_EQ(UvPageRangeText(0), "(none)");
     EXPECT_EQ(UvPageRangeText(1), "(0 to 0)");
     EXPECT_EQ(UvPageRangeText(1'000'000), "(0 to 999999)");
@@ -71,11 +71,13 @@ TEST(UvPageTexts, FiguresOneLineEachWithoutTheLocale) {
     stats.densityP5 = 1.5;
     stats.densityP50 = 12.3456;
     stats.densityP95 = 100;
+    stats.areaOverlapTriangles = 5;
     const std::string text = UvFiguresText(stats);
     EXPECT_EQ(text,
               "Materials: 2\nVertices: 1234567\nTriangles: 3\nCharts: 4\nCovered texels: 400\n"
               "Page use: 0.04 %\nOverlap texels: 50\nOverlap: 12.50 %\nOverlapping triangles: 2\n"
-              "Bleed texels: 90\nBleeding charts: 3\nVertices outside the page: 1\n"
+              "Triangles overlapping by area: 5\nBleed texels: 90\nBleeding charts: 3\nVertices "
+              "outside the page: 1\n"
               "Triangles without UV: 0\nDegenerate triangles: 7\n"
               "Texel density p5 / p50 / p95: 1.500 / 12.346 / 100.000 texels per unit");
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n') + 1, kUvFigureLines);

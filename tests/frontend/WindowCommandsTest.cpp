@@ -241,10 +241,15 @@ TEST_F(WindowCommandsTest, ProgressFollowsLightmaps) {
         bar.shown.clear();
         Convert(std::nullopt);
 
-        // Each value as the bar takes it, with the maximum it had then.
-        std::vector<std::pair<std::int32_t, std::int32_t>> expected;
-        for (int n = 1; n <= c.lightmaps; ++n) expected.emplace_back(n, c.lightmaps);
-        EXPECT_EQ(bar.shown, expected);
+        // The bar takes the first value and the full one, and between them rising values at
+        // its pace, each with the tag's lightmap count as its maximum.
+        ASSERT_GE(bar.shown.size(), c.lightmaps > 1 ? 2u : 1u);
+        EXPECT_EQ(bar.shown.front(), std::make_pair(1, c.lightmaps));
+        EXPECT_EQ(bar.shown.back(), std::make_pair(c.lightmaps, c.lightmaps));
+        for (std::size_t at = 1; at < bar.shown.size(); ++at) {
+            EXPECT_LT(bar.shown[at - 1].first, bar.shown[at].first);
+            EXPECT_EQ(bar.shown[at].second, c.lightmaps);
+        }
         EXPECT_EQ(bar.maximum, c.lightmaps);
         EXPECT_EQ(bar.value, c.lightmaps);
     }
@@ -311,13 +316,15 @@ TEST_F(WindowCommandsTest, FailedOpenNamesFileAndKeepsEarlierTag) {
     fixture::WriteFile(InDir("short.scenario_structure_bsp"), std::vector<std::uint8_t>(325, 0));
     const std::string earlier = WriteTag("hall.scenario_structure_bsp", fixture::FourMaterialTag());
 
+    // `refused`: the contents were refused, so the reason first says the file is no tag.
     const struct {
         const char* name;
         const char* reasonPart;
+        bool refused;
     } files[] = {
-        {"missing.scenario_structure_bsp", kNoSuchFile},
-        {"folder.scenario_structure_bsp", testing::kReadingAFolderReason.c_str()},
-        {"short.scenario_structure_bsp", "cut off by the end of the file"},
+        {"missing.scenario_structure_bsp", kNoSuchFile, false},
+        {"folder.scenario_structure_bsp", testing::kReadingAFolderReason.c_str(), false},
+        {"short.scenario_structure_bsp", "cut off by the end of the file", true},
     };
     const struct {
         const char* name;
@@ -340,8 +347,10 @@ TEST_F(WindowCommandsTest, FailedOpenNamesFileAndKeepsEarlierTag) {
             EXPECT_EQ(warning.text, "Cannot open the tag.");
             EXPECT_EQ(warning.path, failing);
             EXPECT_THAT(warning.reason, HasSubstr(file.reasonPart));
+            const std::string told = file.refused ? std::string(kNotATagText) + ": " : "";
+            EXPECT_THAT(warning.reason, StartsWith(told));
             EXPECT_THAT([&] { CoreLoad(failing); },
-                        ThrowsMessage<QuarvelError>(StrEq(warning.reason)));
+                        ThrowsMessage<QuarvelError>(StrEq(warning.reason.substr(told.size()))));
             EXPECT_TRUE(list.shown.empty());
             EXPECT_EQ(commands->LoadedPath(), earlier);
 
@@ -505,7 +514,10 @@ TEST_F(WindowCommandsTest, FailedBuildWarnsWithoutPrompt) {
         if (*c.reason) {
             EXPECT_EQ(warning.reason, c.reason);
         } else {
-            EXPECT_THAT([&] { CoreText(tag); }, ThrowsMessage<TagRefused>(StrEq(warning.reason)));
+            const std::string told = std::string(kNotATagText) + ": ";
+            EXPECT_THAT(warning.reason, StartsWith(told));
+            EXPECT_THAT([&] { CoreText(tag); },
+                        ThrowsMessage<TagRefused>(StrEq(warning.reason.substr(told.size()))));
         }
         EXPECT_EQ(prompter.asked.size(), promptsBefore);
         EXPECT_EQ(fs::directory_iterator(caseDir)->path().filename(),

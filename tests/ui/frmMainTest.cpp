@@ -42,9 +42,9 @@
 #include <stdexcept>
 #include <thread>
 
+#include "design/Design.h"
 #include "export/ObjText.h"
 #include "fixture/TagBuilder.h"
-#include "frontend/Design.h"
 #include "frontend/ScriptedWindow.h"
 #include "frontend/UvPageModel.h"
 #include "loader/LoadedTag.h"
@@ -510,9 +510,14 @@ void frmMainTest::progressFollowsLightmaps() {
     });
     ui.Convert(std::nullopt);
 
-    QList<QPair<int, int>> expected;
-    for (int n = 1; n <= lightmaps; ++n) expected.append({n, lightmaps});
-    QCOMPARE(shown, expected);
+    // The first value and the full one, and between them rising values at the bar's pace.
+    QVERIFY(shown.size() >= (lightmaps > 1 ? 2 : 1));
+    QCOMPARE(shown.front(), (QPair<int, int>{1, lightmaps}));
+    QCOMPARE(shown.back(), (QPair<int, int>{lightmaps, lightmaps}));
+    for (qsizetype at = 1; at < shown.size(); ++at) {
+        QVERIFY(shown[at - 1].first < shown[at].first);
+        QCOMPARE(shown[at].second, lightmaps);
+    }
     QCOMPARE(ui.Bar().minimum(), 0);
     QCOMPARE(ui.Bar().maximum(), lightmaps);
     QCOMPARE(ui.Bar().value(), lightmaps);

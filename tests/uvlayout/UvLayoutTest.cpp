@@ -13,8 +13,8 @@
 #include "errors/Errors.h"
 #include "export/ObjText.h"
 #include "fixture/TagBuilder.h"
-#include "frontend/UvFiguresTable.h"
 #include "loader/LoadedTag.h"
+#include "reports/UvFiguresTable.h"
 #include "uvlayout/UvLayout.h"
 
 namespace quarvel {
@@ -363,21 +363,21 @@ TEST(CheckUvLayouts, StatsLinesOfTwoChartsAGutterApart) {
         const char* line;
     } cases[] = {
         {"a gutter of one texel", 7, kBilinearReach,
-         "0\t2\t8\t4\t32\t0\t0.00\t0\t0\t0\t0\t2\t12.50\t0\t0\t1.000\t1.000\t2.000\n"},
+         "0\t2\t8\t4\t32\t0\t0.00\t0\t0\t0\t0\t2\t12.50\t0\t0\t1.000\t1.000\t2.000\t0\n"},
         // Sharing an edge with equal coordinates, the two squares are one chart.
         {"no gutter", 6, kBilinearReach,
-         "0\t2\t8\t4\t32\t0\t0.00\t0\t0\t0\t0\t1\t12.50\t0\t0\t1.000\t1.000\t2.000\n"},
+         "0\t2\t8\t4\t32\t0\t0.00\t0\t0\t0\t0\t1\t12.50\t0\t0\t1.000\t1.000\t2.000\t0\n"},
         {"a gutter of one texel against a padding of 2", 7, 2,
-         "0\t2\t8\t4\t32\t0\t0.00\t0\t0\t0\t0\t2\t12.50\t8\t2\t1.000\t1.000\t2.000\n"},
+         "0\t2\t8\t4\t32\t0\t0.00\t0\t0\t0\t0\t2\t12.50\t8\t2\t1.000\t1.000\t2.000\t0\n"},
         {"a gutter of two texels against a padding of 2", 8, 2,
-         "0\t2\t8\t4\t32\t0\t0.00\t0\t0\t0\t0\t2\t12.50\t0\t0\t1.000\t1.000\t2.000\n"},
+         "0\t2\t8\t4\t32\t0\t0.00\t0\t0\t0\t0\t2\t12.50\t0\t0\t1.000\t1.000\t2.000\t0\n"},
         {"a gutter of one texel against a padding of 0", 7, 0,
-         "0\t2\t8\t4\t32\t0\t0.00\t0\t0\t0\t0\t2\t12.50\t0\t0\t1.000\t1.000\t2.000\n"},
+         "0\t2\t8\t4\t32\t0\t0.00\t0\t0\t0\t0\t2\t12.50\t0\t0\t1.000\t1.000\t2.000\t0\n"},
         // The shared column's four texels are covered by both charts. Each square's diagonal
         // passes through one of them, which goes to one of its halves: three triangles in all
-        // own an overlapped texel.
+        // own an overlapped texel; by area the shared column lies in all four.
         {"overlapping by a column", 5, 0,
-         "0\t2\t8\t4\t28\t4\t14.29\t3\t0\t0\t0\t2\t10.94\t4\t2\t1.000\t1.000\t2.000\n"},
+         "0\t2\t8\t4\t28\t4\t14.29\t3\t0\t0\t0\t2\t10.94\t4\t2\t1.000\t1.000\t2.000\t4\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

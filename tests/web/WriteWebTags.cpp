@@ -3,7 +3,8 @@
 //   quarvel_web_tags DIR
 //
 // small, four and large convert; names-4m is the damaged shape that claims four million
-// materials in about a kilobyte; damaged claims 2^31 - 1 lightmaps and is refused.
+// materials in about a kilobyte, lightmaps-1m a million empty lightmaps in under one; damaged
+// claims 2^31 - 1 lightmaps and is refused.
 
 #include <cstdio>
 #include <exception>
@@ -30,6 +31,10 @@ int main(int argc, char** argv) {
         fixture::Tag names;
         names.lightmaps.push_back(fixture::Lightmap{{}, 4'000'000});
         write("names-4m", fixture::BuildTagBytes(names));
+
+        fixture::Tag lightmaps;
+        lightmaps.lightmapCount = 1'000'000;
+        write("lightmaps-1m", fixture::BuildTagBytes(lightmaps));
 
         std::vector<std::uint8_t> damaged = fixture::BuildTagBytes(fixture::SmallTriangleTag());
         fixture::PutUInt32BE(damaged, 324, 0x7FFF'FFFF);  // the lightmap count

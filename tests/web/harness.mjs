@@ -5,6 +5,8 @@ import {execFileSync, spawnSync} from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
+import assert from "node:assert/strict";
+import {after, before} from "node:test";
 import {chromium} from "playwright-core";
 
 const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), "../..");
@@ -38,8 +40,8 @@ export function launch() {
   return chromium.launch({executablePath: chromiumPath(), headless: true, args: chromiumArgs});
 }
 
-// The fixture's tags in a fresh folder: small, four, large, names-4m, damaged, the sample hall
-// and a real-sized level.
+// The fixture's tags in a fresh folder: small, four, large, names-4m, lightmaps-1m, damaged,
+// the sample hall and a real-sized level.
 export function writeTags() {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), "quarvel-web-"));
   execFileSync(path.join(build, "tests/quarvel_web_tags"), [folder]);
@@ -60,9 +62,32 @@ export function convertTool(args, binary = false) {
   return {status: run.status, stdout: run.stdout, stderr: run.stderr.toString()};
 }
 
+// What the page does that the tests count, recorded as it happens: the downloads it starts
+// (their names) and the bar's steps the worker sends (value, and when, in ms).
+function watchThePage() {
+  window.watched = {downloads: [], steps: []};
+  const click = HTMLAnchorElement.prototype.click;
+  HTMLAnchorElement.prototype.click = function () {
+    if (this.download) window.watched.downloads.push(this.download);
+    return click.call(this);
+  };
+  const PageWorker = window.Worker;
+  window.Worker = class extends PageWorker {
+    constructor(...args) {
+      super(...args);
+      this.addEventListener("message", (event) => {
+        if (event.data.event === "progressValue") {
+          window.watched.steps.push({value: event.data.value, at: performance.now()});
+        }
+      });
+    }
+  };
+}
+
 // A page of its own, opened from disk, with every request it makes recorded.
-export async function openPage(browser) {
-  const context = await browser.newContext({acceptDownloads: true});
+export async function openPage(browser, options = {}) {
+  const context = await browser.newContext(Object.assign({acceptDownloads: true}, options));
+  await context.addInitScript(watchThePage);
   const page = await context.newPage();
   const requests = [];
   const failures = [];
@@ -84,4 +109,72 @@ export async function openTag(page, file) {
 export async function convertOnPage(page, click = () => page.click("#Command1")) {
   const [download] = await Promise.all([page.waitForEvent("download"), click()]);
   return {name: download.suggestedFilename(), bytes: fs.readFileSync(await download.path())};
+}
+
+// A test file's browser and tags, made before its first test and removed after its last.
+export function pageSuite() {
+  const suite = {browser: null, tags: null};
+  before(async () => {
+    suite.tags = writeTags();
+    suite.browser = await launch();
+  });
+  after(async () => {
+    await suite.browser?.close();
+    if (suite.tags) fs.rmSync(suite.tags, {recursive: true, force: true});
+  });
+  return suite;
+}
+
+// A fresh page for `use`, which must not throw in the page; it closes with its context.
+export async function withPage(browser, use) {
+  const opened = await openPage(browser);
+  try {
+    await use(opened);
+    assert.deepEqual(opened.failures, [], "the page threw");
+  } finally {
+    await opened.context.close();
+  }
+}
+
+export const whenIdle = (page) =>
+  page.waitForFunction(() => document.body.dataset.busy === "false");
+
+export const focused = (page) => page.evaluate(() => document.activeElement.id ||
+                                                      document.activeElement.closest("[id]").id);
+
+// Files dropped on the panel as the desktop hands them to a browser: {name, bytes} each.
+export async function dropFiles(page, files) {
+  const encoded = files.map((file) => ({name: file.name,
+                                        base64: Buffer.from(file.bytes).toString("base64")}));
+  await page.evaluate(async (files) => {
+    const transfer = new DataTransfer();
+    for (const file of files) {
+      const bytes = Uint8Array.from(atob(file.base64), (c) => c.charCodeAt(0));
+      transfer.items.add(new File([bytes], file.name));
+    }
+    const target = document.getElementById("Frame1");
+    for (const type of ["dragenter", "dragover", "drop"]) {
+      target.dispatchEvent(new DragEvent(type, {dataTransfer: transfer, bubbles: true,
+                                                cancelable: true}));
+    }
+  }, encoded);
+}
+
+export const tagFile = (tags, name) => ({name: path.basename(tagPath(tags, name)),
+                                         bytes: fs.readFileSync(tagPath(tags, name))});
+
+// The result lines, once there are `count` and the page is idle.
+export async function resultLines(page, count) {
+  await page.waitForFunction((n) => document.querySelectorAll("#resultLines li").length === n,
+                             count);
+  await whenIdle(page);
+  return page.$$eval("#resultLines li", (items) => items.map((item) => item.textContent));
+}
+
+// The message the window shows for a tag it refuses: its text, then "NAME: reason" as
+// quarvel-convert gives the reason.
+export function windowMessage(text, file) {
+  const told = convertTool(["--list", file]).stderr.trim();
+  const reason = told.slice(("quarvel-convert: " + file + ": ").length);
+  return text + "\n\n" + path.basename(file) + ": " + reason;
 }

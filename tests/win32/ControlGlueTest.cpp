@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/PacedProgress.h"
 #include "win32/BarProgress.h"
 #include "win32/BaseWindow.h"
 #include "win32/Colours.h"
@@ -232,12 +233,13 @@ TEST(BarProgress, HandsMaximumAndValueToTheBar) {
     DestroyWindow(bar);
 }
 
-// A million reports in a row reach the bar at its painting pace, and it ends full.
+// A million reports in a row reach the bar at the commands' pace, and it ends full.
 TEST(BarProgress, FollowsAMillionReportsAtItsPaceAndEndsFull) {
     HWND bar = MakeBar();
     ASSERT_NE(bar, nullptr);
-    BarProgress progress;
-    progress.Attach(bar);
+    BarProgress shown;
+    shown.Attach(bar);
+    PacedProgress progress(shown);
     constexpr std::int32_t kCount = 1'000'000;
     progress.SetMaximum(kCount);
     progress.SetValue(1);

@@ -244,13 +244,13 @@ TEST_F(MainWindow, HasTheFileAndViewMenus) {
     HMENU file = GetSubMenu(bar, 0);
     ASSERT_EQ(GetMenuItemCount(file), 2);
     EXPECT_EQ(text(file, 0), L"&Open...");
-    EXPECT_EQ(GetMenuItemID(file, 0), static_cast<UINT>(IDM_FILE_OPEN));
+    EXPECT_EQ(GetMenuItemID(file, 0), MenuCommandId(frontend::MenuCommand::open));
     EXPECT_EQ(text(file, 1), L"E&xit");
-    EXPECT_EQ(GetMenuItemID(file, 1), static_cast<UINT>(IDM_FILE_EXIT));
+    EXPECT_EQ(GetMenuItemID(file, 1), MenuCommandId(frontend::MenuCommand::exit));
     HMENU view = GetSubMenu(bar, 1);
     ASSERT_EQ(GetMenuItemCount(view), 1);
     EXPECT_EQ(text(view, 0), L"&UV Layout...");
-    EXPECT_EQ(GetMenuItemID(view, 0), static_cast<UINT>(IDM_VIEW_UV_LAYOUT));
+    EXPECT_EQ(GetMenuItemID(view, 0), MenuCommandId(frontend::MenuCommand::uvLayout));
 }
 
 // A folder of its own under the temporary folder, with letters outside ASCII in its name.
@@ -355,7 +355,8 @@ struct UvControls {
 // View > UV Layout... for the dropped tag: a page per lightmap, the figures of the chosen one.
 TEST_F(DroppedTag, TheUvLayoutWindowShowsEveryPageAndItsFigures) {
     Drop({tag_});
-    SendMessageW(main_, WM_COMMAND, MAKEWPARAM(IDM_VIEW_UV_LAYOUT, 0), 0);
+    SendMessageW(main_, WM_COMMAND, MAKEWPARAM(MenuCommandId(frontend::MenuCommand::uvLayout), 0),
+                 0);
     HWND uv = window_.UvWindow().Handle();
     ASSERT_NE(uv, nullptr);
     EXPECT_EQ(GetWindow(uv, GW_OWNER), main_);
@@ -388,7 +389,8 @@ TEST_F(DroppedTag, TheUvLayoutWindowShowsEveryPageAndItsFigures) {
 // The pointer, the wheel, the layers' toggles and "Copy figures" reach the shared pages.
 TEST_F(DroppedTag, TheUvLayoutWindowAnswersThePointerTheWheelAndTheToggles) {
     Drop({tag_});
-    SendMessageW(main_, WM_COMMAND, MAKEWPARAM(IDM_VIEW_UV_LAYOUT, 0), 0);
+    SendMessageW(main_, WM_COMMAND, MAKEWPARAM(MenuCommandId(frontend::MenuCommand::uvLayout), 0),
+                 0);
     HWND uv = window_.UvWindow().Handle();
     ASSERT_NE(uv, nullptr);
     const RECT square = window_.UvWindow().PictureSquare();
@@ -446,7 +448,8 @@ TEST_F(DroppedTag, TheUvLayoutWindowOfAMillionLightmapsHoldsARange) {
     const std::string path = Narrow(folder_) + "\\million.scenario_structure_bsp";
     Write(path, claiming);
     Drop({path});
-    SendMessageW(main_, WM_COMMAND, MAKEWPARAM(IDM_VIEW_UV_LAYOUT, 0), 0);
+    SendMessageW(main_, WM_COMMAND, MAKEWPARAM(MenuCommandId(frontend::MenuCommand::uvLayout), 0),
+                 0);
     const UvControls controls(window_.UvWindow().Handle());
     EXPECT_EQ(controls.Last(), 999'999);
     controls.Type(999'999);
@@ -502,7 +505,8 @@ TEST_F(DroppedTag, TheUvLayoutWindowFitsTheWorkAreaAndItsTextsAt144Dpi) {
     const LargerMessageFont font(16);
     ASSERT_TRUE(font.Set());
     Drop({tag_});
-    SendMessageW(main_, WM_COMMAND, MAKEWPARAM(IDM_VIEW_UV_LAYOUT, 0), 0);
+    SendMessageW(main_, WM_COMMAND, MAKEWPARAM(MenuCommandId(frontend::MenuCommand::uvLayout), 0),
+                 0);
     HWND uv = window_.UvWindow().Handle();
     ASSERT_NE(uv, nullptr);
     MONITORINFO monitor{};
@@ -573,7 +577,8 @@ TEST_F(DroppedTag, TheUvLayoutWindowFollowsAnotherTag) {
     };
 
     Drop({tag_});
-    SendMessageW(main_, WM_COMMAND, MAKEWPARAM(IDM_VIEW_UV_LAYOUT, 0), 0);
+    SendMessageW(main_, WM_COMMAND, MAKEWPARAM(MenuCommandId(frontend::MenuCommand::uvLayout), 0),
+                 0);
     HWND uv = window_.UvWindow().Handle();
     ASSERT_NE(uv, nullptr);
     EXPECT_EQ(title(uv), "UV Layout - hall.scenario_structure_bsp");

@@ -1,4 +1,4 @@
-#include "frontend/Design.h"
+#include "design/Design.h"
 
 #include <cstring>
 
@@ -22,16 +22,6 @@ std::string Points(double points) {
     return std::to_string(halves / 2) + (halves % 2 != 0 ? ".5" : "");
 }
 
-// The table's texts are plain ASCII; quotes and backslashes are escaped all the same.
-std::string Quoted(const char* text) {
-    std::string quoted = "\"";
-    for (const char* c = text; *c != '\0'; ++c) {
-        if (*c == '"' || *c == '\\') quoted += '\\';
-        quoted += *c;
-    }
-    return quoted + "\"";
-}
-
 const Control& ParentOf(const Control& control) {
     for (const Control& candidate : kControls) {
         if (std::strcmp(candidate.name, control.parent) == 0) return candidate;
@@ -41,6 +31,16 @@ const Control& ParentOf(const Control& control) {
 }
 
 }  // namespace
+
+// The table's texts are plain ASCII; quotes and backslashes are escaped all the same.
+std::string JsonString(const char* text) {
+    std::string quoted = "\"";
+    for (const char* c = text; *c != '\0'; ++c) {
+        if (*c == '"' || *c == '\\') quoted += '\\';
+        quoted += *c;
+    }
+    return quoted + "\"";
+}
 
 std::string HexColour(Rgb colour) {
     constexpr char kDigits[] = "0123456789ABCDEF";
@@ -60,19 +60,20 @@ std::string DesignJson() {
     for (const Control& control : kControls) {
         json += separator;
         separator = ",\n  ";
-        json += "{\"name\": " + Quoted(control.name) + ", \"parent\": " + Quoted(control.parent) +
+        json += "{\"name\": " + JsonString(control.name) +
+                ", \"parent\": " + JsonString(control.parent) +
                 ", \"left\": " + std::to_string(control.left) +
                 ", \"top\": " + std::to_string(control.top) +
                 ", \"width\": " + std::to_string(control.width) +
                 ", \"height\": " + std::to_string(control.height) +
-                ", \"text\": " + Quoted(control.text) + "}";
+                ", \"text\": " + JsonString(control.text) + "}";
     }
     json += "],\n \"colours\": {";
     separator = "";
     for (const NamedColour& named : kColours) {
         json += separator;
         separator = ", ";
-        json += Quoted(named.jsonName) + ": " + Quoted(HexColour(named.colour).c_str());
+        json += JsonString(named.jsonName) + ": " + JsonString(HexColour(named.colour).c_str());
     }
     json += "},\n \"font\": {\"largestPoints\": " + Points(kFontRange.largestPoints) +
             ", \"smallestPoints\": " + Points(kFontRange.smallestPoints) +

@@ -1,4 +1,4 @@
-#include "frontend/UvFiguresTable.h"
+#include "reports/UvFiguresTable.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -34,7 +34,7 @@ std::string UvStatsHeader(bool tagColumn) {
            "lightmap\tmaterials\tvertices\ttriangles\tcovered_texels\toverlap_texels\t"
            "overlap_percent\toverlapping_triangles\toutside_uv\tno_uv_triangles\tdegenerate\t"
            "charts\tutilization_percent\tbleed_texels\tbleeding_charts\tdensity_p5\t"
-           "density_p50\tdensity_p95\n";
+           "density_p50\tdensity_p95\tarea_overlap_triangles\n";
 }
 
 std::string UvStatsLine(const UvLayoutStats& stats, std::string_view tagField) {
@@ -42,12 +42,13 @@ std::string UvStatsLine(const UvLayoutStats& stats, std::string_view tagField) {
     std::snprintf(line, sizeof line,
                   "%" PRId32 "\t%" PRId64 "\t%" PRId64 "\t%" PRId64 "\t%" PRId64 "\t%" PRId64
                   "\t%.2f\t%" PRId64 "\t%" PRId64 "\t%" PRId64 "\t%" PRId64 "\t%" PRId64
-                  "\t%.2f\t%" PRId64 "\t%" PRId64 "\t%.3f\t%.3f\t%.3f\n",
+                  "\t%.2f\t%" PRId64 "\t%" PRId64 "\t%.3f\t%.3f\t%.3f\t%" PRId64 "\n",
                   stats.lightmap, stats.materials, stats.vertices, stats.triangles,
                   stats.coveredTexels, stats.overlapTexels, stats.overlapPercent,
                   stats.overlappingTriangles, stats.outsideUv, stats.noUvTriangles,
                   stats.degenerate, stats.charts, stats.utilizationPercent, stats.bleedTexels,
-                  stats.bleedingCharts, stats.densityP5, stats.densityP50, stats.densityP95);
+                  stats.bleedingCharts, stats.densityP5, stats.densityP50, stats.densityP95,
+                  stats.areaOverlapTriangles);
     std::string text(tagField.empty() ? "" : std::string(tagField) + "\t");
     return text + line;
 }
