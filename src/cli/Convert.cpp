@@ -36,31 +36,41 @@ TagOutcome HandleTag(const std::string& tagPath, const ConvertSettings& settings
     return outcome;
 }
 
-std::string ProgressLine(std::size_t done, std::size_t count) {
-    return std::string(kProgramName) + ": " + std::to_string(done) + " of " +
-           std::to_string(count) + " tags done";
+// The batch's tags reported so far, for its progress line.
+struct BatchTally {
+    std::size_t count = 0;
+    std::size_t done = 0;
+    std::size_t failed = 0;
+};
+
+// "quarvel-convert: 2 of 3 tags done, 1 failed"; the failures only once there are any.
+std::string ProgressLine(const BatchTally& tally) {
+    std::string line = std::string(kProgramName) + ": " + std::to_string(tally.done) + " of " +
+                       std::to_string(tally.count) + " tags done";
+    if (tally.failed > 0) line += ", " + std::to_string(tally.failed) + " failed";
+    return line;
 }
 
 // Writes one tag's output and diagnostics, with the batch's progress line after them. The
-// line before is wiped with spaces rather than a terminal command, which every terminal and
-// Windows console understands.
-bool Report(TagOutcome outcome, std::size_t index, std::size_t count, const Streams& streams) {
+// progress line shown so far is wiped before anything else is written, to either stream, since
+// both may show on the same terminal; it is wiped with spaces rather than a terminal command,
+// which every terminal and Windows console understands.
+void Report(TagOutcome outcome, BatchTally& tally, const Streams& streams) {
+    const bool progress = streams.showProgress && tally.count > 1;
+    if (progress && tally.done + tally.failed > 0) {
+        WriteText(streams.err, "\r" + std::string(ProgressLine(tally).size(), ' ') + "\r");
+    }
     if (!WriteText(streams.out, outcome.standardOutput)) {
         outcome.diagnostics += Diagnostic("standard output: " + std::string(std::strerror(errno)));
         outcome.succeeded = false;
     }
-    std::string err;
-    const bool progress = streams.showProgress && count > 1;
-    if (progress && index > 0) {
-        err = "\r" + std::string(ProgressLine(index, count).size(), ' ') + "\r";
-    }
-    err += outcome.diagnostics;
+    ++(outcome.succeeded ? tally.done : tally.failed);
+    std::string err = std::move(outcome.diagnostics);
     if (progress) {
-        err += ProgressLine(index + 1, count);
-        if (index + 1 == count) err += '\n';
+        err += ProgressLine(tally);
+        if (tally.done + tally.failed == tally.count) err += '\n';
     }
     WriteText(streams.err, err);
-    return outcome.succeeded;
 }
 
 }  // namespace
@@ -87,15 +97,13 @@ int ConvertTags(const ConvertSettings& settings, const Streams& streams) {
             ? static_cast<std::size_t>(UvPageWorkers(settings.uvSize, jobs, static_cast<int>(jobs)))
             : jobs;
     const std::size_t workers = settings.listNames ? 0 : std::min({jobs, count, pictureTags});
+    BatchTally tally{count};
     if (workers <= 1) {
-        bool allSucceeded = true;
         for (std::size_t i = 0; i < count; ++i) {
             const int buildThreads = count == 1 ? static_cast<int>(jobs) : 1;
-            allSucceeded =
-                Report(HandleTag(settings.tags[i], settings, buildThreads), i, count, streams) &&
-                allSucceeded;
+            Report(HandleTag(settings.tags[i], settings, buildThreads), tally, streams);
         }
-        return allSucceeded ? kAllConverted : kSomeFailed;
+        return tally.failed == 0 ? kAllConverted : kSomeFailed;
     }
 
     // A batch: one tag per worker at a time, reported in the order of the command line as soon
@@ -123,7 +131,6 @@ int ConvertTags(const ConvertSettings& settings, const Streams& streams) {
         if (pool.empty()) work();
     }
 
-    bool allSucceeded = true;
     for (std::size_t i = 0; i < count; ++i) {
         TagOutcome outcome;
         try {
@@ -131,9 +138,9 @@ int ConvertTags(const ConvertSettings& settings, const Streams& streams) {
         } catch (const std::exception& error) {
             outcome.diagnostics = Diagnostic(DescribeFailure(settings.tags[i], error));
         }
-        allSucceeded = Report(std::move(outcome), i, count, streams) && allSucceeded;
+        Report(std::move(outcome), tally, streams);
     }
-    return allSucceeded ? kAllConverted : kSomeFailed;
+    return tally.failed == 0 ? kAllConverted : kSomeFailed;
 }
 
 }  // namespace quarvel::cli

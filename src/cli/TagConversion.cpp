@@ -32,7 +32,7 @@ void ConvertOne(const std::string& tagPath, const ConvertSettings& settings, int
                 TagOutcome& outcome) {
     try {
         if (settings.listNames) {
-            NameLines names(outcome.standardOutput, settings.escapeListedNames);
+            NameLines names(outcome.standardOutput, settings.escapeOutput);
             LoadTag(tagPath, names);
             outcome.succeeded = true;
             return;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/PictureBudget.h"
+#include "cli/TextEscapes.h"
 #include "loader/LoadedTag.h"
 #include "platform/FileSystem.h"
 #include "platform/ForEachIndex.h"
@@ -44,22 +45,34 @@ CheckedPages CheckPages(const UvLayoutSource& source, const std::optional<std::s
     // leave idle: with as many pages as threads each page's stages stay on its own worker,
     // as every thread started for a stage costs more than its share of the bands there.
     const int bandThreads = std::max(1, threads / std::max(workers, 1));
-    UvPictureWorkshop pictures(options.size);
-    ForEachIndex(count, workers, [&](std::size_t n) {
-        const auto lightmap = static_cast<std::int32_t>(n);
-        const CheckedUvPage page = CheckUvPage(source, lightmap, options);
-        if (folder) {
-            const std::filesystem::path picture =
-                PathFromUtf8(*folder) /
-                PathFromUtf8(UvPictureName(stem, static_cast<std::int64_t>(n)));
-            pictures.Save(page, view, bandThreads, [&picture](std::string_view png) {
-                ReplaceFileContents(Utf8FromPath(picture), png);
-            });
+    // The pictures wait beside their places until all are written, so a failed tag (a full
+    // disk) leaves none of its pictures.
+    std::vector<StagedFile> pictures(folder ? count : 0);
+    UvPictureWorkshop workshop(options.size);
+    try {
+        ForEachIndex(count, workers, [&](std::size_t n) {
+            const auto lightmap = static_cast<std::int32_t>(n);
+            const CheckedUvPage page = CheckUvPage(source, lightmap, options);
+            if (folder) {
+                const std::filesystem::path picture =
+                    PathFromUtf8(*folder) /
+                    PathFromUtf8(UvPictureName(stem, static_cast<std::int64_t>(n)));
+                workshop.Save(page, view, bandThreads, [&](std::string_view png) {
+                    pictures[n] = StageFileContents(Utf8FromPath(picture), png);
+                });
+            }
+            if (overlaps)
+                pages.overlapLines[n] = UvOverlapsLines(lightmap, UvOverlapPairs(page), tagField);
+            pages.stats[n] = page.Stats();
+        });
+        for (StagedFile& picture : pictures) {
+            CommitStagedFile(picture);
+            picture = {};
         }
-        if (overlaps)
-            pages.overlapLines[n] = UvOverlapsLines(lightmap, UvOverlapPairs(page), tagField);
-        pages.stats[n] = page.Stats();
-    });
+    } catch (...) {
+        for (const StagedFile& picture : pictures) DiscardStagedFile(picture);
+        throw;
+    }
     return pages;
 }
 
@@ -108,6 +121,7 @@ void CheckOne(const std::string& tagPath, const ConvertSettings& settings, int t
         const UvLayoutSource source(tag.image, tag.set, threads);
         const UvCheckOptions options{settings.uvSize, settings.uvPadding};
         const std::string tagField = settings.tags.size() > 1 ? TsvField(tagPath) : "";
+        if (settings.uvLayoutFolder) MakeFolder(*settings.uvLayoutFolder);
         const CheckedPages pages =
             settings.uvLayoutFolder || settings.uvOverlaps
                 ? CheckPages(source, settings.uvLayoutFolder, UvLayoutFileStem(tagPath), options,
@@ -119,6 +133,7 @@ void CheckOne(const std::string& tagPath, const ConvertSettings& settings, int t
             }
         }
         for (const std::string& lines : pages.overlapLines) outcome.standardOutput += lines;
+        if (settings.escapeOutput) outcome.standardOutput = EscapeTableText(outcome.standardOutput);
         outcome.succeeded = true;
     } catch (const std::exception& error) {
         outcome.diagnostics += Diagnostic(DescribeFailure(tagPath, error));
