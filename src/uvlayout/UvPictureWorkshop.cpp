@@ -5,6 +5,7 @@
 #include "image/EncodePng.h"
 #include "uvlayout/PageState.h"
 #include "uvlayout/Picture.h"
+#include "uvlayout/UvInternals.h"
 
 namespace quarvel {
 
@@ -56,7 +57,7 @@ const UvPictureWorkshop::Blank& UvPictureWorkshop::BlankPage(int threads, Buffer
 
 void UvPictureWorkshop::Save(const CheckedUvPage& page, const UvPictureView& view, int threads,
                              const std::function<void(std::string_view png)>& save) {
-    const PageState& state = page.State();
+    const PageState& state = Internals::State(page);
     std::unique_ptr<Buffers> buffers = Take();
     // The buffers go back for the next page whatever happens here.
     struct GiveBack {
