@@ -8,7 +8,6 @@
 #include "platform/ForEachIndex.h"
 #include "reports/FailureText.h"
 #include "text/Names.h"
-#include "uvlayout/Gathering.h"
 
 namespace quarvel {
 namespace {
@@ -24,7 +23,7 @@ std::vector<PageVerdicts> CheckEveryPage(const UvLayoutSource& source, const Lev
     }
     std::vector<PageVerdicts> verdicts(pages);
     std::vector<std::string> failures(withTriangles.size());
-    const int workers = UvPageWorkers(kDefaultUvSize, withTriangles.size(), DefaultThreadCount());
+    const int workers = UvVerdictWorkers(source, DefaultThreadCount());
     ForEachIndex(withTriangles.size(), workers, [&](std::size_t n) {
         const auto page = static_cast<std::int32_t>(withTriangles[n]);
         try {
@@ -259,11 +258,7 @@ LevelViewBytes LevelViewModel::HeldBytes() const {
         held.kept = bytes(mesh_->pageFirst) + bytes(mesh_->pageChartBase);
     }
     held.kept += bytes(bvh_.nodes) + bytes(bvh_.order);
-    if (source_) {
-        for (const uvlayout::GatheredPage& page : source_->Gathered().pages) {
-            held.kept += sizeof page + bytes(page.triangles);
-        }
-    }
+    if (source_) held.kept += UvSourceBytes(*source_);
     for (const PageVerdicts& page : checked_) held.kept += sizeof page + bytes(page.triangles);
     return held;
 }

@@ -4,16 +4,12 @@
 #include <cmath>
 #include <optional>
 
-#include "loader/MaterialRecords.h"
-#include "readers/Readers.h"
-#include "uvlayout/Gathering.h"
-#include "uvlayout/TextureLines.h"
 #include "uvlayout/TriangleVerdicts.h"
 
 namespace quarvel {
 namespace {
 
-using uvlayout::Position;
+using Position = std::array<float, 3>;
 
 std::array<float, 3> UnitNormal(const std::array<Position, 3>& p) {
     const double e[2][3] = {
@@ -30,71 +26,64 @@ std::array<float, 3> UnitNormal(const std::array<Position, 3>& p) {
 }  // namespace
 
 LevelMesh BuildLevelMesh(const UvLayoutSource& source) {
-    const uvlayout::GatheredTag& gathered = source.Gathered();
-    const TagImage& image = *gathered.image;
-    const LightmapSet& set = *gathered.set;
-    const uvlayout::FileLines file = uvlayout::FileLinesOf(image, set);
-
-    std::size_t triangles = 0;
-    for (const uvlayout::GatheredPage& page : gathered.pages) triangles += page.triangles.size();
+    const std::size_t triangles = UvFaceCount(source);
+    const auto pages = static_cast<std::size_t>(source.PageCount());
     LevelMesh mesh;
     mesh.positions.reserve(triangles * 9);
     mesh.normals.reserve(triangles * 9);
     mesh.uvs.reserve(triangles * 6);
     mesh.materials.reserve(triangles * 3);
     mesh.charts.reserve(triangles * 3);
-    mesh.pageFirst.reserve(set.lightmaps.size() + 1);
-    mesh.pageChartBase.reserve(set.lightmaps.size());
+    mesh.pageFirst.reserve(pages + 1);
+    mesh.pageChartBase.reserve(pages);
 
-    std::int64_t vertexBase = 0;
+    // Each page's charts as the UV window's check finds them, at its page size, made when the
+    // page's first face comes; the pages before it, without faces, begin where it does.
     std::uint32_t chartBase = 0;
-    for (std::size_t p = 0; p < set.lightmaps.size(); ++p) {
-        const std::vector<uvlayout::PageTriangle>& faces = gathered.pages[p].triangles;
-        // Charts as the UV window's check finds them, at its page size.
-        const UvTriangleCharts pageCharts =
-            faces.empty() ? UvTriangleCharts{}
-                          : UvChartsOfPage(source, static_cast<std::int32_t>(p), kDefaultUvSize);
-        mesh.pageFirst.push_back(static_cast<std::uint32_t>(mesh.TriangleCount()));
-        mesh.pageChartBase.push_back(chartBase);
-        std::size_t face = 0;
-        for (const LightmapMaterial& material : set.lightmaps[p].materials) {
-            const MaterialRecords records = RecordsOf(image, material);
-            for (std::int64_t j = records.liveTriangles.first;
-                 j < records.liveTriangles.End() && face < faces.size(); ++j, ++face) {
-                const double t = TriangleRecordOffset(material, j);
-                const std::int64_t corner[3] = {ReadUInt16BE(image, t + 4),
-                                                ReadUInt16BE(image, t + 2), ReadUInt16BE(image, t)};
-                std::array<std::optional<Position>, 3> found;
-                std::optional<Position> first;
-                for (std::size_t k = 0; k < 3; ++k) {
-                    found[k] = uvlayout::PositionLineAt(image, file, vertexBase + corner[k]);
-                    if (!first && found[k]) first = found[k];
-                }
-                std::array<Position, 3> p3{};
-                for (std::size_t k = 0; k < 3; ++k) {
-                    p3[k] = found[k] ? *found[k] : first.value_or(Position{0, 0, 0});
-                }
-                const std::array<float, 3> normal = UnitNormal(p3);
-                const uvlayout::PageTriangle& gatheredFace = faces[face];
-                const std::int64_t pageChart = pageCharts.charts[face];
-                const std::uint32_t chart =
-                    pageChart < 0 ? kNoChartKey : chartBase + static_cast<std::uint32_t>(pageChart);
-                for (std::size_t k = 0; k < 3; ++k) {
-                    for (std::size_t a = 0; a < 3; ++a) {
-                        mesh.positions.push_back(p3[k][a] * 100.0f);
-                        mesh.normals.push_back(normal[a]);
-                    }
-                    Include(mesh.bounds, mesh.positions.data() + mesh.positions.size() - 3);
-                    mesh.uvs.push_back(gatheredFace.corners[k].u);
-                    mesh.uvs.push_back(gatheredFace.corners[k].w);
-                    mesh.materials.push_back(gatheredFace.material);
-                    mesh.charts.push_back(chart);
-                }
-            }
-            vertexBase += records.vertices;
+    UvTriangleCharts pageCharts;
+    std::size_t within = 0;
+    const auto startPagesUpTo = [&](std::size_t page) {
+        while (mesh.pageFirst.size() <= page) {
+            chartBase += static_cast<std::uint32_t>(pageCharts.count);
+            pageCharts = UvTriangleCharts{};
+            mesh.pageFirst.push_back(static_cast<std::uint32_t>(mesh.TriangleCount()));
+            mesh.pageChartBase.push_back(chartBase);
         }
-        chartBase += static_cast<std::uint32_t>(pageCharts.count);
-    }
+    };
+    ForEachUvFace(source, [&](std::int32_t page, const UvFace& face) {
+        if (mesh.pageFirst.size() <= static_cast<std::size_t>(page)) {
+            startPagesUpTo(static_cast<std::size_t>(page));
+            pageCharts = UvChartsOfPage(source, page, kDefaultUvSize);
+            within = 0;
+        }
+        // A corner without a position line takes the face's first corner that has one.
+        std::array<Position, 3> p3{};
+        std::size_t first = 0;
+        while (first < 3 && !face.positioned[first]) ++first;
+        for (std::size_t k = 0; k < 3; ++k) {
+            p3[k] = face.positioned[k] ? face.positions[k]
+                    : first < 3        ? face.positions[first]
+                                       : Position{0, 0, 0};
+        }
+        const std::array<float, 3> normal = UnitNormal(p3);
+        const std::int64_t chart =
+            within < pageCharts.charts.size() ? pageCharts.charts[within] : -1;
+        ++within;
+        const std::uint32_t key =
+            chart < 0 ? kNoChartKey : mesh.pageChartBase.back() + static_cast<std::uint32_t>(chart);
+        for (std::size_t k = 0; k < 3; ++k) {
+            for (std::size_t a = 0; a < 3; ++a) {
+                mesh.positions.push_back(p3[k][a] * 100.0f);
+                mesh.normals.push_back(normal[a]);
+            }
+            Include(mesh.bounds, mesh.positions.data() + mesh.positions.size() - 3);
+            mesh.uvs.push_back(face.uvs[k][0]);
+            mesh.uvs.push_back(face.uvs[k][1]);
+            mesh.materials.push_back(face.material);
+            mesh.charts.push_back(key);
+        }
+    });
+    if (pages > 0) startPagesUpTo(pages - 1);
     mesh.pageFirst.push_back(static_cast<std::uint32_t>(mesh.TriangleCount()));
     return mesh;
 }

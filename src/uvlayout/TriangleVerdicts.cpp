@@ -1,9 +1,13 @@
 #include "uvlayout/TriangleVerdicts.h"
 
+#include "loader/MaterialRecords.h"
+#include "readers/Readers.h"
 #include "uvlayout/Charts.h"
 #include "uvlayout/Gathering.h"
 #include "uvlayout/PageState.h"
 #include "uvlayout/Raster.h"
+#include "uvlayout/TextureLines.h"
+#include "uvlayout/UvInternals.h"
 
 namespace quarvel {
 namespace {
@@ -24,7 +28,7 @@ std::vector<UvTriangleVerdict> VerdictsOf(const std::vector<PageTriangle>& trian
 }  // namespace
 
 std::vector<UvTriangleVerdict> UvTriangleVerdicts(const CheckedUvPage& page) {
-    const PageState& state = page.State();
+    const PageState& state = Internals::State(page);
     std::vector<UvTriangleVerdict> verdicts = VerdictsOf(state.triangles);
     if (state.texels.empty()) return verdicts;
     std::vector<char> chartBleeds(static_cast<std::size_t>(state.stats.charts), 0);
@@ -59,7 +63,7 @@ std::vector<UvTriangleVerdict> UvTriangleVerdicts(const CheckedUvPage& page) {
 
 UvTriangleCharts UvChartsOfPage(const UvLayoutSource& source, std::int32_t lightmap, int size) {
     std::vector<PageTriangle> triangles =
-        source.Gathered().pages.at(static_cast<std::size_t>(lightmap)).triangles;
+        Internals::Gathered(source).pages.at(static_cast<std::size_t>(lightmap)).triangles;
     UvTriangleCharts charts;
     charts.count = AssignCharts(triangles, size);
     charts.charts.reserve(triangles.size());
@@ -69,13 +73,67 @@ UvTriangleCharts UvChartsOfPage(const UvLayoutSource& source, std::int32_t light
     return charts;
 }
 
+int UvVerdictWorkers(const UvLayoutSource& source, int threads) {
+    return UvPagesAtOnce(Internals::Cost(source), kDefaultUvSize, true, source.PageCount(), threads,
+                         true);
+}
+
 std::vector<UvTriangleVerdict> UvGatheredTriangles(const UvLayoutSource& source,
                                                    std::int32_t lightmap) {
-    return VerdictsOf(source.Gathered().pages.at(static_cast<std::size_t>(lightmap)).triangles);
+    return VerdictsOf(
+        Internals::Gathered(source).pages.at(static_cast<std::size_t>(lightmap)).triangles);
 }
 
 double UvGatheredMedianDensity(const UvLayoutSource& source, std::int32_t lightmap) {
-    return source.Gathered().pages.at(static_cast<std::size_t>(lightmap)).figures.densityP50;
+    return Internals::Gathered(source)
+        .pages.at(static_cast<std::size_t>(lightmap))
+        .figures.densityP50;
+}
+
+void ForEachUvFace(const UvLayoutSource& source,
+                   const std::function<void(std::int32_t page, const UvFace& face)>& visit) {
+    const GatheredTag& gathered = Internals::Gathered(source);
+    const TagImage& image = *gathered.image;
+    const LightmapSet& set = *gathered.set;
+    const FileLines file = FileLinesOf(image, set);
+    std::int64_t vertexBase = 0;
+    UvFace face;
+    for (std::size_t p = 0; p < set.lightmaps.size(); ++p) {
+        const std::vector<PageTriangle>& faces = gathered.pages[p].triangles;
+        std::size_t at = 0;
+        for (const LightmapMaterial& material : set.lightmaps[p].materials) {
+            const MaterialRecords records = RecordsOf(image, material);
+            // The face lines the check reads: the triangles whose first corner lies in the file.
+            for (std::int64_t j = records.liveTriangles.first;
+                 j < records.liveTriangles.End() && at < faces.size(); ++j, ++at) {
+                const double t = TriangleRecordOffset(material, j);
+                const std::int64_t corner[3] = {ReadUInt16BE(image, t + 4),
+                                                ReadUInt16BE(image, t + 2), ReadUInt16BE(image, t)};
+                face.material = faces[at].material;
+                for (std::size_t k = 0; k < 3; ++k) {
+                    const std::optional<Position> position =
+                        PositionLineAt(image, file, vertexBase + corner[k]);
+                    face.positioned[k] = position.has_value();
+                    face.positions[k] = position.value_or(Position{0, 0, 0});
+                    face.uvs[k] = {faces[at].corners[k].u, faces[at].corners[k].w};
+                }
+                visit(static_cast<std::int32_t>(p), face);
+            }
+            vertexBase += records.vertices;
+        }
+    }
+}
+
+std::size_t UvFaceCount(const UvLayoutSource& source) {
+    std::size_t faces = 0;
+    for (const GatheredPage& page : Internals::Gathered(source).pages)
+        faces += page.triangles.size();
+    return faces;
+}
+
+std::uint64_t UvSourceBytes(const UvLayoutSource& source) {
+    const UvTagCost& cost = Internals::Cost(source);
+    return cost.keptBytes + cost.fileLinesBytes;
 }
 
 }  // namespace quarvel

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTest>
 #include <cmath>
 #include <memory>
@@ -125,7 +125,7 @@ TEST_F(Level3dWindowTest, AClickAtAProjectedPointNamesItAndShowsItInTheUvWindow)
     EXPECT_EQ(window_->Commands().UvPages().HighlightedChart(), 1);
 
     // Page 0's culprit chosen in the UV window: both materials highlighted in 3D.
-    window_->findChild<QComboBox*>(QStringLiteral("cboLightmap"))->setCurrentIndex(0);
+    Find<QSpinBox>(*uv, "spnLightmap").setValue(0);
     auto& culprits = Find<QListWidget>(*uv, "lstCulprits");
     ASSERT_EQ(culprits.count(), 1);
     EXPECT_TRUE(culprits.item(0)->text().startsWith(QStringLiteral("0_floor + 1_wall")));

@@ -3,11 +3,11 @@
 // `quarvel-screenshot-3d OUTPUT.png`. scripts/screenshot runs it under Xvfb for the README.
 
 #include <QApplication>
-#include <QComboBox>
 #include <QFile>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -49,10 +49,10 @@ int main(int argc, char** argv) {
         uv->setGeometry(910, 0, 560, 760);
         level->findChild<QRadioButton*>(QStringLiteral("optUvCheck"))->click();
         // The first page with a culprit pair, its first pair chosen.
-        auto* pages = uv->findChild<QComboBox*>(QStringLiteral("cboLightmap"));
+        auto* pages = uv->findChild<QSpinBox*>(QStringLiteral("spnLightmap"));
         auto* culprits = uv->findChild<QListWidget*>(QStringLiteral("lstCulprits"));
-        for (int page = 0; page < pages->count() && culprits->count() == 0; ++page) {
-            pages->setCurrentIndex(page);
+        for (int page = 0; page <= pages->maximum() && culprits->count() == 0; ++page) {
+            pages->setValue(page);
         }
         if (culprits->count() > 0) culprits->setCurrentRow(0);
         level->raise();
