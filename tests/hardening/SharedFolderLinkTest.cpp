@@ -13,7 +13,7 @@ namespace quarvel {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ReadWholeFile;
+using testing::FileContents;
 using testing::RunConverter;
 using testing::TempFolder;
 
@@ -48,7 +48,7 @@ TEST(SharedFolderLinks, AnotherUsersLinkIsNotFollowedByTheObjOrThePictures) {
         EXPECT_EQ(pictures.status, 1);
         EXPECT_EQ(pictures.err, Refusal(shared / "hall.lightmap_0.png"));
     });
-    EXPECT_EQ(ReadWholeFile(mine / "precious"), "old");
+    EXPECT_EQ(FileContents(mine / "precious"), "old");
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 
 #include "errors/Errors.h"
 #include "fixture/SystemReasons.h"
+#include "fixture/TempFolder.h"
 
 namespace quarvel {
 namespace {
@@ -44,12 +45,7 @@ using testing::kAccessDeniedReason;
 using testing::kSharingViolationReason;
 #endif
 
-std::string ReadBack(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
+using fixture::FileContents;
 
 void WriteBytes(const fs::path& path, std::string_view bytes) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
@@ -70,20 +66,6 @@ std::string ReasonOfFailure(const std::string& path, const std::function<void()>
 
 class PlatformFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::random_device seed;
-        for (;;) {
-            folder_ = fs::temp_directory_path() / ("quarvel-platform-" + std::to_string(seed()));
-            if (fs::create_directory(folder_)) break;
-        }
-    }
-    void TearDown() override {
-        // Read-only files cannot be removed on Windows.
-        for (const auto& entry : fs::recursive_directory_iterator(folder_)) {
-            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
-        }
-        fs::remove_all(folder_);
-    }
     fs::path Local(const std::string& utf8Name) const { return folder_ / PathFromUtf8(utf8Name); }
     std::string PathOf(const std::string& utf8Name) const { return Utf8FromPath(Local(utf8Name)); }
     static std::vector<std::string> NamesIn(const fs::path& folder) {
@@ -95,7 +77,8 @@ protected:
         return names;
     }
 
-    fs::path folder_;
+    fixture::TempFolder temp_;
+    const fs::path& folder_ = temp_.path();
 };
 
 TEST_F(PlatformFiles, ReadsTheWholeFileIntoABufferOfExactlyItsSize) {
@@ -201,7 +184,7 @@ TEST_F(PlatformFiles, RefusedReplacementKeepsTheOldFile) {
         EXPECT_NE(std::find(c.reasons.begin(), c.reasons.end(), reason), c.reasons.end()) << reason;
         EXPECT_EQ(NamesIn(caseFolder), before);
         if (fs::is_regular_file(caseFolder / "mesh.obj")) {
-            EXPECT_EQ(ReadBack(caseFolder / "mesh.obj"), "old bytes");
+            EXPECT_EQ(FileContents(caseFolder / "mesh.obj"), "old bytes");
         }
     }
 }
@@ -211,8 +194,8 @@ TEST_F(PlatformFiles, ReplacingBreaksAHardLink) {
     WriteBytes(Local("mesh.obj"), "old bytes");
     fs::create_hard_link(Local("mesh.obj"), Local("link.obj"));
     ReplaceFileContents(PathOf("mesh.obj"), "new bytes");
-    EXPECT_EQ(ReadBack(Local("mesh.obj")), "new bytes");
-    EXPECT_EQ(ReadBack(Local("link.obj")), "old bytes");
+    EXPECT_EQ(FileContents(Local("mesh.obj")), "new bytes");
+    EXPECT_EQ(FileContents(Local("link.obj")), "old bytes");
     EXPECT_EQ(fs::hard_link_count(Local("mesh.obj")), 1u);
     EXPECT_EQ(NamesIn(folder_), (std::vector<std::string>{"link.obj", "mesh.obj"}));
 }
@@ -231,7 +214,7 @@ TEST_F(PlatformFiles, ReplacementWaitsForAProgramThatHoldsTheFileBriefly) {
     });
     ReplaceFileContents(PathOf("mesh.obj"), "new bytes");
     release.join();
-    EXPECT_EQ(ReadBack(Local("mesh.obj")), "new bytes");
+    EXPECT_EQ(FileContents(Local("mesh.obj")), "new bytes");
     EXPECT_EQ(NamesIn(folder_), std::vector<std::string>{"mesh.obj"});
 }
 
@@ -352,10 +335,10 @@ TEST_F(PlatformFiles, LinksInSharedFoldersAreFollowedOnlyAsTheKernelWould) {
             EXPECT_TRUE(fs::is_symlink(link));
         }
     });
-    EXPECT_EQ(ReadBack(mine / "precious.obj"), "old bytes");
+    EXPECT_EQ(FileContents(mine / "precious.obj"), "old bytes");
     EXPECT_TRUE(fs::is_symlink(shared / "planted.obj"));
     for (const char* name : {"by-owner.obj", "by-me.obj", "not-sticky.obj"})
-        EXPECT_EQ(ReadBack(mine / name), "new bytes") << name;
+        EXPECT_EQ(FileContents(mine / name), "new bytes") << name;
 }
 
 // "/dev/fd/N" reaches the descriptor itself, here the writing end of a pipe.

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "fixture/HallTag.h"
 #include "fixture/LevelTag.h"
 #include "fixture/TagBuilder.h"
 #include "frontend/ScriptedWindow.h"
@@ -24,27 +25,6 @@
 #include "ui/frmMain.h"
 
 namespace {
-
-// Three lightmaps with the materials of a small hall.
-quarvel::fixture::Tag HallTag() {
-    const char* const paths[][3] = {
-        {"levels\\hall\\shaders\\stone floor", "levels\\hall\\shaders\\brick wall",
-         "levels\\hall\\shaders\\metal grate"},
-        {"levels\\hall\\shaders\\ceiling panels", "levels\\hall\\shaders\\glass", nullptr},
-        {"levels\\hall\\shaders\\water", "levels\\hall\\shaders\\door frame", nullptr},
-    };
-    quarvel::fixture::Tag tag = quarvel::fixture::SmallTriangleTag();
-    const quarvel::fixture::Material sample = tag.lightmaps[0].materials[0];
-    tag.lightmaps.assign(std::size(paths), {});
-    for (std::size_t n = 0; n < std::size(paths); ++n) {
-        for (const char* path : paths[n]) {
-            if (!path) continue;
-            tag.lightmaps[n].materials.push_back(sample);
-            tag.lightmaps[n].materials.back().path = path;
-        }
-    }
-    return tag;
-}
 
 // The window as the screen shows it, saved as a PNG; false, with a message, when it cannot be.
 bool SavePicture(QWidget& window, const QString& output) {
@@ -98,7 +78,8 @@ int main(int argc, char** argv) {
                                                  : QStringLiteral("hall.scenario_structure_bsp"));
     quarvel::fixture::WriteFile(
         QFile::encodeName(tag).toStdString(),
-        quarvel::fixture::BuildTagBytes(uvLayout ? quarvel::fixture::LevelTag(20000) : HallTag()));
+        quarvel::fixture::BuildTagBytes(uvLayout ? quarvel::fixture::LevelTag(20000)
+                                                 : quarvel::fixture::HallTag()));
 
     quarvel::testing::ScriptedPrompter prompter;
     prompter.answers = {quarvel::FileSystemPath(tag), quarvel::FileSystemPath(tag)};

@@ -30,7 +30,6 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyle>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -45,6 +44,7 @@
 #include "design/Design.h"
 #include "export/ObjText.h"
 #include "fixture/TagBuilder.h"
+#include "fixture/TempFolder.h"
 #include "frontend/ScriptedWindow.h"
 #include "frontend/UvPageModel.h"
 #include "loader/LoadedTag.h"
@@ -71,9 +71,7 @@ fixture::Tag TagOfManyNames(std::uint32_t names) {
 }
 
 QByteArray Contents(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return "(cannot read " + path.toUtf8() + ")";
-    return file.readAll();
+    return QByteArray::fromStdString(fixture::FileContents(FileSystemPath(path)));
 }
 
 std::vector<UvLayoutStats> CoreUvStats(const QString& tagPath) {
@@ -173,17 +171,19 @@ private slots:
     void uvLayoutAnswersThePointerTheWheelAndTheToggles();
 
 private:
-    QString InDir(const QString& name) const { return dir_->filePath(name); }
+    QString InDir(const QString& name) const {
+        return QString::fromStdString(*dir_ / FileSystemPath(name));
+    }
     QString WriteTag(const QString& name, const fixture::Tag& tag) const {
-        const QString path = InDir(name);
-        fixture::WriteFile(FileSystemPath(path), fixture::BuildTagBytes(tag));
-        return path;
+        return QString::fromStdString(fixture::WriteTag(*dir_, FileSystemPath(name), tag));
     }
     QStringList DirEntries() const {
-        return QDir(dir_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        QStringList names;
+        for (const std::string& name : dir_->Entries()) names.append(QString::fromStdString(name));
+        return names;
     }
 
-    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<fixture::TempFolder> dir_;
 };
 
 void frmMainTest::initTestCase() {
@@ -191,8 +191,7 @@ void frmMainTest::initTestCase() {
 }
 
 void frmMainTest::init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
+    dir_ = std::make_unique<fixture::TempFolder>();
 }
 
 void frmMainTest::startState() {
