@@ -94,10 +94,10 @@ TEST_F(MainWindow, PutsEveryControlWhereTheDesignDoes) {
     }
 }
 
-// At 96 DPI the system's face fits every text at the design's largest size, 8 points (11
-// pixels), in the widths and heights the design drew: the label's text as DrawText measures it,
-// a button's and a check box's (with its box) as the button itself says it needs.
-TEST_F(MainWindow, EveryTextFitsItsControlAtEightPoints) {
+// At 96 DPI every text fits the width and height the design drew, at a size of the design's
+// range, 8 to 6 points (11 to 8 pixels; Wine's face fits at 7.5, 10 pixels): the label's text as
+// DrawText measures it, a button's and a check box's (with its box) as the button says it needs.
+TEST_F(MainWindow, EveryTextFitsItsControlAtASizeOfTheRange) {
     if (dpi_ != 96) GTEST_SKIP() << "the numbers are those of 96 DPI";
     struct Case {
         int id;
@@ -113,7 +113,8 @@ TEST_F(MainWindow, EveryTextFitsItsControlAtEightPoints) {
         const auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
         LOGFONTW face{};
         ASSERT_NE(GetObjectW(font, sizeof(face), &face), 0) << c.id;
-        EXPECT_EQ(face.lfHeight, -11) << c.id;
+        EXPECT_GE(face.lfHeight, -11) << c.id;
+        EXPECT_LE(face.lfHeight, -8) << c.id;
         SIZE needed{};
         if (c.button) {
             ASSERT_TRUE(
