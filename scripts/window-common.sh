@@ -3,15 +3,14 @@
 # the design table, and waiting for a window's state by polling it rather than sleeping for a
 # guess. Without a window manager, Wine's X windows are the client area with the menu bar above
 # it, and an open menu is one more visible X window.
-#   source scripts/window-common.sh BUILD_DIR [PREFIX]   (inside xvfb-run; PREFIX defaults
-#                                                         to BUILD_DIR/wine-window)
+#   source scripts/window-common.sh BUILD_DIR   (inside xvfb-run)
+#   source scripts/window-common.sh --waiting-only   (for a caller that sets up Wine itself)
 
-source "$(dirname "${BASH_SOURCE[0]}")/wine-settings.sh" "$1" "${2:-$1/wine-window}"
-wineserver -p
-
-# The design table, when the build has its printer: client_width, client_height, List1_x ...,
-# colour_list_navy ...
-if [[ -f "$1/tests/quarvel-design.exe" ]]; then
+if [[ "$1" != --waiting-only ]]; then
+  # One Wine server for the whole script, in a prefix of the window scripts' own.
+  source "$(dirname "${BASH_SOURCE[0]}")/wine-settings.sh" "$1" "$1/wine-window"
+  wineserver -p
+  # The design table: client_width, client_height, List1_x ..., colour_list_navy ...
   eval "$("$wine" "$1/tests/quarvel-design.exe" --shell)"
 fi
 
