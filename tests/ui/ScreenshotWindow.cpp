@@ -4,21 +4,22 @@
 // the pointer on a chart. scripts/screenshot runs it under Xvfb for the README.
 
 #include <QApplication>
-#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
-#include <QTemporaryDir>
+#include <QSpinBox>
 #include <QTimer>
 #include <cstdio>
 
 #include "fixture/HallTag.h"
 #include "fixture/LevelTag.h"
 #include "fixture/TagBuilder.h"
+#include "fixture/TempFolder.h"
 #include "frontend/ScriptedWindow.h"
 #include "ui/Application.h"
+#include "ui/PagePicture.h"
 #include "ui/PathText.h"
 #include "ui/Prompts.h"
 #include "ui/UvLayoutWindow.h"
@@ -41,7 +42,7 @@ int UvLayoutPicture(quarvel::frmMain& window, const QString& output) {
         window.findChild<QAction*>(QStringLiteral("mnuFileOpen"))->trigger();
         window.findChild<QAction*>(QStringLiteral("mnuViewUvLayout"))->trigger();
         auto* uv = window.findChild<quarvel::UvLayoutWindow*>();
-        uv->findChild<QComboBox*>(QStringLiteral("cboLightmap"))->setCurrentIndex(4);
+        uv->findChild<QSpinBox*>(QStringLiteral("spnLightmap"))->setValue(4);
         auto* picture = uv->findChild<quarvel::PagePicture*>(QStringLiteral("picPage"));
         auto* pointer = uv->findChild<QLabel*>(QStringLiteral("lblPointer"));
         const QRect square = picture->PictureRect();
@@ -73,13 +74,10 @@ int main(int argc, char** argv) {
     const QString output = arguments[1];
     const bool uvLayout = arguments.size() == 3;
 
-    QTemporaryDir folder;
-    const QString tag = folder.filePath(uvLayout ? QStringLiteral("level.scenario_structure_bsp")
-                                                 : QStringLiteral("hall.scenario_structure_bsp"));
-    quarvel::fixture::WriteFile(
-        QFile::encodeName(tag).toStdString(),
-        quarvel::fixture::BuildTagBytes(uvLayout ? quarvel::fixture::LevelTag(20000)
-                                                 : quarvel::fixture::HallTag()));
+    const quarvel::fixture::TempFolder folder;
+    const QString tag = QString::fromStdString(quarvel::fixture::WriteTag(
+        folder, uvLayout ? "level.scenario_structure_bsp" : "hall.scenario_structure_bsp",
+        uvLayout ? quarvel::fixture::LevelTag(20000) : quarvel::fixture::HallTag()));
 
     quarvel::testing::ScriptedPrompter prompter;
     prompter.answers = {quarvel::FileSystemPath(tag), quarvel::FileSystemPath(tag)};

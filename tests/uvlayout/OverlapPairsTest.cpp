@@ -14,6 +14,7 @@
 #include "fixture/LoadTag.h"
 #include "loader/LoadedTag.h"
 #include "uvlayout/PageState.h"
+#include "uvlayout/UvInternals.h"
 #include "uvlayout/UvLayout.h"
 
 namespace quarvel {
@@ -118,7 +119,7 @@ TEST(UvOverlapPairs, AgreeTexelByTexelWithTheirDefinition) {
             SCOPED_TRACE(std::string(t.name) + ", padding " + std::to_string(padding));
             const CheckedUvPage page = CheckUvPage(source, 0, {t.size, padding});
             std::int64_t bleeding = 0;
-            const Pairs expected = Reference(page.State(), bleeding);
+            const Pairs expected = Reference(uvlayout::Internals::State(page), bleeding);
             EXPECT_EQ(page.Stats().bleedTexels, bleeding);
             Pairs got;
             for (const UvMaterialPair& pair : UvOverlapPairs(page)) {

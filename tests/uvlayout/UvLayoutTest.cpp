@@ -14,6 +14,7 @@
 #include "export/ObjText.h"
 #include "fixture/LoadTag.h"
 #include "fixture/TagBuilder.h"
+#include "image/EncodePng.h"
 #include "loader/LoadedTag.h"
 #include "reports/UvFiguresTable.h"
 #include "uvlayout/UvLayout.h"
