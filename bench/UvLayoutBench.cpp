@@ -19,8 +19,8 @@
 #include "export/ObjText.h"
 #include "fixture/LevelTag.h"
 #include "fixture/TagBuilder.h"
+#include "image/EncodePng.h"
 #include "loader/LoadedTag.h"
-#include "uvlayout/EncodePng.h"
 #include "uvlayout/UvLayout.h"
 
 namespace quarvel::bench {

@@ -12,8 +12,8 @@
 
 #include "errors/Errors.h"
 #include "export/ObjText.h"
+#include "image/EncodePng.h"
 #include "loader/LoadedTag.h"
-#include "uvlayout/EncodePng.h"
 #include "uvlayout/UvLayout.h"
 
 namespace quarvel::fuzz {

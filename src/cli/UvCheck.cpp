@@ -15,8 +15,8 @@
 #include "reports/FailureText.h"
 #include "reports/UvFiguresTable.h"
 #include "text/Names.h"
-#include "uvlayout/EncodePng.h"
 #include "uvlayout/UvLayout.h"
+#include "uvlayout/UvPictureWorkshop.h"
 
 namespace quarvel::cli {
 namespace {
@@ -33,15 +33,17 @@ struct PageWork {
     std::string tagField;
     int bandThreads = 1;
     std::vector<StagedFile>* pictures = nullptr;
+    UvPictureWorkshop* workshop = nullptr;
 
     std::string operator()(const CheckedUvPage& page) const {
         const std::int32_t lightmap = page.Stats().lightmap;
         if (settings.uvLayoutFolder) {
             const std::filesystem::path picture = PathFromUtf8(*settings.uvLayoutFolder) /
                                                   PathFromUtf8(UvPictureName(stem, lightmap));
-            (*pictures)[static_cast<std::size_t>(lightmap)] = StageFileContents(
-                Utf8FromPath(picture),
-                EncodePng(UvPicture(page, view, bandThreads), kDefaultPngLevel, bandThreads));
+            workshop->Save(page, view, bandThreads, [&](std::string_view png) {
+                (*pictures)[static_cast<std::size_t>(lightmap)] =
+                    StageFileContents(Utf8FromPath(picture), png);
+            });
         }
         std::string text;
         if (settings.uvStats) text += UvStatsLine(page.Stats(), tagField);
@@ -65,6 +67,7 @@ void StreamPages(const LoadedTag& tag, const std::string& tagPath, const Convert
                     static_cast<std::uint64_t>(tag.set.lightmapCount) * kStatsRowBytes);
     std::vector<StagedFile> pictures(
         settings.uvLayoutFolder ? static_cast<std::size_t>(tag.set.lightmapCount) : 0);
+    UvPictureWorkshop workshop(settings.uvSize);
     // A page's picture and its PNG are also made in bands of rows, on the threads the pages
     // leave idle: with as many pages as threads each page's stages stay on its own worker, as
     // every thread started for a stage costs more than its share of the bands there.
@@ -73,7 +76,8 @@ void StreamPages(const LoadedTag& tag, const std::string& tagPath, const Convert
                         view,
                         settings.tags.size() > 1 ? TsvField(tagPath) : "",
                         std::max(1, job.threads / pages),
-                        &pictures};
+                        &pictures,
+                        &workshop};
     UvPageStream stream;
     stream.visit = work;
     stream.write = [&](std::string_view text) {

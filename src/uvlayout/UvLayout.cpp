@@ -215,7 +215,7 @@ void StreamUvPages(const TagImage& image, const LightmapSet& set, const UvCheckO
 }
 
 RgbaImage UvPicture(const CheckedUvPage& page, const UvPictureView& view, int threads) {
-    return Picture(StateOf(page), view, threads);
+    return ToRgba(Picture(StateOf(page), view, threads));
 }
 
 std::vector<UvHit> UvHitsAtTexel(const CheckedUvPage& page, int column, int row) {

@@ -28,9 +28,10 @@
 #include <string_view>
 #include <vector>
 
+#include "image/EncodePng.h"
+#include "image/Image.h"
 #include "loader/MaterialTable.h"
 #include "readers/TagImage.h"
-#include "uvlayout/RgbaImage.h"
 #include "uvlayout/UvCheckPlan.h"
 #include "uvlayout/UvLayoutStats.h"
 #include "uvlayout/UvMaterialPair.h"

@@ -15,8 +15,8 @@
 #include "cli/PictureBudget.h"
 #include "cli/ToolRunner.h"
 #include "fixture/TagBuilder.h"
+#include "image/EncodePng.h"
 #include "loader/LoadedTag.h"
-#include "uvlayout/EncodePng.h"
 #include "uvlayout/UvLayout.h"
 
 namespace quarvel {

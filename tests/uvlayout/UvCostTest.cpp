@@ -12,9 +12,9 @@
 #include "fixture/HostileTags.h"
 #include "fixture/LevelTag.h"
 #include "fixture/TagBuilder.h"
+#include "image/EncodePng.h"
 #include "loader/LoadedTag.h"
 #include "reports/UvFiguresTable.h"
-#include "uvlayout/EncodePng.h"
 #include "uvlayout/UvLayout.h"
 
 namespace quarvel {
