@@ -1,6 +1,8 @@
 #include "reports/UvFiguresTable.h"
 
-#include <cinttypes>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 
 namespace quarvel {
@@ -37,20 +39,65 @@ std::string UvStatsHeader(bool tagColumn) {
            "density_p50\tdensity_p95\tarea_overlap_triangles\n";
 }
 
+namespace {
+
+// A row is written field by field: printf's parsing of the whole format was most of the time of
+// --stats on a tag of millions of (empty) pages.
+void AppendWhole(std::string& line, std::int64_t value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    line.append(digits, end);
+}
+
+// Fixed decimals as printf rounds them; a zero, as most figures of an empty page are, at once.
+void AppendFixed(std::string& line, double value, int decimals) {
+    if (value == 0 && !std::signbit(value)) {
+        line += decimals == 2 ? "0.00" : "0.000";
+        return;
+    }
+    char digits[512];
+    const int size = std::snprintf(digits, sizeof digits, "%.*f", decimals, value);
+    line.append(digits, static_cast<std::size_t>(std::max(size, 0)));
+}
+
+}  // namespace
+
 std::string UvStatsLine(const UvLayoutStats& stats, std::string_view tagField) {
-    char line[768];
-    std::snprintf(line, sizeof line,
-                  "%" PRId32 "\t%" PRId64 "\t%" PRId64 "\t%" PRId64 "\t%" PRId64 "\t%" PRId64
-                  "\t%.2f\t%" PRId64 "\t%" PRId64 "\t%" PRId64 "\t%" PRId64 "\t%" PRId64
-                  "\t%.2f\t%" PRId64 "\t%" PRId64 "\t%.3f\t%.3f\t%.3f\t%" PRId64 "\n",
-                  stats.lightmap, stats.materials, stats.vertices, stats.triangles,
-                  stats.coveredTexels, stats.overlapTexels, stats.overlapPercent,
-                  stats.overlappingTriangles, stats.outsideUv, stats.noUvTriangles,
-                  stats.degenerate, stats.charts, stats.utilizationPercent, stats.bleedTexels,
-                  stats.bleedingCharts, stats.densityP5, stats.densityP50, stats.densityP95,
-                  stats.areaOverlapTriangles);
-    std::string text(tagField.empty() ? "" : std::string(tagField) + "\t");
-    return text + line;
+    std::string line;
+    line.reserve(tagField.size() + 96);
+    if (!tagField.empty()) {
+        line += tagField;
+        line += '\t';
+    }
+    const auto whole = [&line](std::int64_t value) {
+        AppendWhole(line, value);
+        line += '\t';
+    };
+    const auto fixed = [&line](double value, int decimals, char after) {
+        AppendFixed(line, value, decimals);
+        line += after;
+    };
+    whole(stats.lightmap);
+    whole(stats.materials);
+    whole(stats.vertices);
+    whole(stats.triangles);
+    whole(stats.coveredTexels);
+    whole(stats.overlapTexels);
+    fixed(stats.overlapPercent, 2, '\t');
+    whole(stats.overlappingTriangles);
+    whole(stats.outsideUv);
+    whole(stats.noUvTriangles);
+    whole(stats.degenerate);
+    whole(stats.charts);
+    fixed(stats.utilizationPercent, 2, '\t');
+    whole(stats.bleedTexels);
+    whole(stats.bleedingCharts);
+    fixed(stats.densityP5, 3, '\t');
+    fixed(stats.densityP50, 3, '\t');
+    fixed(stats.densityP95, 3, '\t');
+    AppendWhole(line, stats.areaOverlapTriangles);
+    line += '\n';
+    return line;
 }
 
 std::string UvOverlapsHeader(bool tagColumn) {

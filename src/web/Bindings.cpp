@@ -9,7 +9,6 @@
 
 #include "design/FrontEndTable.h"
 #include "reports/FailureText.h"
-#include "reports/UvFiguresTable.h"
 #include "web/WebSession.h"
 
 namespace {

@@ -51,18 +51,19 @@ function makeCommands(calls, page) {
     return calls.heapBytes() > needed + kSpareHeapBytes;
   }
 
-  // The loaded tag opened again in a fresh worker, its list as it was.
+  // The loaded tag opened again in a fresh worker. The list stays as it is, scrolled and
+  // selected (or emptied by a refused open, as in the window), so the worker does not show
+  // the names again; rows whose names were asked of the old worker are asked again.
   async function startAfresh() {
-    const listWasEmpty = page.list.count() === 0;
     calls.replace();
     if (!loaded) return;
-    await openFile(loaded);
-    if (listWasEmpty) page.list.show(0);
+    await openFile(loaded, {quietList: true});
+    page.list.redraw();
   }
 
   // The file's bytes go to the worker, which opens them as the window opens a dropped file.
   // A file the browser cannot read (a folder dropped, a file gone since) is said so, naming it.
-  async function openFile(file) {
+  async function openFile(file, options = {}) {
     let bytes;
     try {
       bytes = await file.arrayBuffer();
@@ -73,7 +74,8 @@ function makeCommands(calls, page) {
       return null;
     }
     const before = calls.heapBytes();
-    const reply = await calls.ask("open", {name: file.name, bytes: bytes}, [bytes]);
+    const reply = await calls.ask("open", Object.assign({name: file.name, bytes: bytes}, options),
+                                  [bytes]);
     if (calls.heapBytes() > before) needs.set(file, calls.heapBytes());
     // A tag with nothing to convert needs no memory kept for it: a fresh worker opens none.
     if (reply.opened) loaded = reply.nothingToConvert === "" ? file : null;

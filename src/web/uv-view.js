@@ -149,7 +149,8 @@ function makeUvView(calls, commands, messages) {
   canvas.addEventListener("mousemove", (event) => {
     const at = pointerAt(event);
     if (dragFrom && event.buttons === 1) {
-      view.gesture({kind: "pan", across: at.across - dragFrom.across, down: at.down - dragFrom.down});
+      view.gesture({kind: "pan", across: at.across - dragFrom.across,
+                    down: at.down - dragFrom.down});
       dragFrom = at;
     } else {
       view.gesture(Object.assign({kind: "point"}, at));

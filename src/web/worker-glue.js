@@ -4,8 +4,11 @@
 const tagFolder = "/tags";
 let pageSession = 0;
 const waitingCommands = [];
+// While a tag is opened again in a fresh worker the page's list already shows it.
+let listQuiet = false;
 
 function postToPage(message, transfer) {
+  if (listQuiet && (message.event === "namesCleared" || message.event === "namesShown")) return;
   postMessage(message, transfer || []);
 }
 
@@ -64,10 +67,12 @@ const workerCommands = {
   open(message) {
     const name = folderName(message.name);
     FS.writeFile(name, new Uint8Array(message.bytes), {canOwn: true});
+    listQuiet = message.quietList === true;
     try {
       const opened = withString(name, (path) => _quarvel_open(pageSession, path)) === 1;
       return {opened: opened, nothingToConvert: replyText()};
     } finally {
+      listQuiet = false;
       FS.unlink(name);  // the tag's bytes are in memory now
     }
   },

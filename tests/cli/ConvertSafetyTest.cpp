@@ -15,6 +15,7 @@
 #include "cli/PictureBudget.h"
 #include "cli/ToolRunner.h"
 #include "fixture/TagBuilder.h"
+#include "image/EncodePng.h"
 #include "loader/LoadedTag.h"
 #include "uvlayout/UvLayout.h"
 

@@ -13,6 +13,7 @@
 #include "errors/Errors.h"
 #include "export/ObjText.h"
 #include "fixture/TagBuilder.h"
+#include "image/EncodePng.h"
 #include "loader/LoadedTag.h"
 #include "reports/UvFiguresTable.h"
 #include "uvlayout/UvLayout.h"
