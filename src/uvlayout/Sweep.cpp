@@ -1,10 +1,11 @@
+#include "uvlayout/Sweep.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <optional>
 #include <vector>
 
-#include "uvlayout/PageState.h"
 #include "uvlayout/Raster.h"
 
 namespace quarvel::uvlayout {

@@ -12,6 +12,7 @@
 #include "uvlayout/OverlapPairs.h"
 #include "uvlayout/PageState.h"
 #include "uvlayout/Picture.h"
+#include "uvlayout/Sweep.h"
 
 namespace quarvel {
 namespace {
