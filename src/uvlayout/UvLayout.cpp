@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 
@@ -41,7 +42,7 @@ const GatheredPage& PageOf(const UvLayoutSource& source, std::int32_t lightmap) 
 }
 
 PageState Checked(const UvLayoutSource& source, std::int32_t lightmap,
-                  const UvCheckOptions& options, bool keep) {
+                  const UvCheckOptions& options, bool keep, SweepBuffers& buffers) {
     CheckOptions(options);
     const GatheredPage& gathered = PageOf(source, lightmap);
     PageState page;
@@ -54,7 +55,7 @@ PageState Checked(const UvLayoutSource& source, std::int32_t lightmap,
     page.stats.charts = AssignCharts(page.triangles, options.size);
     page.triangles.resize(gathered.triangles.size());
     page.reach = options.padding == kBilinearReach ? 1 : options.padding;
-    SweepPage(page, page.reach, keep);
+    SweepPage(page, page.reach, keep, buffers);
     UvLayoutStats& stats = page.stats;
     const double texels = static_cast<double>(options.size) * options.size;
     stats.overlapPercent = stats.coveredTexels == 0
@@ -118,7 +119,9 @@ int CheckedUvPage::Size() const {
 
 CheckedUvPage CheckUvPage(const UvLayoutSource& source, std::int32_t lightmap,
                           const UvCheckOptions& options) {
-    return CheckedUvPage(std::make_unique<PageState>(Checked(source, lightmap, options, true)));
+    SweepBuffers buffers;
+    return CheckedUvPage(
+        std::make_unique<PageState>(Checked(source, lightmap, options, true, buffers)));
 }
 
 std::vector<UvLayoutStats> CheckUvLayouts(const UvLayoutSource& source,
@@ -126,8 +129,22 @@ std::vector<UvLayoutStats> CheckUvLayouts(const UvLayoutSource& source,
     CheckOptions(options);
     const auto pages = static_cast<std::size_t>(source.PageCount());
     std::vector<UvLayoutStats> all(pages);
+    // Each page takes an idle worker's buffers: no more than the workers at once.
+    std::mutex lock;
+    std::vector<std::unique_ptr<SweepBuffers>> idle;
     ForEachIndex(pages, PageWorkers(options.size, pages, threads), [&](std::size_t n) {
-        all[n] = Checked(source, static_cast<std::int32_t>(n), options, false).stats;
+        std::unique_ptr<SweepBuffers> buffers;
+        {
+            const std::lock_guard<std::mutex> held(lock);
+            if (!idle.empty()) {
+                buffers = std::move(idle.back());
+                idle.pop_back();
+            }
+        }
+        if (!buffers) buffers = std::make_unique<SweepBuffers>();
+        all[n] = Checked(source, static_cast<std::int32_t>(n), options, false, *buffers).stats;
+        const std::lock_guard<std::mutex> held(lock);
+        idle.push_back(std::move(buffers));
     });
     return all;
 }
