@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
-#include <unordered_map>
 
 #include "uvlayout/Raster.h"
 
@@ -49,39 +48,7 @@ std::optional<std::uint64_t> SnapKey(float value, int size) {
     return BitsOf(snapped + 0.0);  // -0 as 0
 }
 
-struct EdgeKey {
-    std::uint64_t a, b;
-    bool operator==(const EdgeKey&) const = default;
-};
-struct EdgeHash {
-    std::size_t operator()(const EdgeKey& key) const {
-        const std::uint64_t mixed = key.a * 0x9E3779B97F4A7C15ull ^ (key.b + 0x632BE59BD9B4E019ull);
-        return static_cast<std::size_t>(mixed ^ (mixed >> 29));
-    }
-};
-
-// An edge's two ends by their places and snapped coordinates, in one order whichever way the
-// triangle runs.
-struct SeamEnd {
-    std::uint32_t place;
-    std::uint64_t u, w;
-    auto operator<=>(const SeamEnd&) const = default;
-};
-struct SeamKey {
-    SeamEnd low, high;
-    bool operator==(const SeamKey&) const = default;
-};
-struct SeamHash {
-    std::size_t operator()(const SeamKey& key) const {
-        std::uint64_t mixed = 0x243F6A8885A308D3ull;
-        for (const std::uint64_t part : {std::uint64_t{key.low.place} << 32 | key.high.place,
-                                         key.low.u, key.low.w, key.high.u, key.high.w}) {
-            mixed = (mixed ^ part) * 0x9E3779B97F4A7C15ull;
-            mixed ^= mixed >> 31;
-        }
-        return static_cast<std::size_t>(mixed);
-    }
-};
+using SeamEnd = ChartBuffers::SeamEnd;
 
 std::optional<SeamEnd> SeamEndOf(const PageTriangle& triangle, std::size_t k, int size) {
     if (triangle.places[k] == kNoPlace) return std::nullopt;
@@ -93,17 +60,35 @@ std::optional<SeamEnd> SeamEndOf(const PageTriangle& triangle, std::size_t k, in
 
 }  // namespace
 
+// Joins the triangles of each stretch of equal keys.
+template <typename Entry, typename Same, typename Join>
+void JoinEqual(std::vector<Entry>& entries, const Same& same, const Join& join) {
+    for (std::size_t k = 0; k < entries.size();) {
+        std::size_t end = k + 1;
+        for (; end < entries.size() && same(entries[k], entries[end]); ++end) {
+            join(entries[end].triangle, entries[k].triangle);
+        }
+        k = end;
+    }
+}
+
 std::int64_t AssignCharts(std::vector<PageTriangle>& triangles, int size) {
+    ChartBuffers buffers;
+    return AssignCharts(triangles, size, buffers);
+}
+
+std::int64_t AssignCharts(std::vector<PageTriangle>& triangles, int size, ChartBuffers& buffers) {
     const auto count = static_cast<std::uint32_t>(triangles.size());
-    std::vector<std::uint32_t> parent(count);
+    std::vector<std::uint32_t>& parent = buffers.parent;
+    parent.resize(count);
     for (std::uint32_t t = 0; t < count; ++t) parent[t] = t;
     const auto join = [&](std::uint32_t t, std::uint32_t other) {
         parent[Find(parent, t)] = Find(parent, other);
     };
-    std::unordered_map<EdgeKey, std::uint32_t, EdgeHash> firstWithEdge;
-    std::unordered_map<SeamKey, std::uint32_t, SeamHash> firstWithSeam;
-    firstWithEdge.reserve(triangles.size() * 3);
-    firstWithSeam.reserve(triangles.size() * 3);
+    auto& edges = buffers.edges;
+    auto& seams = buffers.seams;
+    edges.clear();
+    seams.clear();
     for (std::uint32_t t = 0; t < count; ++t) {
         const PageTriangle& triangle = triangles[t];
         if (!triangle.hasLines) continue;
@@ -111,21 +96,28 @@ std::int64_t AssignCharts(std::vector<PageTriangle>& triangles, int size) {
             const std::size_t next = (k + 1) % 3;
             const auto a = PointKey(triangle.corners[k]);
             const auto b = PointKey(triangle.corners[next]);
-            if (a && b) {
-                const auto [it, added] =
-                    firstWithEdge.try_emplace(EdgeKey{std::min(*a, *b), std::max(*a, *b)}, t);
-                if (!added) join(t, it->second);
-            }
+            if (a && b) edges.push_back({std::min(*a, *b), std::max(*a, *b), t});
             const auto from = SeamEndOf(triangle, k, size);
             const auto to = SeamEndOf(triangle, next, size);
-            if (from && to) {
-                const auto [it, added] = firstWithSeam.try_emplace(
-                    SeamKey{std::min(*from, *to), std::max(*from, *to)}, t);
-                if (!added) join(t, it->second);
-            }
+            if (from && to) seams.push_back({std::min(*from, *to), std::max(*from, *to), t});
         }
     }
-    std::vector<std::uint32_t> number(count, kNoChart);
+    using Edge = ChartBuffers::Edge;
+    using Seam = ChartBuffers::Seam;
+    std::sort(edges.begin(), edges.end(), [](const Edge& x, const Edge& y) {
+        return x.low < y.low || (x.low == y.low && x.high < y.high);
+    });
+    JoinEqual(
+        edges, [](const Edge& x, const Edge& y) { return x.low == y.low && x.high == y.high; },
+        join);
+    std::sort(seams.begin(), seams.end(), [](const Seam& x, const Seam& y) {
+        return x.low < y.low || (x.low == y.low && x.high < y.high);
+    });
+    JoinEqual(
+        seams, [](const Seam& x, const Seam& y) { return x.low == y.low && x.high == y.high; },
+        join);
+    std::vector<std::uint32_t>& number = buffers.number;
+    number.assign(count, kNoChart);
     std::uint32_t charts = 0;
     for (std::uint32_t t = 0; t < count; ++t) {
         if (!triangles[t].hasLines) continue;

@@ -30,10 +30,14 @@ void SweepRow(std::int32_t* line, std::size_t stride, std::uint8_t* cover, UvLay
     std::int32_t covered = 0;
     std::size_t column = 0;
 #if defined(__GNUC__)
-    if constexpr (!kWithCoverage) {
+    {
         // Four columns at a time: the running sums within a group by two shifted additions,
-        // the carry from the groups before added to all four.
+        // the carry from the groups before added to all four. The coverage stops short of
+        // the column past the row, which is the next row's first.
         using Lanes = std::int32_t __attribute__((vector_size(16)));
+        using Bytes = std::uint8_t __attribute__((vector_size(4)));
+        const Lanes two{2, 2, 2, 2};
+        const std::size_t end = kWithCoverage ? stride - 1 : stride;
         const Lanes zero{};
         Lanes coveringCarry{};
         Lanes overlappedCarry{};
@@ -42,11 +46,15 @@ void SweepRow(std::int32_t* line, std::size_t stride, std::uint8_t* cover, UvLay
             x += __builtin_shufflevector(zero, x, 0, 4, 5, 6);
             return x + __builtin_shufflevector(zero, x, 0, 1, 4, 5);
         };
-        for (; column + 4 <= stride; column += 4) {
+        for (; column + 4 <= end; column += 4) {
             Lanes marks;
             std::memcpy(&marks, line + column, sizeof marks);
             const Lanes counts = runningSum(marks) + coveringCarry;
             coveringCarry = __builtin_shufflevector(counts, counts, 3, 3, 3, 3);
+            if constexpr (kWithCoverage) {
+                const Bytes clamped = __builtin_convertvector(counts < two ? counts : two, Bytes);
+                std::memcpy(cover + column, &clamped, sizeof clamped);
+            }
             coveredLanes -= counts >= 1;  // a comparison gives -1 where it holds
             const Lanes overlapped = -(counts >= 2);
             const Lanes through = runningSum(overlapped) + overlappedCarry;

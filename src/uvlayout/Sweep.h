@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "uvlayout/Bleeding.h"
+#include "uvlayout/Charts.h"
 #include "uvlayout/PageState.h"
 
 namespace quarvel::uvlayout {
@@ -16,6 +17,7 @@ struct SweepBuffers {
     std::vector<std::uint32_t> charts;  // per texel
     std::vector<std::int32_t> band;     // a band's marks
     BleedBuffers bleed;
+    ChartBuffers chartEdges;
 };
 
 // Sweeps the page's triangles over the grid: the figures that depend on it (covered, overlap

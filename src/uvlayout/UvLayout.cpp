@@ -52,7 +52,7 @@ PageState Checked(const UvLayoutSource& source, std::int32_t lightmap,
     page.triangles = gathered.triangles;
     // The face lines past the end take part in the charts only.
     page.triangles.insert(page.triangles.end(), gathered.zeroFace.begin(), gathered.zeroFace.end());
-    page.stats.charts = AssignCharts(page.triangles, options.size);
+    page.stats.charts = AssignCharts(page.triangles, options.size, buffers.chartEdges);
     page.triangles.resize(gathered.triangles.size());
     page.reach = options.padding == kBilinearReach ? 1 : options.padding;
     SweepPage(page, page.reach, keep, buffers);
