@@ -8,27 +8,6 @@ namespace {
 
 using Run = BleedBuffers::Run;
 
-// Each row's runs of texels of one chart (or of two or more), uncovered texels left out.
-void RowRuns(const std::vector<std::uint32_t>& charts, std::size_t n, BleedBuffers& b) {
-    b.runs.clear();
-    b.rowStart.assign(n + 1, 0);
-    for (std::size_t row = 0; row < n; ++row) {
-        b.rowStart[row] = b.runs.size();
-        const std::uint32_t* line = charts.data() + row * n;
-        for (std::size_t c = 0; c < n;) {
-            const std::uint32_t chart = line[c];
-            std::size_t end = c + 1;
-            while (end < n && line[end] == chart) ++end;
-            if (chart != kNoTexelChart) {
-                b.runs.push_back(
-                    {static_cast<std::int32_t>(c), static_cast<std::int32_t>(end - 1), chart});
-            }
-            c = end;
-        }
-    }
-    b.rowStart[n] = b.runs.size();
-}
-
 // The window of row `row`: the runs of the rows in reach widened by the reach, merged into
 // stretches of one chart or of two or more.
 void WindowOf(std::size_t row, std::size_t n, std::size_t reach, std::uint32_t many,
@@ -76,13 +55,34 @@ void WindowOf(std::size_t row, std::size_t n, std::size_t reach, std::uint32_t m
 
 }  // namespace
 
-void MarkBleeding(const std::vector<std::uint32_t>& charts, int size, int reach,
-                  std::vector<std::uint8_t>* texels, std::vector<char>& chartBleeds,
-                  UvLayoutStats& stats, BleedBuffers& b) {
+void BeginRuns(int size, BleedBuffers& b) {
+    b.runs.clear();
+    b.rowStart.assign(static_cast<std::size_t>(size) + 1, 0);
+    b.rows = 0;
+}
+
+void BeginRow(std::size_t row, BleedBuffers& b) {
+    for (; b.rows <= row; ++b.rows) b.rowStart[b.rows] = b.runs.size();
+}
+
+void AddRowRuns(const std::uint32_t* line, std::size_t n, BleedBuffers& b) {
+    for (std::size_t c = 0; c < n;) {
+        const std::uint32_t chart = line[c];
+        std::size_t end = c + 1;
+        while (end < n && line[end] == chart) ++end;
+        if (chart != kNoTexelChart) {
+            AddRun(static_cast<std::int32_t>(c), static_cast<std::int32_t>(end - 1), chart, b);
+        }
+        c = end;
+    }
+}
+
+void MarkBleeding(int size, int reach, std::vector<std::uint8_t>* texels,
+                  std::vector<char>& chartBleeds, UvLayoutStats& stats, BleedBuffers& b) {
     const auto n = static_cast<std::size_t>(size);
     const auto many = static_cast<std::uint32_t>(chartBleeds.size());  // its slot in counts
     b.counts.assign(chartBleeds.size() + 1, 0);
-    RowRuns(charts, n, b);
+    BeginRow(n, b);  // the rows after the last with runs, and the end
     for (std::size_t row = 0; row < n; ++row) {
         if (b.rowStart[row] == b.rowStart[row + 1]) continue;
         WindowOf(row, n, static_cast<std::size_t>(reach), many, b);

@@ -14,7 +14,7 @@ namespace quarvel::uvlayout {
 // What a sweep keeps from page to page: a worker that checks page after page faults its
 // buffers in once.
 struct SweepBuffers {
-    std::vector<std::uint32_t> charts;  // per texel
+    std::vector<std::uint32_t> charts;  // per texel of a band
     std::vector<std::int32_t> band;     // a band's marks
     BleedBuffers bleed;
     ChartBuffers chartEdges;
