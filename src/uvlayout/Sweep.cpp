@@ -81,82 +81,131 @@ void SweepRow(std::int32_t* line, std::size_t stride, std::uint8_t* cover, UvLay
     stats.overlapTexels += overlappedBefore;
 }
 
-// The texels' charts of a band's rows from the ends of the spans covering them, sorted by
-// column: per chart how many of its spans cover the column, so that each stretch between two
-// ends holds its one chart or two or more, whatever the depth; charts are marked as sharing a
-// texel as they meet. The cost is the spans' ends and the covered texels' writes.
+// An unsigned 128-bit value in two halves, for sums of squares of chart numbers.
+struct Wide {
+    std::uint64_t high = 0, low = 0;
+    void Add(std::uint64_t x) {
+        low += x;
+        high += low < x;
+    }
+    void Subtract(std::uint64_t x) {
+        high -= low < x;
+        low -= x;
+    }
+    void Add(const Wide& x) {
+        low += x.low;
+        high += x.high + (low < x.low);
+    }
+    void Subtract(const Wide& x) {
+        high -= x.high + (low < x.low);
+        low -= x.low;
+    }
+    bool operator==(const Wide&) const = default;
+};
+
+Wide Product(std::uint64_t a, std::uint64_t b) {
+    const std::uint64_t a0 = a & 0xFFFFFFFFu, a1 = a >> 32, b0 = b & 0xFFFFFFFFu, b1 = b >> 32;
+    const std::uint64_t low = a0 * b0, middle1 = a1 * b0, middle2 = a0 * b1;
+    const std::uint64_t middle = (low >> 32) + (middle1 & 0xFFFFFFFFu) + (middle2 & 0xFFFFFFFFu);
+    Wide product;
+    product.low = (middle << 32) | (low & 0xFFFFFFFFu);
+    product.high = a1 * b1 + (middle1 >> 32) + (middle2 >> 32) + (middle >> 32);
+    return product;
+}
+
+// The texels' charts of a band's rows from every span covering them, without sorting them:
+// how many spans cover a texel, the sum of their charts and the sum of their squares. The
+// charts are all one exactly when count x squares = sum^2 (equality in the Cauchy-Schwarz
+// inequality), and that chart is sum / count; the sums fit 64 and 128 bits (the marks wrap
+// around, their running sums do not). A row's sweep clears its marks as it reads them.
 class ChartBand {
 public:
-    ChartBand(std::size_t width, std::size_t charts)
-        : width_(width), counts_(charts, 0), rows_(kBandRows) {}
+    explicit ChartBand(std::size_t stride)
+        : stride_(stride),
+          marks_(stride * kBandRows),
+          many_(stride * kBandRows),
+          touched_(kBandRows, 0) {}
 
     void Add(std::size_t row, std::uint32_t chart, std::int64_t low, std::int64_t high) {
-        // (column, begin) above the chart: an end sorts before a begin at the same column.
-        rows_[row].push_back(static_cast<std::uint64_t>(low * 2 + 1) << 32 | chart);
-        rows_[row].push_back(static_cast<std::uint64_t>((high + 1) * 2) << 32 | chart);
+        const std::uint64_t square = std::uint64_t{chart} * chart;
+        Mark& start = marks_[row * stride_ + static_cast<std::size_t>(low)];
+        Mark& end = marks_[row * stride_ + static_cast<std::size_t>(high) + 1];
+        ++start.count;
+        --end.count;
+        start.sum += chart;
+        end.sum -= chart;
+        start.squares.Add(square);
+        end.squares.Subtract(square);
+        touched_[row] = 1;
     }
-    bool Touched(std::size_t row) const { return !rows_[row].empty(); }
+    bool Touched(std::size_t row) const { return touched_[row] != 0; }
 
-    // Hands the row's runs over and clears its ends.
-    void Sweep(std::size_t row, BleedBuffers& runs, std::vector<char>& chartBleeds) {
-        std::vector<std::uint64_t>& ends = rows_[row];
-        Sort(ends);
-        std::uint32_t distinct = 0;
-        std::uint64_t sum = 0;  // the chart itself while there is one
-        for (std::size_t k = 0; k < ends.size();) {
-            const std::uint64_t column = ends[k] >> 33;
-            for (; k < ends.size() && (ends[k] >> 33) == column; ++k) {
-                const auto chart = static_cast<std::uint32_t>(ends[k]);
-                if ((ends[k] >> 32) & 1) {
-                    if (counts_[chart]++ == 0) {
-                        if (distinct >= 1) chartBleeds[chart] = 1;
-                        if (distinct == 1) chartBleeds[sum] = 1;
-                        ++distinct;
-                        sum += chart;
-                    }
-                } else if (--counts_[chart] == 0) {
-                    --distinct;
-                    sum -= chart;
-                }
+    // Hands the row's runs over; many_ then counts the texels of two charts or more before
+    // each column.
+    void Sweep(std::size_t row, std::size_t width, BleedBuffers& runs) {
+        touched_[row] = 0;
+        std::int32_t* many = many_.data() + row * stride_;
+        Mark* marks = marks_.data() + row * stride_;
+        std::int64_t count = 0;
+        std::uint64_t sum = 0;
+        Wide squares;
+        std::int32_t manyBefore = 0;
+        std::uint32_t chart = kNoTexelChart;
+        for (std::size_t c = 0; c <= width; ++c) {
+            // The charts change only where a span begins or ends.
+            Mark& mark = marks[c];
+            if ((static_cast<std::uint64_t>(mark.count) | mark.sum | mark.squares.low |
+                 mark.squares.high) != 0) {
+                count += mark.count;
+                sum += mark.sum;
+                squares.Add(mark.squares);
+                mark = {};
+                chart = ChartOf(count, sum, squares);
             }
-            if (distinct == 0) continue;
-            const std::uint64_t next = k < ends.size() ? ends[k] >> 33 : width_;
-            AddRun(static_cast<std::int32_t>(column),
-                   static_cast<std::int32_t>(std::min<std::uint64_t>(next, width_)) - 1,
-                   distinct == 1 ? static_cast<std::uint32_t>(sum) : kManyCharts, runs);
+            many[c] = manyBefore;
+            if (c == width) break;
+            if (chart != kNoTexelChart) {
+                AddRun(static_cast<std::int32_t>(c), static_cast<std::int32_t>(c), chart, runs);
+            }
+            manyBefore += chart == kManyCharts;
         }
-        ends.clear();
+    }
+    // Whether texels low..high of a swept row hold two charts or more.
+    bool HoldsMany(std::size_t row, std::int64_t low, std::int64_t high) const {
+        const std::int32_t* many = many_.data() + row * stride_;
+        return many[high + 1] > many[low];
     }
 
 private:
-    // By column and then ends before begins; counted into place when there are many.
-    void Sort(std::vector<std::uint64_t>& ends) {
-        if (ends.size() < 64) {
-            std::sort(ends.begin(), ends.end());
-            return;
-        }
-        const std::size_t keys = 2 * (width_ + 1);
-        starts_.assign(keys + 1, 0);
-        for (const std::uint64_t e : ends) ++starts_[(e >> 32) + 1];
-        for (std::size_t key = 1; key <= keys; ++key) starts_[key] += starts_[key - 1];
-        spare_.resize(ends.size());
-        for (const std::uint64_t e : ends) spare_[starts_[e >> 32]++] = e;
-        ends.swap(spare_);
+    // A column's changes, together so that a span's end touches one place.
+    struct Mark {
+        std::int64_t count = 0;
+        std::uint64_t sum = 0;  // wraps around; the running sums do not
+        Wide squares;
+    };
+
+    static std::uint32_t ChartOf(std::int64_t count, std::uint64_t sum, const Wide& squares) {
+        if (count == 0) return kNoTexelChart;
+        if (count == 1) return static_cast<std::uint32_t>(sum);
+        Wide total = Product(static_cast<std::uint64_t>(count), squares.low);
+        total.high += static_cast<std::uint64_t>(count) * squares.high;
+        return total == Product(sum, sum)
+                   ? static_cast<std::uint32_t>(sum / static_cast<std::uint64_t>(count))
+                   : kManyCharts;
     }
 
-    std::size_t width_;
-    std::vector<std::uint32_t> counts_;  // per chart, 0 between rows
-    std::vector<std::vector<std::uint64_t>> rows_;
-    std::vector<std::uint32_t> starts_;
-    std::vector<std::uint64_t> spare_;
+    std::size_t stride_;
+    std::vector<Mark> marks_;
+    std::vector<std::int32_t> many_;
+    std::vector<char> touched_;
 };
 
 // How a band's texels get their charts: none are needed (a page of one chart), each span
 // painted onto them (cheap while the spans cover each texel a few times), or the ChartBand's
-// sorted ends (whose cost is per span however many spans cover a texel).
+// running sums (whose cost is per texel however many spans cover it).
 enum class BandCharts { none, painted, summed };
 
-// Painting costs the spans' texels, the sorted ends about this many times the band's texels.
+// Painting costs the spans' texels, the sums about this many times the band's texels.
 constexpr std::int64_t kPaintedCoverLimit = 4;
 
 // The choice for a band, from the triangles' bounding boxes within it (at least their spans).
@@ -248,9 +297,7 @@ void SweepPage(PageState& page, int reach, bool keep, SweepBuffers& buffers) {
         };
         const BandCharts mode =
             severalCharts ? ChartsOfBand(page.grid, active, from, to, width) : BandCharts::none;
-        if (mode == BandCharts::summed && !chartBand) {
-            chartBand.emplace(width, static_cast<std::size_t>(stats.charts));
-        }
+        if (mode == BandCharts::summed && !chartBand) chartBand.emplace(stride);
         if (mode == BandCharts::painted) charts.assign(kBandRows * width, kNoTexelChart);
         for (const std::uint32_t t : active) {
             const std::uint32_t chart = page.triangles[page.gridTriangle[t]].chart;
@@ -282,20 +329,28 @@ void SweepPage(PageState& page, int reach, bool keep, SweepBuffers& buffers) {
             if (mode == BandCharts::painted) {
                 AddRowRuns(charts.data() + bandRow * width, width, buffers.bleed);
             } else if (chartBand->Touched(bandRow)) {
-                chartBand->Sweep(bandRow, buffers.bleed, chartBleeds);
+                chartBand->Sweep(bandRow, width, buffers.bleed);
             }
         }
-        // Which triangles own an overlapped texel (the charts sharing a texel are marked).
+        // Which triangles own an overlapped texel, and which charts share a texel with another.
         for (const std::uint32_t t : active) {
-            if (overlapping[t]) continue;
-            bool owns = false;
-            ForEachSpan(page.grid[t], from, to,
-                        [&](std::int64_t row, std::int64_t low, std::int64_t high) {
-                            const std::int32_t* const line = lineOf(row);
-                            owns = line[high + 1] > line[low];
-                            return !owns;
-                        });
+            const std::uint32_t chart = page.triangles[page.gridTriangle[t]].chart;
+            bool owns = overlapping[t] != 0;
+            // Painted charts have marked those sharing a texel already; then only `owns` is
+            // looked for.
+            const bool known = mode != BandCharts::summed;
+            bool shares = known || chartBleeds[chart] != 0;
+            if (owns && shares) continue;
+            ForEachSpan(
+                page.grid[t], from, to, [&](std::int64_t row, std::int64_t low, std::int64_t high) {
+                    const std::int32_t* const line = lineOf(row);
+                    owns = owns || line[high + 1] > line[low];
+                    shares = shares ||
+                             chartBand->HoldsMany(static_cast<std::size_t>(row - from), low, high);
+                    return !(owns && shares);
+                });
             overlapping[t] = owns;
+            if (shares && !known) chartBleeds[chart] = 1;
         }
     }
     for (const char flag : overlapping) stats.overlappingTriangles += flag;
