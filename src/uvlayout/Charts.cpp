@@ -60,6 +60,16 @@ std::optional<SeamEnd> SeamEndOf(const PageTriangle& triangle, std::size_t k, in
 
 }  // namespace
 
+std::uint64_t Digest(const ChartBuffers::Seam& seam) {
+    std::uint64_t mixed = 0x243F6A8885A308D3ull;
+    for (const std::uint64_t part : {std::uint64_t{seam.low.place} << 32 | seam.high.place,
+                                     seam.low.u, seam.low.w, seam.high.u, seam.high.w}) {
+        mixed = (mixed ^ part) * 0x9E3779B97F4A7C15ull;
+        mixed ^= mixed >> 29;
+    }
+    return mixed;
+}
+
 // Joins the triangles of each stretch of equal keys.
 template <typename Entry, typename Same, typename Join>
 void JoinEqual(std::vector<Entry>& entries, const Same& same, const Join& join) {
@@ -110,12 +120,30 @@ std::int64_t AssignCharts(std::vector<PageTriangle>& triangles, int size, ChartB
     JoinEqual(
         edges, [](const Edge& x, const Edge& y) { return x.low == y.low && x.high == y.high; },
         join);
-    std::sort(seams.begin(), seams.end(), [](const Seam& x, const Seam& y) {
-        return x.low < y.low || (x.low == y.low && x.high < y.high);
-    });
-    JoinEqual(
-        seams, [](const Seam& x, const Seam& y) { return x.low == y.low && x.high == y.high; },
-        join);
+    // Seams sort as 16-byte digests of their keys; the seams of one digest are then compared
+    // whole, so that two keys that share a digest stay apart.
+    const auto same = [](const Seam& x, const Seam& y) {
+        return x.low == y.low && x.high == y.high;
+    };
+    auto& digests = buffers.digests;
+    digests.clear();
+    for (std::uint32_t k = 0; k < seams.size(); ++k) digests.push_back({Digest(seams[k]), k});
+    std::sort(digests.begin(), digests.end());
+    for (std::size_t k = 0; k < digests.size();) {
+        std::size_t end = k + 1;
+        while (end < digests.size() && digests[end].first == digests[k].first) ++end;
+        for (std::size_t a = k + 1; a < end; ++a) {
+            for (std::size_t b = k; b < a; ++b) {
+                const Seam& x = seams[digests[a].second];
+                const Seam& y = seams[digests[b].second];
+                if (same(x, y)) {
+                    join(x.triangle, y.triangle);
+                    break;
+                }
+            }
+        }
+        k = end;
+    }
     std::vector<std::uint32_t>& number = buffers.number;
     number.assign(count, kNoChart);
     std::uint32_t charts = 0;

@@ -5,6 +5,7 @@
 // same places on the page's grid (a seam of float noise is no seam).
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "uvlayout/PageTriangle.h"
@@ -29,6 +30,7 @@ struct ChartBuffers {
     };
     std::vector<Edge> edges;
     std::vector<Seam> seams;
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> digests;  // of seams, with their index
     std::vector<std::uint32_t> parent, number;
 };
 
