@@ -8,6 +8,7 @@ JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 FUZZ_SECONDS ?= 600
 FUZZ_SMOKE_SECONDS ?= 60
+FUZZ_COST_SECONDS ?= 300
 # Processes for `make fuzz`; make test's short run keeps to one.
 FUZZ_JOBS ?= $(JOBS)
 
@@ -41,9 +42,11 @@ test-sanitize: deps
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	@cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS)
 
-# A long fuzzing run (FUZZ_SECONDS, ten minutes by default) on every core (FUZZ_JOBS).
+# A long fuzzing run (FUZZ_SECONDS, ten minutes by default) on every core (FUZZ_JOBS), of the
+# pipeline and then of the cost target; a finding of either fails it.
 fuzz: deps
-	@scripts/fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
+	@scripts/fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS) pipeline
+	@scripts/fuzz $(FUZZ_COST_SECONDS) $(FUZZ_JOBS) cost
 
 # The OBJ export benchmarks, the peak-memory check and a real-sized level end to end against
 # its floors; the figures are in bench/README.md.

@@ -19,6 +19,7 @@
 #include "export/ObjText.h"
 #include "fixture/LevelTag.h"
 #include "fixture/TagBuilder.h"
+#include "image/EncodePng.h"
 #include "loader/LoadedTag.h"
 #include "uvlayout/UvLayout.h"
 

@@ -127,6 +127,9 @@ Figures LoadAlone(const std::string& tagPath) {
 Figures InChild(Figures (*measure)(const std::string&), const std::string& tagPath) {
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0) std::exit(2);
+    // The child would otherwise inherit the table printed so far, still in the buffer when the
+    // output is a file, and Qt flushes it there once more.
+    std::fflush(nullptr);
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(pipeEnds[0]);

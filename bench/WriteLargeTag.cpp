@@ -7,15 +7,21 @@
 //   quarvel_large_tag --claims PATH LIGHTMAPS MATERIALS
 //                                             a damaged tag: LIGHTMAPS lightmaps claiming
 //                                             MATERIALS materials in all, none in the file
+//   quarvel_large_tag --hostile PATH lightmap-claim LIGHTMAPS
+//   quarvel_large_tag --hostile PATH empty-lightmaps LIGHTMAPS
+//   quarvel_large_tag --hostile PATH shared-records RECORDS TRIANGLES
+//                                             the fixture's hostile shapes (fixture/HostileTags.h)
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "fixture/CrowdedPageTag.h"
+#include "fixture/HostileTags.h"
 #include "fixture/LevelTag.h"
 #include "fixture/TagBuilder.h"
 
@@ -39,9 +45,42 @@ int WriteClaimingTag(const char* path, const char* lightmapsText, const char* ma
     return 0;
 }
 
+std::uint32_t Number(const char* text) {
+    const unsigned long value = std::strtoul(text, nullptr, 10);
+    if (value == 0 || value > UINT32_MAX) throw std::invalid_argument("a count from 1 up");
+    return static_cast<std::uint32_t>(value);
+}
+
+int WriteHostileTag(int argc, char** argv) {
+    using namespace quarvel::fixture;
+    const std::string_view kind = argv[3];
+    Tag tag;
+    if (kind == "lightmap-claim" && argc == 5) {
+        tag = LightmapClaimTag(Number(argv[4]));
+    } else if (kind == "empty-lightmaps" && argc == 5) {
+        tag = EmptyLightmapsTag(Number(argv[4]));
+    } else if (kind == "shared-records" && argc == 6) {
+        WriteFile(argv[2], SharedRecordsTagBytes(Number(argv[4]), Number(argv[5])));
+        return 0;
+    } else {
+        std::fprintf(stderr, "usage: quarvel_large_tag --hostile PATH KIND COUNTS...\n");
+        return 2;
+    }
+    WriteFile(argv[2], BuildTagBytes(tag));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 5 && std::string_view(argv[1]) == "--hostile") {
+        try {
+            return WriteHostileTag(argc, argv);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "quarvel_large_tag: %s\n", error.what());
+            return 1;
+        }
+    }
     if (argc == 5 && std::string_view(argv[1]) == "--claims") {
         try {
             return WriteClaimingTag(argv[2], argv[3], argv[4]);

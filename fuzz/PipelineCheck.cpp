@@ -12,6 +12,7 @@
 
 #include "errors/Errors.h"
 #include "export/ObjText.h"
+#include "image/EncodePng.h"
 #include "loader/LoadedTag.h"
 #include "uvlayout/UvLayout.h"
 

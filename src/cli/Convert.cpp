@@ -1,66 +1,95 @@
 #include "cli/Convert.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <exception>
 #include <future>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "cli/BudgetedLoad.h"
+#include "cli/OrderedOutput.h"
 #include "cli/TagConversion.h"
 #include "cli/TagOutcome.h"
 #include "cli/UvCheck.h"
-#include "frontend/FailureText.h"
-#include "frontend/UvFiguresTable.h"
 #include "platform/FileSystem.h"
-#include "uvlayout/UvLayout.h"
+#include "platform/MemoryBudget.h"
+#include "reports/FailureText.h"
+#include "reports/UvFiguresTable.h"
 
 namespace quarvel::cli {
 namespace {
 
-// `buildThreads`: the threads one tag may use for itself.
-TagOutcome HandleTag(const std::string& tagPath, const ConvertSettings& settings,
-                     int buildThreads) {
+// Handles tag share.Job() of the settings within its share of the batch's memory, which it
+// gives back when done; `threads`: the threads the tag may use for itself.
+TagOutcome HandleTag(const ConvertSettings& settings, MemoryBudget::Share share, int threads,
+                     OrderedOutput& output) {
+    const std::size_t index = share.Job();
     TagOutcome outcome;
+    const TagJob job{threads, &share,
+                     [&output, index](std::string_view text) { output.Write(index, text); }};
     if (ChecksUvLayouts(settings)) {
-        CheckOne(tagPath, settings, buildThreads, outcome);
+        CheckOne(settings.tags[index], settings, job, outcome);
     } else {
-        ConvertOne(tagPath, settings, buildThreads, outcome);
+        ConvertOne(settings.tags[index], settings, job, outcome);
     }
     return outcome;
 }
 
-std::string ProgressLine(std::size_t done, std::size_t count) {
-    return std::string(kProgramName) + ": " + std::to_string(done) + " of " +
-           std::to_string(count) + " tags done";
+// The batch's tags reported so far, for its progress line.
+struct BatchTally {
+    std::size_t count = 0;
+    std::size_t done = 0;
+    std::size_t failed = 0;
+};
+
+// "quarvel-convert: 2 of 3 tags done, 1 failed"; the failures only once there are any.
+std::string ProgressLine(const BatchTally& tally) {
+    std::string line = std::string(kProgramName) + ": " + std::to_string(tally.done) + " of " +
+                       std::to_string(tally.count) + " tags done";
+    if (tally.failed > 0) line += ", " + std::to_string(tally.failed) + " failed";
+    return line;
 }
 
 // Writes one tag's output and diagnostics, with the batch's progress line after them. The
-// line before is wiped with spaces rather than a terminal command, which every terminal and
-// Windows console understands.
-bool Report(TagOutcome outcome, std::size_t index, std::size_t count, const Streams& streams) {
+// progress line shown so far is wiped before anything else is written, to either stream, since
+// both may show on the same terminal; it is wiped with spaces rather than a terminal command,
+// which every terminal and Windows console understands.
+void Report(TagOutcome outcome, BatchTally& tally, const Streams& streams) {
+    const bool progress = streams.showProgress && tally.count > 1;
+    if (progress && tally.done + tally.failed > 0) {
+        WriteText(streams.err, "\r" + std::string(ProgressLine(tally).size(), ' ') + "\r");
+    }
     if (!WriteText(streams.out, outcome.standardOutput)) {
         outcome.diagnostics += Diagnostic("standard output: " + std::string(std::strerror(errno)));
         outcome.succeeded = false;
     }
-    std::string err;
-    const bool progress = streams.showProgress && count > 1;
-    if (progress && index > 0) {
-        err = "\r" + std::string(ProgressLine(index, count).size(), ' ') + "\r";
-    }
-    err += outcome.diagnostics;
+    ++(outcome.succeeded ? tally.done : tally.failed);
+    std::string err = std::move(outcome.diagnostics);
     if (progress) {
-        err += ProgressLine(index + 1, count);
-        if (index + 1 == count) err += '\n';
+        err += ProgressLine(tally);
+        if (tally.done + tally.failed == tally.count) err += '\n';
     }
     WriteText(streams.err, err);
-    return outcome.succeeded;
+}
+
+// A tag's report once every tag before it has been reported: first what it wrote while it was
+// not its turn, and any failure to write what it streamed on its turn.
+void ReportInTurn(TagOutcome outcome, std::size_t index, OrderedOutput& output, BatchTally& tally,
+                  const Streams& streams) {
+    outcome.standardOutput = output.Take(index) + outcome.standardOutput;
+    if (const std::string failure = output.Failure(index); !failure.empty()) {
+        outcome.diagnostics = Diagnostic("standard output: " + failure) + outcome.diagnostics;
+        outcome.succeeded = false;
+    }
+    Report(std::move(outcome), tally, streams);
+    output.Turn(index + 1);
 }
 
 }  // namespace
@@ -78,37 +107,38 @@ int ConvertTags(const ConvertSettings& settings, const Streams& streams) {
         }
     }
 
-    // Listing only reads, and a single tag has nothing to overlap with: both run here. A lone
-    // tag's build gets every core; it starts threads only when its text is large.
-    // A batch of UV checks checks one page per tag at a time, as many tags as the check's
-    // memory budget allows.
-    const std::size_t pictureTags =
-        ChecksUvLayouts(settings)
-            ? static_cast<std::size_t>(UvPageWorkers(settings.uvSize, jobs, static_cast<int>(jobs)))
-            : jobs;
-    const std::size_t workers = settings.listNames ? 0 : std::min({jobs, count, pictureTags});
+    // One plan for tags x pages x threads: the tags in flight share one memory budget (each
+    // takes its estimate before it holds it, the oldest always runs), one thread each in a
+    // batch; a lone tag gets every thread and runs its pages side by side as far as the UV
+    // check's own budget allows. Listing only reads: it runs here. A tag's rows go out as they
+    // are known on its turn, unless a progress line shares the terminal: then at its report.
+    MemoryBudget budget(kBatchBudgetBytes);
+    BatchTally tally{count};
+    OrderedOutput output(streams.out, count, !(streams.showProgress && count > 1));
+    const std::size_t workers = settings.listNames ? 0 : std::min(jobs, count);
     if (workers <= 1) {
-        bool allSucceeded = true;
         for (std::size_t i = 0; i < count; ++i) {
-            const int buildThreads = count == 1 ? static_cast<int>(jobs) : 1;
-            allSucceeded =
-                Report(HandleTag(settings.tags[i], settings, buildThreads), i, count, streams) &&
-                allSucceeded;
+            const int threads = count == 1 ? static_cast<int>(jobs) : 1;
+            ReportInTurn(HandleTag(settings, budget.Join(), threads, output), i, output, tally,
+                         streams);
         }
-        return allSucceeded ? kAllConverted : kSomeFailed;
+        return tally.failed == 0 ? kAllConverted : kSomeFailed;
     }
 
-    // A batch: one tag per worker at a time, reported in the order of the command line as soon
-    // as it and all before it are done; a reported tag's output is freed.
+    // A batch: one tag per worker at a time, taken in order as the budget admits it, reported
+    // in the order of the command line as soon as it and all before it are done; a reported
+    // tag's output is freed.
     std::vector<std::promise<TagOutcome>> promises(count);
     std::vector<std::future<TagOutcome>> outcomes;
     outcomes.reserve(count);
     for (std::promise<TagOutcome>& promise : promises) outcomes.push_back(promise.get_future());
-    std::atomic<std::size_t> next{0};
     const auto work = [&] {
-        for (std::size_t i; (i = next.fetch_add(1)) < count;) {
+        for (;;) {
+            MemoryBudget::Share share = budget.Join();
+            const std::size_t i = share.Job();
+            if (i >= count) return;
             try {
-                promises[i].set_value(HandleTag(settings.tags[i], settings, 1));
+                promises[i].set_value(HandleTag(settings, std::move(share), 1, output));
             } catch (...) {
                 promises[i].set_exception(std::current_exception());
             }
@@ -123,7 +153,6 @@ int ConvertTags(const ConvertSettings& settings, const Streams& streams) {
         if (pool.empty()) work();
     }
 
-    bool allSucceeded = true;
     for (std::size_t i = 0; i < count; ++i) {
         TagOutcome outcome;
         try {
@@ -131,9 +160,9 @@ int ConvertTags(const ConvertSettings& settings, const Streams& streams) {
         } catch (const std::exception& error) {
             outcome.diagnostics = Diagnostic(DescribeFailure(settings.tags[i], error));
         }
-        allSucceeded = Report(std::move(outcome), i, count, streams) && allSucceeded;
+        ReportInTurn(std::move(outcome), i, output, tally, streams);
     }
-    return allSucceeded ? kAllConverted : kSomeFailed;
+    return tally.failed == 0 ? kAllConverted : kSomeFailed;
 }
 
 }  // namespace quarvel::cli

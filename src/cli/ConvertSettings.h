@@ -14,7 +14,7 @@ struct ConvertSettings {
     std::vector<std::string> tags;
     std::optional<std::string> output;         // -o; "-" is standard output
     bool listNames = false;                    // --list
-    int jobs = 1;                              // -j
+    int jobs = 1;                              // -j, 1 to kMaxJobs
     bool quiet = false;                        // -q
     ObjGroups groups = ObjGroups::kLightmaps;  // --groups
     // --stats and --uv-layout check the lightmap UV layouts instead of converting.
@@ -24,15 +24,17 @@ struct ConvertSettings {
     int uvSize = kDefaultUvSize;                // --uv-size
     int uvPadding = kBilinearReach;             // --uv-padding
     bool uvDensityView = false;                 // --uv-view density
-    // --list to a terminal shows control characters in names escaped; a pipe or a file gets
-    // the names' bytes unchanged.
-    bool escapeListedNames = false;
+    // --list, --stats and --overlaps to a terminal show control characters in names and paths
+    // escaped; a pipe or a file gets their bytes unchanged.
+    bool escapeOutput = false;
 };
 
 // Whether the settings ask for the UV layout check rather than a conversion.
 inline bool ChecksUvLayouts(const ConvertSettings& settings) {
     return settings.uvStats || settings.uvOverlaps || settings.uvLayoutFolder.has_value();
 }
+
+inline constexpr int kMaxJobs = 1024;
 
 inline constexpr const char* kProgramName = "quarvel-convert";
 

@@ -3,22 +3,61 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <system_error>
 
+#include "cli/HelpText.h"
 #include "cli/TextEscapes.h"
 #include "cli/UvCheck.h"
 #include "frontend/DefaultThreads.h"
 #include "frontend/Version.h"
 #include "platform/FileSystem.h"
+#include "text/Names.h"
 
 namespace quarvel::cli {
 namespace {
 
 EarlyExit UsageError(const std::string& message) {
-    return {std::string(kProgramName) + ": " + EscapeControlCharacters(message) + "\nTry '" +
-                kProgramName + " --help' for more information.\n",
-            kUsageError};
+    return {
+        std::string(kProgramName) + ": " + EscapeControlCharacters(message) + "\n" + UsageHint(),
+        kUsageError};
+}
+
+// An option given without its value, or more than once: the parser's message starts with the
+// option's name ("--output: 1 required TEXT missing").
+std::string ValueCountText(const std::string& parserMessage) {
+    const std::string name = parserMessage.substr(0, parserMessage.find(':'));
+    return parserMessage.find("missing") != std::string::npos
+               ? name + " needs a value"
+               : name + " takes one value, given once";
+}
+
+// A number of the command line: decimal digits alone, from `least` to `most`. The parser's
+// own reading would take "0x40", " 64" or "+5" too, which no help could state.
+std::optional<int> WholeNumber(const std::string& text, int least, int most) {
+    constexpr std::size_t kMostDigits = 9;  // below 2^31, whatever the leading zeros
+    const std::size_t first = std::min(text.find_first_not_of('0'), text.size());
+    if (text.empty() || text.size() - first > kMostDigits ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    const int value = first == text.size() ? 0 : std::stoi(text.substr(first));
+    if (value < least || value > most) return std::nullopt;
+    return value;
+}
+
+// Reads the number `text` of option `name` into `value`, or says what the option takes.
+std::optional<EarlyExit> ReadNumber(const char* name, const std::string& text, int least, int most,
+                                    int& value) {
+    const std::optional<int> number = WholeNumber(text, least, most);
+    if (!number) {
+        return UsageError(std::string(name) + " takes a whole number from " +
+                          std::to_string(least) + " to " + std::to_string(most) +
+                          " in decimal digits, not '" + text + "'");
+    }
+    value = *number;
+    return std::nullopt;
 }
 
 bool EndsInSeparator(const std::string& path) {
@@ -31,86 +70,85 @@ bool EndsInSeparator(const std::string& path) {
 
 }  // namespace
 
-std::variant<ConvertSettings, EarlyExit> ParseArguments(int argc, const char* const* argv) {
+std::variant<ConvertSettings, EarlyExit> ParseArguments(int argc, const char* const* argv,
+                                                        int helpColumns) {
     ConvertSettings settings;
     settings.jobs = DefaultThreadCount();
     std::string output;
 
-    CLI::App app(
-        "Converts the lightmap geometry of structure BSP tags to Wavefront OBJ files.\n"
-        "Each TAG is written to TAG.obj beside it unless -o names the output.\n"
-        "--stats and --uv-layout check each lightmap's UV layout instead, from the\n"
-        "texture coordinates the OBJ would get.",
-        kProgramName);
-    app.add_option("TAG", settings.tags, "structure BSP tag files (.scenario_structure_bsp)")
-        ->required();
-    auto* outputOption = app.add_option(
-        "-o,--output", output,
-        "the OBJ file for a single TAG (\".obj\" is appended unless present); - writes to "
-        "standard output");
-    app.add_flag("--list", settings.listNames,
-                 "print each tag's material names, one per line, instead of converting");
-    app.add_option("-j,--jobs", settings.jobs, "convert up to N tags at once (default: all cores)")
-        ->check(CLI::Range(1, 1024));
-    app.add_flag("-q,--quiet", settings.quiet, "no progress on standard error");
+    // The parser only splits the command line; the help (HelpText) and the numbers' grammar
+    // are the tool's own, and the values are read as text here.
+    CLI::App app("", kProgramName);
+    app.add_option("TAG", settings.tags)->required();
+    auto* outputOption = app.add_option("-o,--output", output);
+    app.add_flag("--list", settings.listNames);
+    std::string jobs;
+    auto* jobsOption = app.add_option("-j,--jobs", jobs);
+    app.add_flag("-q,--quiet", settings.quiet);
     std::string groups = "lightmaps";
-    auto* groupsOption =
-        app.add_option("--groups", groups,
-                       "what the OBJ's groups select: lightmaps (default), a group per lightmap, "
-                       "or materials, also a usemtl line per material within its lightmap's "
-                       "group")
-            ->check(CLI::IsMember({"lightmaps", "materials"}))
-            ->type_name("GROUPS");
-    app.add_flag("--stats", settings.uvStats,
-                 "print a tab-separated table of each lightmap's UV layout figures (covered and "
-                 "overlapping texels, coordinates outside the page, triangles without UV or of "
-                 "zero area, charts, page use, bleeding and texel density) instead of "
-                 "converting");
-    app.add_flag("--overlaps", settings.uvOverlaps,
-                 "print a tab-separated table of the materials whose texels overlap or bleed "
-                 "into each other on each lightmap, instead of converting");
+    auto* groupsOption = app.add_option("--groups", groups);
+    app.add_flag("--stats", settings.uvStats);
+    app.add_flag("--overlaps", settings.uvOverlaps);
     std::string uvLayoutFolder;
-    auto* uvLayoutOption = app.add_option(
-        "--uv-layout", uvLayoutFolder,
-        "write a picture of each lightmap's UV layout to DIR/NAME.lightmap_N.png (NAME: the "
-        "tag's file name without .scenario_structure_bsp) instead of converting");
-    uvLayoutOption->type_name("DIR");
-    auto* uvSizeOption =
-        app.add_option("--uv-size", settings.uvSize,
-                       "the texel grid and picture size R x R of the UV layout check (default " +
-                           std::to_string(kDefaultUvSize) + ")")
-            ->check(CLI::Range(kMinUvSize, kMaxUvSize))
-            ->type_name("R");
-    auto* uvPaddingOption =
-        app.add_option("--uv-padding", settings.uvPadding,
-                       "count texels within P texels of another chart as bleeding (default: "
-                       "within reach of a bilinear sample)")
-            ->check(CLI::Range(0, kMaxUvPadding))
-            ->type_name("P");
+    auto* uvLayoutOption = app.add_option("--uv-layout", uvLayoutFolder);
+    std::string uvSize;
+    auto* uvSizeOption = app.add_option("--uv-size", uvSize);
+    std::string uvPadding;
+    auto* uvPaddingOption = app.add_option("--uv-padding", uvPadding);
     std::string uvView = "fill";
-    auto* uvViewOption =
-        app.add_option("--uv-view", uvView,
-                       "what the pictures fill the triangles with: fill (default) or density, a "
-                       "heat map of texels per world unit")
-            ->check(CLI::IsMember({"fill", "density"}))
-            ->type_name("VIEW");
+    auto* uvViewOption = app.add_option("--uv-view", uvView);
+    app.allow_extras();  // an unknown option is told below, in the tool's words
     app.set_version_flag("--version", std::string(kProgramName) + " " + kVersion);
     // "/" starts a path, also on Windows; there "/?" is the one Windows-style option.
     app.allow_windows_style_options(false);
 #ifdef _WIN32
     if (std::any_of(argv + 1, argv + argc, [](const char* a) { return std::string(a) == "/?"; })) {
-        return EarlyExit{app.help(), 0};
+        return EarlyExit{HelpText(helpColumns), 0};
     }
 #endif
 
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
-        return EarlyExit{app.help(), 0};
+        return EarlyExit{HelpText(helpColumns), 0};
     } catch (const CLI::CallForVersion&) {
         return EarlyExit{std::string(kProgramName) + " " + kVersion + "\n", 0};
+    } catch (const CLI::RequiredError&) {
+        return UsageError("no TAG given: name one or more structure BSP tags");
+    } catch (const CLI::ArgumentMismatch& error) {
+        return UsageError(ValueCountText(error.what()));
     } catch (const CLI::ParseError& error) {
         return UsageError(error.what());
+    }
+    if (const std::vector<std::string> unknown = app.remaining(); !unknown.empty()) {
+        return UsageError("there is no option " + unknown.front());
+    }
+    struct NumberOption {
+        const CLI::Option* option;
+        const char* name;
+        const std::string& text;
+        int least;
+        int most;
+        int& value;
+    };
+    for (const NumberOption& number : {
+             NumberOption{jobsOption, "-j", jobs, 1, kMaxJobs, settings.jobs},
+             NumberOption{uvSizeOption, "--uv-size", uvSize, kMinUvSize, kMaxUvSize,
+                          settings.uvSize},
+             NumberOption{uvPaddingOption, "--uv-padding", uvPadding, 0, kMaxUvPadding,
+                          settings.uvPadding},
+         }) {
+        if (number.option->count() == 0) continue;
+        if (auto error =
+                ReadNumber(number.name, number.text, number.least, number.most, number.value)) {
+            return *error;
+        }
+    }
+    if (groups != "lightmaps" && groups != "materials") {
+        return UsageError("--groups takes lightmaps or materials, not '" + groups + "'");
+    }
+    if (uvView != "fill" && uvView != "density") {
+        return UsageError("--uv-view takes fill or density, not '" + uvView + "'");
     }
 
     std::vector<std::string> tags;
@@ -163,7 +201,7 @@ std::variant<ConvertSettings, EarlyExit> ParseArguments(int argc, const char* co
         for (const std::string& tag : settings.tags) {
             if (!stems.insert(UvLayoutFileStem(tag)).second) {
                 return UsageError("two tags would write the same pictures " +
-                                  UvLayoutFileStem(tag) + ".lightmap_N.png");
+                                  UvPictureName(UvLayoutFileStem(tag), "N"));
             }
         }
     }

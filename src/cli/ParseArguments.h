@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "cli/ConvertSettings.h"
+#include "cli/HelpText.h"
 
 namespace quarvel::cli {
 
@@ -14,6 +15,8 @@ struct EarlyExit {
     int status;
 };
 
-std::variant<ConvertSettings, EarlyExit> ParseArguments(int argc, const char* const* argv);
+// `helpColumns`: the width --help is wrapped to (see HelpText).
+std::variant<ConvertSettings, EarlyExit> ParseArguments(int argc, const char* const* argv,
+                                                        int helpColumns = kDefaultHelpColumns);
 
 }  // namespace quarvel::cli

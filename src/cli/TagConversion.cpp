@@ -4,11 +4,13 @@
 #include <string>
 #include <utility>
 
+#include "cli/BudgetedLoad.h"
 #include "cli/TextEscapes.h"
 #include "export/ObjFile.h"
 #include "export/ObjText.h"
-#include "frontend/FailureText.h"
+#include "export/ObjTextBudget.h"
 #include "loader/LoadedTag.h"
+#include "reports/FailureText.h"
 
 namespace quarvel::cli {
 namespace {
@@ -28,24 +30,27 @@ private:
 
 }  // namespace
 
-void ConvertOne(const std::string& tagPath, const ConvertSettings& settings, int buildThreads,
+void ConvertOne(const std::string& tagPath, const ConvertSettings& settings, const TagJob& job,
                 TagOutcome& outcome) {
     try {
         if (settings.listNames) {
-            NameLines names(outcome.standardOutput, settings.escapeListedNames);
+            NameLines names(outcome.standardOutput, settings.escapeOutput);
             LoadTag(tagPath, names);
             outcome.succeeded = true;
             return;
         }
         NoNames names;
-        const LoadedTag tag = LoadTag(tagPath, names);
+        const LoadedTag tag = LoadWithinShare(tagPath, names, *job.share);
         if (tag.set.lightmapCount == 0) {
             outcome.diagnostics += Diagnostic(tagPath + ": " + NoLightmapsReason(tag.image) +
                                               ", so there is nothing to convert");
             return;
         }
+        // The text's reservation is what the build holds; a refused tag reserves nothing.
+        objtext::CheckConvertible(tag.set, objtext::TotalsOf(tag.set), settings.groups);
+        job.share->Grow(objtext::TextReservation(tag.image, tag.set, settings.groups));
         NoProgress progress;
-        ObjText obj = BuildObjText(tag.image, tag.set, progress, buildThreads, settings.groups);
+        ObjText obj = BuildObjText(tag.image, tag.set, progress, job.threads, settings.groups);
         if (settings.output == "-") {
             outcome.standardOutput = std::move(obj.text);
         } else {

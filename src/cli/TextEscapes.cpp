@@ -14,9 +14,8 @@ void AppendHex(std::string& out, const char* prefix, std::uint32_t value) {
     out += kDigits[value & 0xF];
 }
 
-}  // namespace
-
-std::string EscapeControlCharacters(std::string_view text) {
+// `keepTableBreaks`: tabs and newlines stay as they are.
+std::string Escaped(std::string_view text, bool keepTableBreaks) {
     std::string out;
     out.reserve(text.size());
     while (!text.empty()) {
@@ -27,7 +26,9 @@ std::string EscapeControlCharacters(std::string_view text) {
             text.remove_prefix(1);
             continue;
         }
-        if (c == '\t') {
+        if (keepTableBreaks && (c == '\t' || c == '\n')) {
+            out += static_cast<char>(c);
+        } else if (c == '\t') {
             out += "\\t";
         } else if (c == '\n') {
             out += "\\n";
@@ -43,6 +44,16 @@ std::string EscapeControlCharacters(std::string_view text) {
         text.remove_prefix(sequence.length);
     }
     return out;
+}
+
+}  // namespace
+
+std::string EscapeControlCharacters(std::string_view text) {
+    return Escaped(text, false);
+}
+
+std::string EscapeTableText(std::string_view text) {
+    return Escaped(text, true);
 }
 
 }  // namespace quarvel::cli

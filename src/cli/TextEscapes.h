@@ -12,4 +12,8 @@ namespace quarvel::cli {
 // included, stays as it is.
 std::string EscapeControlCharacters(std::string_view text);
 
+// A tab-separated table made as safe: as EscapeControlCharacters, but tabs and newlines, the
+// table's own breaks, stay (its fields hold none: they are written "\t" and "\n").
+std::string EscapeTableText(std::string_view text);
+
 }  // namespace quarvel::cli

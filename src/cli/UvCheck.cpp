@@ -3,66 +3,101 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "cli/BudgetedLoad.h"
 #include "cli/PictureBudget.h"
-#include "frontend/FailureText.h"
-#include "frontend/UvFiguresTable.h"
+#include "cli/TextEscapes.h"
 #include "loader/LoadedTag.h"
 #include "platform/FileSystem.h"
-#include "platform/ForEachIndex.h"
+#include "reports/FailureText.h"
+#include "reports/UvFiguresTable.h"
+#include "text/Names.h"
 #include "uvlayout/UvLayout.h"
+#include "uvlayout/UvPictureWorkshop.h"
 
 namespace quarvel::cli {
 namespace {
 
-constexpr std::string_view kTagSuffix = ".scenario_structure_bsp";
+// What a row of the --stats table takes at most while it waits for its tag's turn.
+constexpr std::uint64_t kStatsRowBytes = 192;
 
-// Real levels have a few dozen lightmaps; a damaged tag can claim millions, and a picture
-// each would fill the disk.
-constexpr std::int32_t kMaxPicturesPerTag = 4096;
+// What each checked page gives: its picture staged into the folder when asked for (`pictures`
+// holds a place per page), its --stats row and its --overlaps lines (with `tagField`) as text.
+struct PageWork {
+    const ConvertSettings& settings;
+    std::string stem;
+    UvPictureView view;
+    std::string tagField;
+    int bandThreads = 1;
+    std::vector<StagedFile>* pictures = nullptr;
+    UvPictureWorkshop* workshop = nullptr;
 
-// What checking every page one at a time gives: the figures, and each page's lines of the
-// --overlaps table when asked for.
-struct CheckedPages {
-    std::vector<UvLayoutStats> stats;
-    std::vector<std::string> overlapLines;
+    std::string operator()(const CheckedUvPage& page) const {
+        const std::int32_t lightmap = page.Stats().lightmap;
+        if (settings.uvLayoutFolder) {
+            const std::filesystem::path picture = PathFromUtf8(*settings.uvLayoutFolder) /
+                                                  PathFromUtf8(UvPictureName(stem, lightmap));
+            workshop->Save(page, view, bandThreads, [&](std::string_view png) {
+                (*pictures)[static_cast<std::size_t>(lightmap)] =
+                    StageFileContents(Utf8FromPath(picture), png);
+            });
+        }
+        std::string text;
+        if (settings.uvStats) text += UvStatsLine(page.Stats(), tagField);
+        if (settings.uvOverlaps) text += UvOverlapsLines(lightmap, UvOverlapPairs(page), tagField);
+        return text;
+    }
 };
 
-// Checks every page on its own, as many at once as the UV check's memory budget allows on up
-// to `threads` threads: writes its picture into `folder` when given, and its overlap pairs
-// with `tagField` when `overlaps`. The first failure in lightmap order is thrown once all are
-// done.
-CheckedPages CheckPages(const UvLayoutSource& source, const std::optional<std::string>& folder,
-                        const std::string& stem, const UvCheckOptions& options,
-                        const UvPictureView& view, bool overlaps, const std::string& tagField,
-                        int threads) {
-    const auto count = static_cast<std::size_t>(source.PageCount());
-    CheckedPages pages{std::vector<UvLayoutStats>(count),
-                       std::vector<std::string>(overlaps ? count : 0)};
-    const int workers = UvPageWorkers(options.size, count, threads);
+// Checks every page as it is gathered, as many side by side as the threads and the check's
+// budget allow, the batch's share taken for them first; the rows go to job.write in lightmap
+// order. The pictures wait beside their places until all are written, so a failed tag (a full
+// disk) leaves none of its pictures.
+void StreamPages(const LoadedTag& tag, const std::string& tagPath, const ConvertSettings& settings,
+                 const UvPictureView& view, const TagJob& job) {
+    const bool keep = settings.uvLayoutFolder || settings.uvOverlaps;
+    const UvTagCost cost = UvCheckCost(tag.image, tag.set);
+    RefuseBeyondUvBudget(cost, settings.uvSize, keep, false);
+    const int pages =
+        UvPagesAtOnce(cost, settings.uvSize, keep, tag.set.lightmapCount, job.threads, false);
+    job.share->Grow(UvCheckBytes(cost, settings.uvSize, keep, pages, false) +
+                    static_cast<std::uint64_t>(tag.set.lightmapCount) * kStatsRowBytes);
+    std::vector<StagedFile> pictures(
+        settings.uvLayoutFolder ? static_cast<std::size_t>(tag.set.lightmapCount) : 0);
+    UvPictureWorkshop workshop(settings.uvSize);
     // A page's picture and its PNG are also made in bands of rows, on the threads the pages
-    // leave idle: with as many pages as threads each page's stages stay on its own worker,
-    // as every thread started for a stage costs more than its share of the bands there.
-    const int bandThreads = std::max(1, threads / std::max(workers, 1));
-    ForEachIndex(count, workers, [&](std::size_t n) {
-        const auto lightmap = static_cast<std::int32_t>(n);
-        const CheckedUvPage page = CheckUvPage(source, lightmap, options);
-        if (folder) {
-            const std::filesystem::path picture =
-                PathFromUtf8(*folder) /
-                PathFromUtf8(stem + ".lightmap_" + std::to_string(n) + ".png");
-            ReplaceFileContents(Utf8FromPath(picture), EncodePng(UvPicture(page, view, bandThreads),
-                                                                 kDefaultPngLevel, bandThreads));
+    // leave idle: with as many pages as threads each page's stages stay on its own worker, as
+    // every thread started for a stage costs more than its share of the bands there.
+    const PageWork work{settings,
+                        UvLayoutFileStem(tagPath),
+                        view,
+                        settings.tags.size() > 1 ? TsvField(tagPath) : "",
+                        std::max(1, job.threads / pages),
+                        &pictures,
+                        &workshop};
+    UvPageStream stream;
+    stream.visit = work;
+    stream.write = [&](std::string_view text) {
+        if (settings.escapeOutput) {
+            job.write(EscapeTableText(text));
+        } else {
+            job.write(text);
         }
-        if (overlaps)
-            pages.overlapLines[n] = UvOverlapsLines(lightmap, UvOverlapPairs(page), tagField);
-        pages.stats[n] = page.Stats();
-    });
-    return pages;
+    };
+    stream.keep = keep;
+    try {
+        StreamUvPages(tag.image, tag.set, {settings.uvSize, settings.uvPadding}, pages, stream);
+        for (StagedFile& picture : pictures) {
+            CommitStagedFile(picture);
+            picture = {};
+        }
+    } catch (...) {
+        for (const StagedFile& picture : pictures) DiscardStagedFile(picture);
+        throw;
+    }
 }
 
 // The pictures show the legend strip below the page; --uv-view density fills the triangles with
@@ -77,20 +112,20 @@ UvPictureView PictureView(const ConvertSettings& settings) {
 
 }  // namespace
 
-void CheckOne(const std::string& tagPath, const ConvertSettings& settings, int threads,
+void CheckOne(const std::string& tagPath, const ConvertSettings& settings, const TagJob& job,
               TagOutcome& outcome) {
     try {
         NoNames names;
-        const LoadedTag tag = LoadTag(tagPath, names);
+        const LoadedTag tag = LoadWithinShare(tagPath, names, *job.share);
         if (tag.set.lightmapCount == 0) {
             outcome.diagnostics += Diagnostic(tagPath + ": " + NoLightmapsReason(tag.image) +
                                               ", so there is no UV layout to check");
             return;
         }
-        if (settings.uvLayoutFolder && tag.set.lightmapCount > kMaxPicturesPerTag) {
+        if (settings.uvLayoutFolder && tag.set.lightmapCount > kMostLevelPages) {
             outcome.diagnostics +=
                 Diagnostic(tagPath + ": the tag claims " + std::to_string(tag.set.lightmapCount) +
-                           " lightmaps, more than the " + std::to_string(kMaxPicturesPerTag) +
+                           " lightmaps, more than the " + std::to_string(kMostLevelPages) +
                            " pictures --uv-layout writes for one tag");
             return;
         }
@@ -107,20 +142,8 @@ void CheckOne(const std::string& tagPath, const ConvertSettings& settings, int t
                 "for one tag; choose --uv-size " + std::to_string(fits) + " or smaller");
             return;
         }
-        const UvLayoutSource source(tag.image, tag.set, threads);
-        const UvCheckOptions options{settings.uvSize, settings.uvPadding};
-        const std::string tagField = settings.tags.size() > 1 ? TsvField(tagPath) : "";
-        const CheckedPages pages =
-            settings.uvLayoutFolder || settings.uvOverlaps
-                ? CheckPages(source, settings.uvLayoutFolder, UvLayoutFileStem(tagPath), options,
-                             PictureView(settings), settings.uvOverlaps, tagField, threads)
-                : CheckedPages{CheckUvLayouts(source, options, threads), {}};
-        if (settings.uvStats) {
-            for (const UvLayoutStats& stats : pages.stats) {
-                outcome.standardOutput += UvStatsLine(stats, tagField);
-            }
-        }
-        for (const std::string& lines : pages.overlapLines) outcome.standardOutput += lines;
+        if (settings.uvLayoutFolder) MakeFolder(*settings.uvLayoutFolder);
+        StreamPages(tag, tagPath, settings, PictureView(settings), job);
         outcome.succeeded = true;
     } catch (const std::exception& error) {
         outcome.diagnostics += Diagnostic(DescribeFailure(tagPath, error));

@@ -4,14 +4,16 @@
 #include <string>
 
 #include "cli/ConvertSettings.h"
+#include "cli/TagJob.h"
 #include "cli/TagOutcome.h"
 
 namespace quarvel::cli {
 
-// Checks one tag's UV layouts on up to `threads` threads: its --stats lines into the outcome's
-// standard output, its --uv-layout pictures into their folder. Failures become the outcome's
-// diagnostics; nothing throws.
-void CheckOne(const std::string& tagPath, const ConvertSettings& settings, int threads,
+// Checks one tag's UV layouts on up to job.threads threads, within the batch's share: its
+// --stats rows and --overlaps lines to job.write as each page is known, in lightmap order, its
+// --uv-layout pictures into their folder. Failures become the outcome's diagnostics; nothing
+// throws.
+void CheckOne(const std::string& tagPath, const ConvertSettings& settings, const TagJob& job,
               TagOutcome& outcome);
 
 // The tag's file name without ".scenario_structure_bsp": the start of its pictures' names,

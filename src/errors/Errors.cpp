@@ -20,4 +20,10 @@ ReadError::ReadError(double offset)
 FileError::FileError(std::string path, const std::string& reason)
     : QuarvelError(reason), path_(std::move(path)) {}
 
+FileTooLarge::FileTooLarge(std::string path, std::uint64_t size, std::uint64_t largest)
+    : FileError(std::move(path), "the file has " + std::to_string(size) + " bytes, more than the " +
+                                     std::to_string(largest) + " read of one file"),
+      size_(size),
+      largest_(largest) {}
+
 }  // namespace quarvel

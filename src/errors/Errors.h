@@ -33,6 +33,18 @@ private:
     std::string path_;
 };
 
+// A file larger than its reader takes, found before anything is read.
+class FileTooLarge : public FileError {
+public:
+    FileTooLarge(std::string path, std::uint64_t size, std::uint64_t largest);
+    std::uint64_t size() const { return size_; }
+    std::uint64_t largest() const { return largest_; }
+
+private:
+    std::uint64_t size_;
+    std::uint64_t largest_;
+};
+
 // A tag whose counts, sizes or offsets lie outside what can be loaded or converted.
 class TagRefused : public QuarvelError {
 public:

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "export/SingleText.h"
+#include "text/Names.h"
 
 namespace quarvel::objtext {
 
@@ -18,7 +19,9 @@ namespace quarvel::objtext {
 inline constexpr std::uint64_t kMaxIndexDigits = 10;
 inline constexpr std::uint64_t kMaxNumber = kMaxSingleTextLength;
 
-inline constexpr std::uint64_t kMaxGroupLine = 11 + kMaxIndexDigits + 2;  // "g Lightmap_" n "\r\n"
+// "g Lightmap_" n "\r\n"
+inline constexpr std::uint64_t kMaxGroupLine =
+    2 + sizeof(kLightmapGroupPrefix) - 1 + kMaxIndexDigits + 2;
 inline constexpr std::uint64_t kMaxPositionLine = 2 + 3 * kMaxNumber + 2 + 2;  // "v " x " " y " " z
 inline constexpr std::uint64_t kMaxNormalLine = 3 + 3 * kMaxNumber + 2 + 2;    // "vn " ...
 inline constexpr std::uint64_t kMaxTextureLine = 3 + 2 * kMaxNumber + 1 + 2;   // "vt " u " " w
@@ -102,7 +105,7 @@ inline char* PutFaceLine(char* out, std::uint32_t a, std::uint32_t e, std::uint3
 
 // "g Lightmap_" and the lightmap's number; needs kMaxGroupLine bytes.
 inline char* PutGroupLine(char* out, std::int32_t lightmap) {
-    out = Put(out, "g Lightmap_");
+    out = Put(Put(out, "g "), kLightmapGroupPrefix);
     out = std::to_chars(out, out + kMaxIndexDigits, lightmap).ptr;
     return Put(out, "\r\n");
 }

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <algorithm>
-#include <thread>
+#include "platform/UsableCores.h"
 
 namespace quarvel {
 
-// How many threads the front ends use when the user does not say: every core.
+// How many threads the front ends use when the user does not say: every core the process may
+// run on.
 inline int DefaultThreadCount() {
-    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return UsableCoreCount();
 }
 
 }  // namespace quarvel

@@ -6,32 +6,25 @@
 #include <stdexcept>
 
 #include "frontend/DefaultThreads.h"
-#include "frontend/FailureText.h"
-#include "frontend/UvFiguresTable.h"
 #include "platform/FileSystem.h"
+#include "reports/FailureText.h"
+#include "reports/UvFiguresTable.h"
+#include "text/Numbers.h"
 
 namespace quarvel {
 namespace {
 
-// A number with `digits` decimals, without the user's locale: "12.50".
+// A figure with `digits` decimals, without the user's locale; "-" for one that is no number.
 std::string Fixed(double value, int digits) {
-    const double scale = digits == 3 ? 1000 : 100;
-    const double scaled = std::round(std::fabs(value) * scale);
-    if (!(scaled < 9e15)) return "-";  // not a number, or past what the digits can hold
-    const auto whole = static_cast<std::int64_t>(scaled);
-    const auto unit = static_cast<std::int64_t>(scale);
-    std::string decimals = std::to_string(whole % unit);
-    decimals.insert(0, static_cast<std::size_t>(digits) - decimals.size(), '0');
-    return (value < 0 && whole != 0 ? "-" : "") + std::to_string(whole / unit) + "." + decimals;
+    return std::isfinite(value) ? FixedDecimals(value, digits) : "-";
 }
 
 // Pages are gathered side by side for a tag of real pages, which cost their triangles. A tag of
 // more pages than any level has (a damaged one, claiming a million) costs only their count, and
 // threads then mostly wait on each other's allocations: one gathers them fastest (under Wine,
 // 0.3 s against 2.5 s or more on 15 threads for a million).
-constexpr std::int32_t kThreadedPagesLimit = 4096;
 int GatheringThreads(const LightmapSet& set) {
-    return set.lightmapCount <= kThreadedPagesLimit ? DefaultThreadCount() : 1;
+    return set.lightmapCount <= kMostLevelPages ? DefaultThreadCount() : 1;
 }
 
 std::string Count(std::int64_t value) {
@@ -39,10 +32,6 @@ std::string Count(std::int64_t value) {
 }
 
 }  // namespace
-
-std::string UvPageName(std::int32_t lightmap) {
-    return "Lightmap_" + std::to_string(lightmap);
-}
 
 std::string UvPageRangeText(std::int32_t pageCount) {
     if (pageCount <= 0) return "(none)";
@@ -163,7 +152,7 @@ void UvPageModel::Show(std::int32_t lightmap) {
         picture_.reset();
         ++pictureVersion_;
         page_.reset();
-        text_ = "Cannot draw " + UvPageName(lightmap) + ": " + FailureReason(error);
+        text_ = "Cannot draw " + LightmapGroupName(lightmap) + ": " + FailureReason(error);
     }
 }
 
@@ -174,7 +163,7 @@ void UvPageModel::Draw() {
 
 std::string UvPageModel::FiguresToCopy() const {
     if (!page_) return {};
-    return title_ + "\n" + UvPageName(current_) + "\n" + text_ + "\n";
+    return title_ + "\n" + LightmapGroupName(current_) + "\n" + text_ + "\n";
 }
 
 std::string UvPageModel::FiguresTable() const {

@@ -5,8 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "frontend/FrontEndTable.h"
+#include "design/FrontEndTable.h"
 #include "loader/LoadedTag.h"
+#include "text/Names.h"
 #include "uvlayout/UvLayout.h"
 
 namespace quarvel {
@@ -16,9 +17,6 @@ namespace quarvel {
 // toggled, its figures, what lies under the pointer, the zoom and pan, and the texts that stand
 // in place of a page. The windows make controls, hand on the user's gestures and draw what
 // this holds; every text is UTF-8.
-
-// "Lightmap_n", the page's OBJ group.
-std::string UvPageName(std::int32_t lightmap);
 
 // The numbers a page chooser offers, "(0 to 4)", or "(none)" for a tag without lightmaps.
 std::string UvPageRangeText(std::int32_t pageCount);

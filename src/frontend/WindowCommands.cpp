@@ -5,15 +5,11 @@
 
 #include "export/ObjFile.h"
 #include "frontend/DefaultThreads.h"
-#include "frontend/FailureText.h"
 #include "platform/FileSystem.h"
+#include "reports/FailureText.h"
 
 namespace quarvel {
 namespace {
-
-const FileFilter kTagFilter{"Structure BSP Tags (*.scenario_structure_bsp)",
-                            "*.scenario_structure_bsp"};
-const FileFilter kMeshFilter{"Wavefront Object (*.obj*)", "*.obj*"};
 
 // A failure of a step on one file; a FileError names its own file (the save's final path).
 Warning FailureWarning(const std::string& text, const std::string& path,
@@ -23,41 +19,9 @@ Warning FailureWarning(const std::string& text, const std::string& path,
 
 }  // namespace
 
-std::string WarningText(const Warning& warning) {
-    std::string text = warning.text;
-    if (!warning.path.empty()) {
-        text += "\n\n" + Utf8FromPath(PathFromUtf8(warning.path).make_preferred()) + ": " +
-                warning.reason;
-    }
-    return text;
-}
-
 std::optional<std::string> DroppedTag(const std::vector<std::string>& paths) {
     if (paths.size() != 1 || paths.front().empty()) return std::nullopt;
     return paths.front();
-}
-
-MaterialNames::MaterialNames(const LightmapSet& set) : set_(&set) {
-    firstOfLightmap_.reserve(set.lightmaps.size());
-    for (const Lightmap& lightmap : set.lightmaps) {
-        firstOfLightmap_.push_back(count_);
-        count_ += lightmap.materials.size();
-    }
-}
-
-const std::string& MaterialNames::operator[](std::size_t globalIndex) const {
-    if (globalIndex >= count_) {
-        throw std::out_of_range("material " + std::to_string(globalIndex) + " of " +
-                                std::to_string(count_));
-    }
-    // The last lightmap that starts at or before the index; empty lightmaps share their start
-    // with the next one, which is the one that holds it.
-    const auto next =
-        std::upper_bound(firstOfLightmap_.begin(), firstOfLightmap_.end(), globalIndex);
-    const auto lightmap = static_cast<std::size_t>(next - firstOfLightmap_.begin() - 1);
-    return set_->lightmaps[lightmap]
-        .materials[globalIndex - firstOfLightmap_[lightmap]]
-        .displayName;
 }
 
 MeshBuilder DefaultMeshBuilder() {
@@ -65,20 +29,6 @@ MeshBuilder DefaultMeshBuilder() {
     return [threads](const TagImage& image, const LightmapSet& set, ProgressSink& progress) {
         return BuildObjText(image, set, progress, threads);
     };
-}
-
-std::optional<std::string> CommonDialog::ShowOpen(const std::string& title,
-                                                  const FileFilter& filter) {
-    std::optional<std::string> chosen = prompter_.AskOpen(title, filter, fileName_);
-    if (chosen) fileName_ = *chosen;
-    return chosen;
-}
-
-std::optional<std::string> CommonDialog::ShowSave(const std::string& title,
-                                                  const FileFilter& filter) {
-    std::optional<std::string> chosen = prompter_.AskSave(title, filter, fileName_);
-    if (chosen) fileName_ = *chosen;
-    return chosen;
 }
 
 WindowCommands::WindowCommands(MaterialListView& list, ProgressDisplay& bar, FilePrompter& prompter,
@@ -96,7 +46,7 @@ WindowCommands::~WindowCommands() = default;
 void WindowCommands::Open() {
     // The list is empty while the prompt is up, and stays empty when it is cancelled.
     list_.Clear();
-    const std::optional<std::string> path = dialog_.ShowOpen("Open BSP Tag", kTagFilter);
+    const std::optional<std::string> path = dialog_.ShowOpen("Open BSP Tag", TagFilter());
     if (path) Load(*path);
 }
 
@@ -153,7 +103,7 @@ std::optional<std::string> WindowCommands::Convert() {
         return std::nullopt;
     }
 
-    const std::optional<std::string> name = dialog_.ShowSave("Save Mesh", kMeshFilter);
+    const std::optional<std::string> name = dialog_.ShowSave("Save Mesh", MeshFilter());
     if (!name) return std::nullopt;
 
     std::optional<std::string> written;

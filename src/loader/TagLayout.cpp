@@ -56,6 +56,16 @@ std::int32_t SubBlockBytes(const TagImage& image, double countsStart) {
 
 }  // namespace
 
+std::uint64_t LayoutBytes(const TagImage& image, std::uint64_t tableBudget) {
+    try {
+        const std::int32_t lightmaps = ReadCount(image, 324, {"the lightmap count"});
+        CheckLightmapBudget(lightmaps, tableBudget);
+        return static_cast<std::uint64_t>(lightmaps) * sizeof(std::int32_t);
+    } catch (const TagRefused&) {
+        return 0;  // the walk refuses the tag before it holds anything
+    }
+}
+
 TagLayout WalkTagLayout(const TagImage& image, std::uint64_t tableBudget) {
     const std::int32_t leadingItemBytes =
         ReadCount(image, 72, {"the size of the leading item (its length + 1)"}, 1);

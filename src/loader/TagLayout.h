@@ -34,4 +34,8 @@ inline constexpr std::uint64_t kBytesPerMaterial = 192;
 // the table budget (`tableBudget` bytes; a caller may ask for less than kTableBudgetBytes).
 TagLayout WalkTagLayout(const TagImage& image, std::uint64_t tableBudget = kTableBudgetBytes);
 
+// What WalkTagLayout would hold for the image (a count per claimed lightmap), known before it
+// walks, so that a batch can wait for the memory first; 0 for a tag the walk refuses at once.
+std::uint64_t LayoutBytes(const TagImage& image, std::uint64_t tableBudget = kTableBudgetBytes);
+
 }  // namespace quarvel

@@ -37,22 +37,50 @@ using FileBuffer = std::vector<std::uint8_t, FileBufferAllocator>;
 
 // The regular file at path, read once into a buffer of exactly its size plus `zeroBytesAfter`
 // zero bytes. Folders, pipes and devices are refused without waiting on them; nothing is
-// ever created.
-FileBuffer ReadWholeFile(const std::string& path, std::size_t zeroBytesAfter = 0);
+// ever created. A file of more than `largestSize` bytes is refused with FileTooLarge before
+// anything is read.
+FileBuffer ReadWholeFile(const std::string& path, std::size_t zeroBytesAfter = 0,
+                         std::uint64_t largestSize = UINT64_MAX);
 
 // Makes the file at path hold exactly `bytes`. A regular file (or a missing one) is replaced
 // whole: the bytes go to a new file in the same folder, are flushed to the disk and the new
 // file then takes the old one's place, so that the old file is either replaced or left
 // byte-identical and no temporary file remains. An existing file keeps its permission bits;
 // as with every replacement its owner, extended attributes and hard links are not carried
-// over. Symbolic links are followed and stay links, but only where the kernel's
-// fs.protected_symlinks rule would follow them: in a sticky folder that every user may write
-// to (/tmp), a link that belongs neither to this user nor to the folder's owner is refused. A
-// pipe or a device is written in place; a pipe that no program reads from is refused rather
-// than waited on. The names of this program's open descriptors write to the descriptor
-// itself, so "/dev/stdout" appends to a file opened for appending and reaches a pipe that the
-// program already writes to.
+// over. Symbolic links, in the names of the folders on the way as in the last name, are
+// followed and stay links, but only where the kernel's fs.protected_symlinks rule would follow
+// them: in a sticky folder that every user may write to (/tmp), a link that belongs neither to
+// this user nor to the folder's owner is refused, whatever the system's own setting. A pipe or
+// a device is written in place, opened without following a link and checked on the opened
+// descriptor; a pipe that no program reads from is refused rather than waited on. The names of this
+// program's open descriptors write to the descriptor itself, so "/dev/stdout" appends to a file
+// opened for appending and reaches a pipe that the program already writes to.
 void ReplaceFileContents(const std::string& path, std::string_view bytes);
+
+// The bytes of a file that is to be replaced together with others, all or none: written and
+// flushed under a temporary name beside it (`temporary`), not yet in its place. A pipe, a
+// device or a descriptor's name has no place to wait beside and takes the bytes at once
+// (`temporary` is then empty).
+struct StagedFile {
+    std::string path;
+    std::string temporary;
+};
+
+// The first half of ReplaceFileContents, with its rules and failures: the bytes wait beside
+// the file. Nothing is left behind when it fails.
+StagedFile StageFileContents(const std::string& path, std::string_view bytes);
+
+// The staged bytes take their file's place (its path is walked again, by the same rules); the
+// temporary file is removed when that fails.
+void CommitStagedFile(const StagedFile& staged);
+
+// Removes the staged bytes, leaving their file as it was.
+void DiscardStagedFile(const StagedFile& staged) noexcept;
+
+// Makes the folder at path unless a folder is there already: only its last name, the folders
+// before it must exist; links on the way are followed as ReplaceFileContents follows them.
+// The mode is 0777 less the umask.
+void MakeFolder(const std::string& path);
 
 // Whether ReplaceFileContents writes into what path names rather than replacing a file: a
 // pipe, a device, or one of this program's open descriptors by name ("/dev/stdout",
@@ -65,6 +93,10 @@ void UseBinaryStandardStreams();
 // Whether standard output or standard error is shown on a terminal (a console on Windows).
 bool StandardOutputIsTerminal();
 bool StandardErrorIsTerminal();
+
+// How many columns wide the terminal (the console's window on Windows) that standard output
+// shows on is, or 0 when standard output is no terminal or its width is unknown.
+int StandardOutputColumns();
 
 // Writes UTF-8 text to `stream` and flushes it; false when that failed. A pipe or a file gets
 // the bytes unchanged; a Windows console gets the text as UTF-16 (WriteConsoleW), so that it

@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,14 +17,13 @@
 #include "errors/Errors.h"
 #include "platform/FileSystem.h"
 #include "platform/FileSystemShared.h"
+#include "platform/PathWalkPosix.h"
 
 namespace quarvel {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace platform;
 
-constexpr int kMaxLinkHops = 40;  // the kernel's own limit
 // read() and write() move at most about 2 GiB per call on Linux.
 constexpr std::size_t kMaxTransferBytes = std::size_t{1} << 30;
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
@@ -31,28 +31,6 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 [[noreturn]] void Fail(const std::string& path, int error) {
     throw FileError(path, std::strerror(error));
 }
-
-// Closes the descriptor on every way out.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-    // Closes now and returns the system's error, 0 when the close succeeded. Linux closes the
-    // descriptor even when close() reports EINTR, so that does not count as a failure.
-    int Close() {
-        const int result = ::close(fd_) != 0 && errno != EINTR ? errno : 0;
-        fd_ = -1;
-        return result;
-    }
-
-private:
-    int fd_;
-};
 
 // 0 when every byte was written, otherwise the system's error.
 int WriteAll(int fd, std::string_view bytes) {
@@ -91,57 +69,22 @@ int WriteAllWithoutSigpipe(int fd, std::string_view bytes) {
     return error;
 }
 
-// Whether the kernel would follow the link at `link` (its fs.protected_symlinks rule): in a
-// folder that is sticky and writable by all, such as /tmp, only a link that belongs to this
-// user or to the folder's owner. The save resolves links itself and renames onto what they
-// name, so the kernel's own guard never sees them; without this rule another user could plant
-// a link there that makes the save replace a file of their choosing.
-void RefuseLinkThatTheKernelWouldNotFollow(const fs::path& link, const std::string& reported) {
-    struct stat linkInfo {};
-    if (::lstat(link.c_str(), &linkInfo) != 0) Fail(reported, errno);
-    const fs::path parent = link.has_parent_path() ? link.parent_path() : fs::path(".");
-    struct stat folderInfo {};
-    if (::stat(parent.c_str(), &folderInfo) != 0) Fail(reported, errno);
-    const bool shared = (folderInfo.st_mode & S_ISVTX) != 0 && (folderInfo.st_mode & S_IWOTH) != 0;
-    if (!shared || linkInfo.st_uid == ::geteuid() || linkInfo.st_uid == folderInfo.st_uid) return;
-    throw FileError(reported, "the symbolic link " + Utf8FromPath(link) +
-                                  " is not followed: it lies in a folder that every user may "
-                                  "write to and belongs neither to you nor to the folder's owner");
-}
-
-// The file that writing to `path` would reach: symbolic links are followed, a dangling one to
-// the path it names, so saving over a link replaces what it points to and keeps the link.
-fs::path FollowLinks(const fs::path& path, const std::string& reported) {
-    fs::path current = path;
-    for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
-        std::error_code error;
-        const fs::file_status status = fs::symlink_status(current, error);
-        if (status.type() == fs::file_type::not_found) return current;
-        if (error) throw FileError(reported, error.message());
-        if (!fs::is_symlink(status)) return current;
-        RefuseLinkThatTheKernelWouldNotFollow(current, reported);
-        const fs::path target = fs::read_symlink(current, error);
-        if (error) throw FileError(reported, error.message());
-        current = target.is_absolute() ? target : current.parent_path() / target;
-    }
-    Fail(reported, ELOOP);
-}
-
 struct TemporaryFile {
-    fs::path path;
+    std::string name;
     Descriptor file;
 };
 
-// A new file beside `target`, created with mode 0666 so that the umask applies as it would to
-// any new file. A folder that refuses new files gets its own message when the target exists,
-// since the target itself could be written.
-TemporaryFile CreateTemporaryBeside(const fs::path& target, const std::string& reported,
-                                    bool targetExists) {
+// A new file in `folder`, created with mode 0666 so that the umask applies as it would to any
+// new file. A folder that refuses new files gets its own message when the target exists, since
+// the target itself could be written.
+TemporaryFile CreateTemporaryIn(int folder, const std::string& targetName,
+                                const std::string& reported, bool targetExists) {
     std::random_device seed;
     std::mt19937 random(seed());
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-        fs::path candidate = TemporaryNameBeside(target, random);
-        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        std::string candidate = Utf8FromPath(TemporaryNameBeside(PathFromUtf8(targetName), random));
+        const int fd = ::openat(folder, candidate.c_str(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd >= 0) return {std::move(candidate), Descriptor(fd)};
         if (errno == EEXIST) continue;
         if (targetExists && (errno == EACCES || errno == EPERM)) {
@@ -152,39 +95,74 @@ TemporaryFile CreateTemporaryBeside(const fs::path& target, const std::string& r
     Fail(reported, EEXIST);
 }
 
-// Writes the bytes to a temporary file, flushes it and renames it over `target`, so that
-// `target` is either all of the new bytes or untouched.
-void ReplaceRegularFile(const fs::path& target, const std::string& reported, std::string_view bytes,
-                        const struct stat* existing) {
-    TemporaryFile temporary = CreateTemporaryBeside(target, reported, existing != nullptr);
+// Writes the bytes to a temporary file beside the target and flushes it to the disk; returns
+// its name. Nothing is left behind when that fails.
+std::string WriteTemporary(const WalkedPath& target, const std::string& reported,
+                           std::string_view bytes, const struct stat* existing) {
+    TemporaryFile temporary =
+        CreateTemporaryIn(target.folder.get(), target.name, reported, existing != nullptr);
     int error = 0;
     if (existing && ::fchmod(temporary.file.get(), existing->st_mode & 0777) != 0) error = errno;
     if (error == 0) error = WriteAll(temporary.file.get(), bytes);
     if (error == 0 && ::fsync(temporary.file.get()) != 0) error = errno;
     const int closeError = temporary.file.Close();
     if (error == 0) error = closeError;
-    if (error == 0 && ::rename(temporary.path.c_str(), target.c_str()) != 0) error = errno;
     if (error != 0) {
-        ::unlink(temporary.path.c_str());
+        ::unlinkat(target.folder.get(), temporary.name.c_str(), 0);
+        Fail(reported, error);
+    }
+    return temporary.name;
+}
+
+// The temporary file takes the target's place, so that the target is either all of the new
+// bytes or untouched; a failed rename removes the temporary file.
+void MoveOver(const WalkedPath& target, const std::string& temporary, const std::string& reported) {
+    if (::renameat(target.folder.get(), temporary.c_str(), target.folder.get(),
+                   target.name.c_str()) != 0) {
+        const int error = errno;
+        ::unlinkat(target.folder.get(), temporary.c_str(), 0);
         Fail(reported, error);
     }
 }
 
-// Pipes and devices cannot be replaced by a rename; they take the bytes as they come. The open
-// does not wait: a pipe without a reader fails at once with ENXIO instead of blocking until
-// one comes. Writing then blocks as usual, which a reader that is there keeps short.
-void WriteInPlace(const fs::path& target, const std::string& reported, std::string_view bytes) {
-    Descriptor file(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+// Pipes and devices cannot be replaced by a rename; they take the bytes as they come. The
+// open follows no link and does not wait: a pipe without a reader fails at once with ENXIO
+// instead of blocking until one comes. What was opened is checked on the descriptor itself,
+// so nothing can take the pipe's place between a look and the open. Writing then blocks as
+// usual, which a reader that is there keeps short.
+void WriteInPlace(const WalkedPath& target, const std::string& reported, std::string_view bytes) {
+    Descriptor file(::openat(target.folder.get(), target.name.c_str(),
+                             O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
     if (file.get() < 0) {
         if (errno == ENXIO) throw FileError(reported, kNobodyReadsThePipe);
         Fail(reported, errno);
     }
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0) Fail(reported, errno);
+    if (S_ISREG(info.st_mode)) throw FileError(reported, kChangedWhileSaving);
     const int flags = ::fcntl(file.get(), F_GETFL);
     if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) Fail(reported, errno);
     int error = WriteAllWithoutSigpipe(file.get(), bytes);
     const int closeError = file.Close();
     if (error == 0) error = closeError;
     if (error != 0) Fail(reported, error);
+}
+
+// What the walked target is now: false when nothing has its name yet. A folder is refused; a
+// link there now was put in the name's place since the walk.
+bool Examine(const WalkedPath& target, const std::string& reported, struct stat& info) {
+    if (::fstatat(target.folder.get(), target.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT) Fail(reported, errno);
+        return false;
+    }
+    if (S_ISDIR(info.st_mode)) Fail(reported, EISDIR);
+    if (S_ISLNK(info.st_mode)) throw FileError(reported, kChangedWhileSaving);
+    // The rename could replace a file its owner made read-only; refuse as opening it would.
+    if (S_ISREG(info.st_mode) &&
+        ::faccessat(target.folder.get(), target.name.c_str(), W_OK, 0) != 0) {
+        Fail(reported, errno);
+    }
+    return true;
 }
 
 // The descriptor that a name of one of this program's open descriptors stands for, or -1.
@@ -230,7 +208,8 @@ void FileBufferAllocator::deallocate(std::uint8_t* bytes, std::size_t count) noe
     }
 }
 
-FileBuffer ReadWholeFile(const std::string& path, std::size_t zeroBytesAfter) {
+FileBuffer ReadWholeFile(const std::string& path, std::size_t zeroBytesAfter,
+                         std::uint64_t largestSize) {
     // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below anyway.
     Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (file.get() < 0) Fail(path, errno);
@@ -239,6 +218,9 @@ FileBuffer ReadWholeFile(const std::string& path, std::size_t zeroBytesAfter) {
     if (::fstat(file.get(), &status) != 0) Fail(path, errno);
     if (S_ISDIR(status.st_mode)) Fail(path, EISDIR);
     if (!S_ISREG(status.st_mode)) throw FileError(path, kNotARegularFile);
+    if (static_cast<std::uint64_t>(status.st_size) > largestSize) {
+        throw FileTooLarge(path, static_cast<std::uint64_t>(status.st_size), largestSize);
+    }
 
     // The size found now is what is read: a file that another program is writing meanwhile
     // gives the bytes up to that size, or fewer when it shrinks.
@@ -265,29 +247,63 @@ bool WritesInPlace(const std::string& path) {
     return DescriptorNamed(path) >= 0 || (::stat(path.c_str(), &info) == 0 && IsPipeOrDevice(info));
 }
 
-void ReplaceFileContents(const std::string& path, std::string_view bytes) {
-    if (const int descriptor = DescriptorNamed(path); descriptor >= 0) {
-        if (::fcntl(descriptor, F_GETFD) < 0) Fail(path, errno);
-        const int error = WriteAllWithoutSigpipe(descriptor, bytes);
-        if (error != 0) Fail(path, error);
-        return;
-    }
-    const fs::path target = FollowLinks(PathFromUtf8(path), path);
+// Writes the bytes of a name of one of this program's descriptors; false for any other path.
+bool WriteToDescriptorNamed(const std::string& path, std::string_view bytes) {
+    const int descriptor = DescriptorNamed(path);
+    if (descriptor < 0) return false;
+    if (::fcntl(descriptor, F_GETFD) < 0) Fail(path, errno);
+    const int error = WriteAllWithoutSigpipe(descriptor, bytes);
+    if (error != 0) Fail(path, error);
+    return true;
+}
 
+void ReplaceFileContents(const std::string& path, std::string_view bytes) {
+    CommitStagedFile(StageFileContents(path, bytes));
+}
+
+StagedFile StageFileContents(const std::string& path, std::string_view bytes) {
+    if (WriteToDescriptorNamed(path, bytes)) return {path, ""};
+    const WalkedPath target = WalkPath(path, path);
     struct stat info {};
-    if (::stat(target.c_str(), &info) != 0) {
-        if (errno != ENOENT) Fail(path, errno);
-        ReplaceRegularFile(target, path, bytes, nullptr);
-        return;
-    }
-    if (S_ISDIR(info.st_mode)) Fail(path, EISDIR);
-    if (IsPipeOrDevice(info)) {
+    const bool exists = Examine(target, path, info);
+    if (exists && IsPipeOrDevice(info)) {
         WriteInPlace(target, path, bytes);
-        return;
+        return {path, ""};
     }
-    // The rename could replace a file its owner made read-only; refuse as opening it would.
-    if (::access(target.c_str(), W_OK) != 0) Fail(path, errno);
-    ReplaceRegularFile(target, path, bytes, &info);
+    return {path, WriteTemporary(target, path, bytes, exists ? &info : nullptr)};
+}
+
+void CommitStagedFile(const StagedFile& staged) {
+    if (staged.temporary.empty()) return;
+    WalkedPath target;
+    try {
+        target = WalkPath(staged.path, staged.path);
+    } catch (...) {
+        DiscardStagedFile(staged);
+        throw;
+    }
+    MoveOver(target, staged.temporary, staged.path);
+}
+
+void DiscardStagedFile(const StagedFile& staged) noexcept {
+    if (staged.temporary.empty()) return;
+    try {
+        const WalkedPath target = WalkPath(staged.path, staged.path);
+        ::unlinkat(target.folder.get(), staged.temporary.c_str(), 0);
+    } catch (...) {
+        // The folder is out of reach now; what it holds cannot be removed from here.
+    }
+}
+
+void MakeFolder(const std::string& path) {
+    const WalkedPath folder = WalkPath(path, path);
+    if (::mkdirat(folder.folder.get(), folder.name.c_str(), 0777) == 0) return;
+    if (errno != EEXIST) Fail(path, errno);
+    struct stat info {};
+    if (::fstatat(folder.folder.get(), folder.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        Fail(path, errno);
+    }
+    if (!S_ISDIR(info.st_mode)) throw FileError(path, kFileInTheWayOfAFolder);
 }
 
 void UseBinaryStandardStreams() {}  // POSIX streams never translate line ends
@@ -298,6 +314,11 @@ bool StandardOutputIsTerminal() {
 
 bool StandardErrorIsTerminal() {
     return ::isatty(STDERR_FILENO) == 1;
+}
+
+int StandardOutputColumns() {
+    winsize size{};
+    return ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
 }
 
 bool WriteText(std::FILE* stream, std::string_view text) {

@@ -15,6 +15,9 @@ inline constexpr char kFolderReadOnly[] =
     "the file cannot be replaced safely because its folder is read-only";
 inline constexpr char kNobodyReadsThePipe[] = "no program is reading from this pipe";
 inline constexpr char kNotARegularFile[] = "not a regular file";
+inline constexpr char kFileInTheWayOfAFolder[] = "a file of this name is in the way of the folder";
+inline constexpr char kChangedWhileSaving[] =
+    "another file took this one's place while it was being saved";
 
 // A random name for a temporary file beside `target`: ".NAME.XXXXXX.tmp". std::filesystem has
 // no exclusive create, so each implementation creates the file under this name with its own

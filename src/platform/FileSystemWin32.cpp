@@ -169,18 +169,19 @@ DWORD MoveOver(const std::wstring& temporary, const std::wstring& target) {
     return error;
 }
 
-void ReplaceRegularFile(const std::wstring& target, const std::string& path, std::string_view bytes,
-                        bool targetExists) {
+// Writes the bytes to a new file beside the target and flushes it; returns its path. Nothing is
+// left behind when that fails.
+std::wstring WriteTemporary(const std::string& path, std::string_view bytes, bool targetExists) {
     TemporaryFile temporary = CreateTemporaryBeside(path, targetExists);
     DWORD error = WriteAll(temporary.file.get(), bytes);
     if (error == 0 && !::FlushFileBuffers(temporary.file.get())) error = ::GetLastError();
     const DWORD closeError = temporary.file.Close();
     if (error == 0) error = closeError;
-    if (error == 0) error = MoveOver(temporary.path, target);
     if (error != 0) {
         ::DeleteFileW(temporary.path.c_str());
         Fail(path, error);
     }
+    return std::move(temporary.path);
 }
 
 void WriteInPlace(const std::wstring& target, const std::string& path, std::string_view bytes) {
@@ -223,7 +224,8 @@ void FileBufferAllocator::deallocate(std::uint8_t* bytes, std::size_t) noexcept 
     ::operator delete(bytes);
 }
 
-FileBuffer ReadWholeFile(const std::string& path, std::size_t zeroBytesAfter) {
+FileBuffer ReadWholeFile(const std::string& path, std::size_t zeroBytesAfter,
+                         std::uint64_t largestSize) {
     const std::wstring wide = WidePath(path);
     // Backup semantics open a folder too, so that it gets the folder's message below.
     Handle file(::CreateFileW(
@@ -240,6 +242,9 @@ FileBuffer ReadWholeFile(const std::string& path, std::size_t zeroBytesAfter) {
     // The size found now is what is read, as on POSIX systems.
     LARGE_INTEGER size{};
     if (!::GetFileSizeEx(file.get(), &size)) Fail(path, ::GetLastError());
+    if (static_cast<std::uint64_t>(size.QuadPart) > largestSize) {
+        throw FileTooLarge(path, static_cast<std::uint64_t>(size.QuadPart), largestSize);
+    }
     const auto length = static_cast<std::size_t>(size.QuadPart);
     FileBuffer bytes(length + zeroBytesAfter);
     std::size_t used = 0;
@@ -267,23 +272,48 @@ bool WritesInPlace(const std::string& path) {
 }
 
 void ReplaceFileContents(const std::string& path, std::string_view bytes) {
+    CommitStagedFile(StageFileContents(path, bytes));
+}
+
+StagedFile StageFileContents(const std::string& path, std::string_view bytes) {
     const std::wstring target = WidePath(path);
     const Found found = Examine(target, path);
-    switch (found.kind) {
-        case Kind::missing:
-            ReplaceRegularFile(target, path, bytes, false);
-            return;
-        case Kind::folder:
-            throw FileError(path, kFolderInTheWay);
-        case Kind::pipeOrDevice:
-            WriteInPlace(target, path, bytes);
-            return;
-        case Kind::regularFile:
-            // Moving over a read-only file would replace what its owner meant to keep.
-            if (found.attributes & FILE_ATTRIBUTE_READONLY) Fail(path, ERROR_ACCESS_DENIED);
-            ReplaceRegularFile(target, path, bytes, true);
-            return;
+    if (found.kind == Kind::folder) throw FileError(path, kFolderInTheWay);
+    if (found.kind == Kind::pipeOrDevice) {
+        WriteInPlace(target, path, bytes);
+        return {path, ""};
     }
+    // Moving over a read-only file would replace what its owner meant to keep.
+    if (found.kind == Kind::regularFile && (found.attributes & FILE_ATTRIBUTE_READONLY)) {
+        Fail(path, ERROR_ACCESS_DENIED);
+    }
+    return {path, Narrow(WriteTemporary(path, bytes, found.kind == Kind::regularFile))};
+}
+
+void CommitStagedFile(const StagedFile& staged) {
+    if (staged.temporary.empty()) return;
+    const std::wstring temporary = Widen(staged.temporary);
+    const DWORD error = MoveOver(temporary, WidePath(staged.path));
+    if (error != 0) {
+        ::DeleteFileW(temporary.c_str());
+        Fail(staged.path, error);
+    }
+}
+
+void DiscardStagedFile(const StagedFile& staged) noexcept {
+    try {
+        if (!staged.temporary.empty()) ::DeleteFileW(Widen(staged.temporary).c_str());
+    } catch (...) {
+        // Out of memory for the name: the temporary file stays.
+    }
+}
+
+void MakeFolder(const std::string& path) {
+    const std::wstring wide = WidePath(path);
+    if (::CreateDirectoryW(wide.c_str(), nullptr)) return;
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_ALREADY_EXISTS) Fail(path, error);
+    if (Examine(wide, path).kind != Kind::folder) throw FileError(path, kFileInTheWayOfAFolder);
 }
 
 void UseBinaryStandardStreams() {
@@ -299,6 +329,12 @@ bool StandardOutputIsTerminal() {
 bool StandardErrorIsTerminal() {
     DWORD mode = 0;
     return ::GetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
+
+int StandardOutputColumns() {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!::GetConsoleScreenBufferInfo(::GetStdHandle(STD_OUTPUT_HANDLE), &info)) return 0;
+    return info.srWindow.Right - info.srWindow.Left + 1;
 }
 
 bool WriteText(std::FILE* stream, std::string_view text) {

@@ -28,8 +28,13 @@ inline bool IsLoaded(const TagImage& image) {
 // The image of a file with these bytes (the trailing 0 is added here).
 TagImage MakeTagImage(std::vector<std::uint8_t> fileBytes);
 
+// The largest file read as a tag: far above any real level (a few MB), so that a huge file
+// (a disk image, a sparse file of 4 GiB) is refused before it takes that much memory.
+inline constexpr std::uint64_t kLargestTagBytes = std::uint64_t{1} << 30;
+
 // Reads the file at path whole. Throws FileError with the system's reason when the file does
-// not exist, is no regular file or cannot be read; never creates anything.
+// not exist, is no regular file or cannot be read, and TagRefused when it has more than
+// kLargestTagBytes; never creates anything.
 TagImage LoadTagImage(const std::string& path);
 
 }  // namespace quarvel

@@ -18,7 +18,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "frontend/FrontEndTable.h"
+#include "design/FrontEndTable.h"
 #include "frontend/UvPageModel.h"
 
 namespace quarvel {
@@ -38,7 +38,7 @@ public:
     }
     QVariant data(const QModelIndex& index, int role) const override {
         if (role != Qt::DisplayRole || !index.isValid()) return {};
-        return QString::fromStdString(UvPageName(index.row()));
+        return QString::fromStdString(LightmapGroupName(index.row()));
     }
 
 private:

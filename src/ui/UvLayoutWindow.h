@@ -7,7 +7,7 @@
 #include <iterator>
 #include <optional>
 
-#include "frontend/FrontEndTable.h"
+#include "design/FrontEndTable.h"
 
 class QCheckBox;
 class QComboBox;

@@ -20,8 +20,8 @@
 #include <optional>
 #include <type_traits>
 
-#include "frontend/Design.h"
-#include "frontend/FrontEndTable.h"
+#include "design/Design.h"
+#include "design/FrontEndTable.h"
 #include "frontend/Version.h"
 #include "ui/Application.h"
 #include "ui/BarProgress.h"

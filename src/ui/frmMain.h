@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/FrontEndTable.h"
+#include "design/FrontEndTable.h"
 #include "frontend/WindowCommands.h"
 
 class QCheckBox;

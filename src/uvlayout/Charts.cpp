@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <optional>
 
 #include "uvlayout/Raster.h"
@@ -48,7 +49,28 @@ std::optional<std::uint64_t> SnapKey(float value, int size) {
     return BitsOf(snapped + 0.0);  // -0 as 0
 }
 
-using SeamEnd = ChartBuffers::SeamEnd;
+// An edge's two ends, in one order whichever way its triangle runs.
+struct EdgeKey {
+    std::uint64_t low, high;
+    bool operator==(const EdgeKey&) const = default;
+};
+
+std::optional<EdgeKey> ExactKey(const PageTriangle& triangle, std::size_t k) {
+    const auto a = PointKey(triangle.corners[k]);
+    const auto b = PointKey(triangle.corners[(k + 1) % 3]);
+    if (!a || !b) return std::nullopt;
+    return EdgeKey{std::min(*a, *b), std::max(*a, *b)};
+}
+
+struct SeamEnd {
+    std::uint32_t place;
+    std::uint64_t u, w;  // snapped coordinates' bits
+    auto operator<=>(const SeamEnd&) const = default;
+};
+struct SeamKey {
+    SeamEnd low, high;
+    bool operator==(const SeamKey&) const = default;
+};
 
 std::optional<SeamEnd> SeamEndOf(const PageTriangle& triangle, std::size_t k, int size) {
     if (triangle.places[k] == kNoPlace) return std::nullopt;
@@ -58,29 +80,51 @@ std::optional<SeamEnd> SeamEndOf(const PageTriangle& triangle, std::size_t k, in
     return SeamEnd{triangle.places[k], *u, *w};
 }
 
-}  // namespace
+std::optional<SeamKey> SeamKeyOf(const PageTriangle& triangle, std::size_t k, int size) {
+    const auto from = SeamEndOf(triangle, k, size);
+    const auto to = SeamEndOf(triangle, (k + 1) % 3, size);
+    if (!from || !to) return std::nullopt;
+    return SeamKey{std::min(*from, *to), std::max(*from, *to)};
+}
 
-std::uint64_t Digest(const ChartBuffers::Seam& seam) {
+std::uint64_t Mix(std::initializer_list<std::uint64_t> parts) {
     std::uint64_t mixed = 0x243F6A8885A308D3ull;
-    for (const std::uint64_t part : {std::uint64_t{seam.low.place} << 32 | seam.high.place,
-                                     seam.low.u, seam.low.w, seam.high.u, seam.high.w}) {
+    for (const std::uint64_t part : parts) {
         mixed = (mixed ^ part) * 0x9E3779B97F4A7C15ull;
         mixed ^= mixed >> 29;
     }
     return mixed;
 }
 
-// Joins the triangles of each stretch of equal keys.
-template <typename Entry, typename Same, typename Join>
-void JoinEqual(std::vector<Entry>& entries, const Same& same, const Join& join) {
-    for (std::size_t k = 0; k < entries.size();) {
+std::uint64_t DigestOf(const EdgeKey& key) {
+    return Mix({key.low, key.high});
+}
+std::uint64_t DigestOf(const SeamKey& key) {
+    return Mix({std::uint64_t{key.low.place} << 32 | key.high.place, key.low.u, key.low.w,
+                key.high.u, key.high.w});
+}
+
+// Joins the triangles of equal keys: sorted by digest, each edge of a stretch of one digest
+// is compared whole with those before it until one is equal.
+template <typename KeyOf, typename Join>
+void JoinEqual(std::vector<ChartBuffers::Digest>& digests, const KeyOf& keyOf, const Join& join) {
+    std::sort(digests.begin(), digests.end());
+    for (std::size_t k = 0; k < digests.size();) {
         std::size_t end = k + 1;
-        for (; end < entries.size() && same(entries[k], entries[end]); ++end) {
-            join(entries[end].triangle, entries[k].triangle);
+        while (end < digests.size() && digests[end].digest == digests[k].digest) ++end;
+        for (std::size_t a = k + 1; a < end; ++a) {
+            for (std::size_t b = k; b < a; ++b) {
+                if (keyOf(digests[a].edge) == keyOf(digests[b].edge)) {
+                    join(digests[a].edge / 4, digests[b].edge / 4);
+                    break;
+                }
+            }
         }
         k = end;
     }
 }
+
+}  // namespace
 
 std::int64_t AssignCharts(std::vector<PageTriangle>& triangles, int size) {
     ChartBuffers buffers;
@@ -95,55 +139,28 @@ std::int64_t AssignCharts(std::vector<PageTriangle>& triangles, int size, ChartB
     const auto join = [&](std::uint32_t t, std::uint32_t other) {
         parent[Find(parent, t)] = Find(parent, other);
     };
-    auto& edges = buffers.edges;
+    auto& exact = buffers.exact;
     auto& seams = buffers.seams;
-    edges.clear();
+    exact.clear();
     seams.clear();
+    exact.reserve(std::size_t{count} * 3);
+    seams.reserve(std::size_t{count} * 3);
     for (std::uint32_t t = 0; t < count; ++t) {
         const PageTriangle& triangle = triangles[t];
         if (!triangle.hasLines) continue;
-        for (std::size_t k = 0; k < 3; ++k) {
-            const std::size_t next = (k + 1) % 3;
-            const auto a = PointKey(triangle.corners[k]);
-            const auto b = PointKey(triangle.corners[next]);
-            if (a && b) edges.push_back({std::min(*a, *b), std::max(*a, *b), t});
-            const auto from = SeamEndOf(triangle, k, size);
-            const auto to = SeamEndOf(triangle, next, size);
-            if (from && to) seams.push_back({std::min(*from, *to), std::max(*from, *to), t});
-        }
-    }
-    using Edge = ChartBuffers::Edge;
-    using Seam = ChartBuffers::Seam;
-    std::sort(edges.begin(), edges.end(), [](const Edge& x, const Edge& y) {
-        return x.low < y.low || (x.low == y.low && x.high < y.high);
-    });
-    JoinEqual(
-        edges, [](const Edge& x, const Edge& y) { return x.low == y.low && x.high == y.high; },
-        join);
-    // Seams sort as 16-byte digests of their keys; the seams of one digest are then compared
-    // whole, so that two keys that share a digest stay apart.
-    const auto same = [](const Seam& x, const Seam& y) {
-        return x.low == y.low && x.high == y.high;
-    };
-    auto& digests = buffers.digests;
-    digests.clear();
-    for (std::uint32_t k = 0; k < seams.size(); ++k) digests.push_back({Digest(seams[k]), k});
-    std::sort(digests.begin(), digests.end());
-    for (std::size_t k = 0; k < digests.size();) {
-        std::size_t end = k + 1;
-        while (end < digests.size() && digests[end].first == digests[k].first) ++end;
-        for (std::size_t a = k + 1; a < end; ++a) {
-            for (std::size_t b = k; b < a; ++b) {
-                const Seam& x = seams[digests[a].second];
-                const Seam& y = seams[digests[b].second];
-                if (same(x, y)) {
-                    join(x.triangle, y.triangle);
-                    break;
-                }
+        for (std::uint32_t k = 0; k < 3; ++k) {
+            if (const auto key = ExactKey(triangle, k))
+                exact.push_back({DigestOf(*key), t * 4 + k});
+            if (const auto key = SeamKeyOf(triangle, k, size)) {
+                seams.push_back({DigestOf(*key), t * 4 + k});
             }
         }
-        k = end;
     }
+    JoinEqual(
+        exact, [&](std::uint32_t edge) { return ExactKey(triangles[edge / 4], edge % 4); }, join);
+    JoinEqual(
+        seams, [&](std::uint32_t edge) { return SeamKeyOf(triangles[edge / 4], edge % 4, size); },
+        join);
     std::vector<std::uint32_t>& number = buffers.number;
     number.assign(count, kNoChart);
     std::uint32_t charts = 0;

@@ -5,7 +5,6 @@
 // same places on the page's grid (a seam of float noise is no seam).
 
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 #include "uvlayout/PageTriangle.h"
@@ -13,24 +12,15 @@
 namespace quarvel::uvlayout {
 
 // What the charts' search keeps from page to page (a worker faults it in once): every edge
-// by its two ends, sorted so that equal edges lie side by side.
+// as a digest of its key beside the triangle and edge it comes from, 16 bytes; sorted, equal
+// digests lie side by side and their keys, worked out again, are compared whole.
 struct ChartBuffers {
-    struct SeamEnd {
-        std::uint32_t place;
-        std::uint64_t u, w;  // snapped coordinates' bits
-        auto operator<=>(const SeamEnd&) const = default;
+    struct Digest {
+        std::uint64_t digest;
+        std::uint32_t edge;  // triangle x 4 + its edge
+        bool operator<(const Digest& other) const { return digest < other.digest; }
     };
-    struct Edge {
-        std::uint64_t low, high;  // the ends' coordinates' bits
-        std::uint32_t triangle;
-    };
-    struct Seam {
-        SeamEnd low, high;
-        std::uint32_t triangle;
-    };
-    std::vector<Edge> edges;
-    std::vector<Seam> seams;
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> digests;  // of seams, with their index
+    std::vector<Digest> exact, seams;
     std::vector<std::uint32_t> parent, number;
 };
 

@@ -16,30 +16,6 @@
 namespace quarvel::uvlayout {
 namespace {
 
-// Where a page's materials begin in the file's numbering of vertices and lines.
-struct PageStart {
-    std::int64_t vertexBase = 0;
-    std::int64_t textures = 0;
-    std::int64_t positions = 0;
-};
-
-std::vector<PageStart> PageStarts(const TagImage& image, const LightmapSet& set) {
-    std::vector<PageStart> starts;
-    starts.reserve(set.lightmaps.size());
-    PageStart at;
-    for (const Lightmap& lightmap : set.lightmaps) {
-        starts.push_back(at);
-        for (const LightmapMaterial& material : lightmap.materials) {
-            if (VertexCount(material) == 0) continue;
-            const MaterialRecords records = RecordsOf(image, material);
-            at.vertexBase += records.vertices;
-            at.textures += records.textures.count + records.vertices - records.recorded;
-            at.positions += records.positions.count;
-        }
-    }
-    return starts;
-}
-
 // The page's distinct positions, numbered as they come: corners at the same place (binary32,
 // -0 as 0) share a number; a NaN coordinate is no place.
 class Places {
@@ -201,12 +177,16 @@ void SetPercentiles(std::vector<Weighted>& weighted, UvLayoutStats& figures) {
     figures.densityP95 = at(0.95);
 }
 
+}  // namespace
+
 GatheredPage GatherPage(const TagImage& image, const FileLines& file, const Lightmap& lightmap,
                         std::int32_t index, const PageStart& start) {
     GatheredPage page;
     UvLayoutStats& figures = page.figures;
     figures.lightmap = index;
     figures.materials = static_cast<std::int64_t>(lightmap.materials.size());
+    // A page without materials has every figure 0; a tag may claim millions of them.
+    if (lightmap.materials.empty()) return page;
     std::size_t faces = 0;
     for (const LightmapMaterial& material : lightmap.materials) {
         faces += static_cast<std::size_t>(RecordsOf(image, material).liveTriangles.count);
@@ -255,19 +235,23 @@ GatheredPage GatherPage(const TagImage& image, const FileLines& file, const Ligh
     return page;
 }
 
-}  // namespace
-
-std::uint64_t GatheringBytes(const TagImage& image, const LightmapSet& set) {
-    std::uint64_t triangles = 0;
-    std::uint64_t materials = 0;
-    for (const Lightmap& lightmap : set.lightmaps) {
-        for (const LightmapMaterial& material : lightmap.materials) {
-            const MaterialRecords records = RecordsOf(image, material);
-            triangles += static_cast<std::uint64_t>(records.liveTriangles.count);
-            materials += records.vertices > 0;
-        }
+PageStart NextPageStart(const TagImage& image, const Lightmap& lightmap, PageStart start) {
+    for (const LightmapMaterial& material : lightmap.materials) {
+        if (VertexCount(material) == 0) continue;
+        const MaterialRecords records = RecordsOf(image, material);
+        start.vertexBase += records.vertices;
+        start.textures += records.textures.count + records.vertices - records.recorded;
+        start.positions += records.positions.count;
     }
-    return triangles * sizeof(PageTriangle) + materials * sizeof(MaterialLines);
+    return start;
+}
+
+std::int64_t PageFaceLines(const TagImage& image, const Lightmap& lightmap) {
+    std::int64_t faces = 0;
+    for (const LightmapMaterial& material : lightmap.materials) {
+        faces += RecordsOf(image, material).liveTriangles.count;
+    }
+    return faces;
 }
 
 GatheredTag Gather(const TagImage& image, const LightmapSet& set, int threads) {
@@ -275,7 +259,13 @@ GatheredTag Gather(const TagImage& image, const LightmapSet& set, int threads) {
     tag.image = &image;
     tag.set = &set;
     const FileLines file = FileLinesOf(image, set);
-    const std::vector<PageStart> starts = PageStarts(image, set);
+    std::vector<PageStart> starts;
+    starts.reserve(set.lightmaps.size());
+    PageStart at;
+    for (const Lightmap& lightmap : set.lightmaps) {
+        starts.push_back(at);
+        at = NextPageStart(image, lightmap, at);
+    }
     tag.pages.resize(set.lightmaps.size());
     ForEachIndex(tag.pages.size(), threads, [&](std::size_t n) {
         tag.pages[n] =

@@ -9,6 +9,7 @@
 #include "loader/MaterialTable.h"
 #include "readers/TagImage.h"
 #include "uvlayout/PageTriangle.h"
+#include "uvlayout/TextureLines.h"
 #include "uvlayout/UvLayoutStats.h"
 
 namespace quarvel::uvlayout {
@@ -30,8 +31,22 @@ struct GatheredTag {
     std::vector<GatheredPage> pages;
 };
 
-// What the source may need for the set, before any of it is gathered.
-std::uint64_t GatheringBytes(const TagImage& image, const LightmapSet& set);
+// Where a page's materials begin in the file's numbering of vertices and lines: the first
+// page's at 0, each next one's from NextPageStart, so that pages can be gathered one at a time
+// in order without a table of all of them.
+struct PageStart {
+    std::int64_t vertexBase = 0;
+    std::int64_t textures = 0;
+    std::int64_t positions = 0;
+};
+PageStart NextPageStart(const TagImage& image, const Lightmap& lightmap, PageStart start);
+
+// The face lines a page reads from records, which its gathering and check cost follow.
+std::int64_t PageFaceLines(const TagImage& image, const Lightmap& lightmap);
+
+// One page alone, as Gather makes it.
+GatheredPage GatherPage(const TagImage& image, const FileLines& file, const Lightmap& lightmap,
+                        std::int32_t index, const PageStart& start);
 
 GatheredTag Gather(const TagImage& image, const LightmapSet& set, int threads);
 

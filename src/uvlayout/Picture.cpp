@@ -11,35 +11,67 @@
 #include <string_view>
 #include <vector>
 
+#include "image/PixelFont.h"
 #include "platform/ForEachIndex.h"
-#include "uvlayout/PictureText.h"
+#include "text/Names.h"
+#include "text/Numbers.h"
 
 namespace quarvel::uvlayout {
 namespace {
 
-using Rgba = std::array<std::uint8_t, 4>;
-constexpr Rgba kBackground{34, 38, 46, 255};
-constexpr Rgba kFill{70, 128, 186, 255};  // the fill colour at 55 % over the background
-constexpr Rgba kHighlight{150, 220, 120, 255};
-constexpr Rgba kEdge{182, 214, 240, 255};
-constexpr Rgba kEdgeOverFill{196, 226, 250, 255};
-constexpr Rgba kEdgeOverOverlap{255, 200, 200, 255};
-constexpr Rgba kOverlap{235, 28, 36, 255};
-constexpr Rgba kBleed{245, 150, 20, 255};
-constexpr Rgba kFrame{150, 150, 150, 255};
-constexpr Rgba kRing{255, 225, 40, 255};
-constexpr Rgba kOffPage{230, 80, 230, 255};
-constexpr Rgba kText{235, 235, 235, 255};
-constexpr Rgba kLegendBackground{20, 22, 27, 255};
+using image::DrawText;
+using image::kGlyphHeight;
+using image::TextWidth;
 
-struct PixelPoint {
-    std::int64_t x, y;  // page texels, row 0 at the bottom
+// The palette's places: the flat colours, then the density heat map's steps.
+enum PictureColour : std::uint8_t {
+    kBackground,
+    kFill,  // the fill colour at 55 % over the background
+    kHighlight,
+    kEdge,
+    kEdgeOverFill,
+    kEdgeOverOverlap,
+    kOverlap,
+    kBleed,
+    kFrame,
+    kRing,
+    kOffPage,
+    kText,
+    kLegendBackground,
+    kHeatFirst,
+    kFromFill = 0xFF  // not a colour: the key shows the texel's fill
 };
+constexpr int kHeatSteps = 200;
+constexpr std::array<Rgba, kHeatFirst> kFlatColours{{{34, 38, 46, 255},
+                                                     {70, 128, 186, 255},
+                                                     {150, 220, 120, 255},
+                                                     {182, 214, 240, 255},
+                                                     {196, 226, 250, 255},
+                                                     {255, 200, 200, 255},
+                                                     {235, 28, 36, 255},
+                                                     {245, 150, 20, 255},
+                                                     {150, 150, 150, 255},
+                                                     {255, 225, 40, 255},
+                                                     {230, 80, 230, 255},
+                                                     {235, 235, 235, 255},
+                                                     {20, 22, 27, 255}}};
+
+// A texel's key while the page is drawn: its state bits and whether an edge runs through it.
+constexpr std::uint8_t kEdgeKey = 8;
+
+// std::llround, which is a library call, inline for the picture's coordinates.
+std::int64_t Round(double x) {
+    const double magnitude = std::abs(x);
+    if (!(magnitude < 0x1p62)) return std::llround(x);
+    auto whole = static_cast<std::int64_t>(magnitude);  // exact, and so is what is left
+    if (magnitude - static_cast<double>(whole) >= 0.5) ++whole;
+    return x < 0 ? -whole : whole;
+}
 
 // Marks the texels a segment between two page points passes, clipped to the page, and keeps
 // where a clipped segment leaves the page.
-void MarkSegment(const TexCoord& from, const TexCoord& to, int size,
-                 std::vector<std::uint8_t>& marks, std::vector<PixelPoint>& exits) {
+void MarkSegment(const TexCoord& from, const TexCoord& to, int size, std::uint8_t* keys,
+                 std::vector<PixelPoint>& exits) {
     double x0 = double(from.u) * size - 0.5, y0 = double(from.w) * size - 0.5;
     double x1 = double(to.u) * size - 0.5, y1 = double(to.w) * size - 0.5;
     // Liang-Barsky clipping against the texel centres' square, widened by half a texel.
@@ -64,8 +96,8 @@ void MarkSegment(const TexCoord& from, const TexCoord& to, int size,
     const double cx0 = x0 + t0 * dx, cy0 = y0 + t0 * dy;
     const double cx1 = x0 + t1 * dx, cy1 = y0 + t1 * dy;
     const auto exit = [&](double x, double y) {
-        exits.push_back({std::clamp<std::int64_t>(std::llround(x), 0, size - 1),
-                         std::clamp<std::int64_t>(std::llround(y), 0, size - 1)});
+        exits.push_back({std::clamp<std::int64_t>(Round(x), 0, size - 1),
+                         std::clamp<std::int64_t>(Round(y), 0, size - 1)});
     };
     if (t0 > 0) exit(cx0, cy0);
     if (t1 < 1) exit(cx1, cy1);
@@ -75,17 +107,14 @@ void MarkSegment(const TexCoord& from, const TexCoord& to, int size,
     const std::int64_t last = size - 1;
     for (std::int64_t s = 0; s <= steps; ++s) {
         const double t = steps == 0 ? 0.0 : double(s) / double(steps);
-        const auto x = std::clamp<std::int64_t>(std::llround(cx0 + t * (cx1 - cx0)), 0, last);
-        const auto y = std::clamp<std::int64_t>(std::llround(cy0 + t * (cy1 - cy0)), 0, last);
-        marks[static_cast<std::size_t>(y * size + x)] = 1;
+        const auto x = std::clamp<std::int64_t>(Round(cx0 + t * (cx1 - cx0)), 0, last);
+        const auto y = std::clamp<std::int64_t>(Round(cy0 + t * (cy1 - cy0)), 0, last);
+        keys[static_cast<std::size_t>((last - y) * size + x)] |= kEdgeKey;
     }
 }
 
-// Purple through teal to yellow, away from the overlap's red: density a quarter of the
-// page's median to four times it, on a log scale.
-Rgba HeatColour(float density, double median) {
-    if (!(density > 0) || !(median > 0)) return kFill;
-    const double t = std::clamp((std::log2(density / median) + 2.0) / 4.0, 0.0, 1.0);
+// Purple through teal to yellow, away from the overlap's red, at t from 0 to 1.
+Rgba HeatColour(double t) {
     const auto mix = [](double a, double b, double f) {
         return static_cast<std::uint8_t>(std::lround(a + (b - a) * f));
     };
@@ -95,6 +124,14 @@ Rgba HeatColour(float density, double median) {
     }
     const double f = (t - 0.5) * 2;
     return {mix(33, 253, f), mix(145, 231, f), mix(140, 37, f), 255};
+}
+
+// The heat map's step of a density: a quarter of the page's median to four times it, on a log
+// scale.
+std::uint8_t HeatIndex(float density, double median) {
+    if (!(density > 0) || !(median > 0)) return kFill;
+    const double t = std::clamp((std::log2(density / median) + 2.0) / 4.0, 0.0, 1.0);
+    return static_cast<std::uint8_t>(kHeatFirst + std::lround(t * (kHeatSteps - 1)));
 }
 
 // Paints every texel centre the grid triangles cover that `want` accepts with paint(texel,
@@ -117,21 +154,21 @@ void PaintTriangles(const PageState& page, Want want, Paint paint) {
     }
 }
 
-void Put(RgbaImage& picture, std::int64_t x, std::int64_t y, const Rgba& colour) {
+void Put(IndexedImage& picture, std::int64_t x, std::int64_t y, std::uint8_t colour) {
     if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) return;
-    std::memcpy(picture.pixels.data() + (static_cast<std::size_t>(y) * picture.width + x) * 4,
-                colour.data(), 4);
+    picture.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) +
+                   static_cast<std::size_t>(x)] = colour;
 }
 
-void DrawRing(RgbaImage& picture, int size, double cx, double cy, double radius, int thickness) {
+void DrawRing(IndexedImage& picture, int size, double cx, double cy, double radius, int thickness) {
     // The picture's rows run from the top.
     const auto steps = static_cast<int>(std::ceil(4 * 3.14159265358979 * radius));
     for (int k = 0; k < steps; ++k) {
         const double angle = 2 * 3.14159265358979 * k / steps;
         for (int d = 0; d < thickness; ++d) {
             const double r = radius + d;
-            Put(picture, std::llround(cx + r * std::cos(angle)),
-                size - 1 - std::llround(cy + r * std::sin(angle)), kRing);
+            Put(picture, Round(cx + r * std::cos(angle)),
+                size - 1 - Round(cy + r * std::sin(angle)), kRing);
         }
     }
 }
@@ -140,8 +177,8 @@ void DrawRing(RgbaImage& picture, int size, double cx, double cy, double radius,
 // at least `least` pixels across, so that a cluster of one texel shows at any size; a cluster
 // a sixteenth of the page wide shows without one. The clusters are joined from each row's runs
 // of marked texels, so that the cost is per run, not per texel.
-void RingClusters(const std::vector<char>& marked, int size, int least, int thickness,
-                  RgbaImage& picture) {
+void RingClusters(const std::vector<std::uint8_t>& texels, std::uint8_t mask, int size, int least,
+                  int thickness, IndexedImage& picture) {
     struct Run {
         std::int64_t row, first, last;
     };
@@ -150,14 +187,14 @@ void RingClusters(const std::vector<char>& marked, int size, int least, int thic
     const auto width = static_cast<std::size_t>(size);
     for (std::int64_t row = 0; row < size; ++row) {
         rowStart.push_back(runs.size());
-        const char* line = marked.data() + static_cast<std::size_t>(row) * width;
+        const std::uint8_t* line = texels.data() + static_cast<std::size_t>(row) * width;
         for (std::int64_t c = 0; c < size;) {
-            if (!line[c]) {
+            if (!(line[c] & mask)) {
                 ++c;
                 continue;
             }
             const std::int64_t first = c;
-            while (c < size && line[c]) ++c;
+            while (c < size && (line[c] & mask)) ++c;
             runs.push_back({row, first, c - 1});
         }
     }
@@ -202,26 +239,30 @@ void RingClusters(const std::vector<char>& marked, int size, int least, int thic
     }
 }
 
-std::string Fixed(double value, int digits) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", digits, value);
-    return text;
-}
-
 // The strip below the page: its name, the size and the key figures in two lines.
-void DrawLegend(const PageState& page, int top, int scale, RgbaImage& picture) {
+void DrawLegend(const PageState& page, int top, int scale, IndexedImage& picture) {
     const UvLayoutStats& stats = page.stats;
-    const std::string first = "Lightmap_" + std::to_string(stats.lightmap) + "  R " +
-                              std::to_string(page.size) + "  used " +
-                              Fixed(stats.utilizationPercent, 1) + "%  charts " +
-                              std::to_string(stats.charts);
-    const std::string second = "overlap " + std::to_string(stats.overlapTexels) + "  bleed " +
-                               std::to_string(stats.bleedTexels) + "  density " +
-                               Fixed(stats.densityP5, 2) + "/" + Fixed(stats.densityP50, 2) + "/" +
-                               Fixed(stats.densityP95, 2);
+    const std::string first =
+        LightmapGroupName(stats.lightmap) + "  R " + std::to_string(page.size) + "  used " +
+        FixedDecimals(stats.utilizationPercent, 1) + "%  charts " + std::to_string(stats.charts);
+    const std::string second =
+        "overlap " + std::to_string(stats.overlapTexels) + "  bleed " +
+        std::to_string(stats.bleedTexels) + "  density " + FixedDecimals(stats.densityP5, 2) + "/" +
+        FixedDecimals(stats.densityP50, 2) + "/" + FixedDecimals(stats.densityP95, 2);
     const int line = (kGlyphHeight + 3) * scale;
     DrawText(picture, 2 * scale, top + 2 * scale, first, scale, kText);
     DrawText(picture, 2 * scale, top + 2 * scale + line, second, scale, kText);
+}
+
+// The grey frame on the page's border texels.
+void DrawFrame(IndexedImage& picture, int size) {
+    const auto width = static_cast<std::size_t>(size);
+    std::memset(picture.pixels.data(), kFrame, width);
+    std::memset(picture.pixels.data() + (width - 1) * width, kFrame, width);
+    for (std::size_t row = 0; row < width; ++row) {
+        picture.pixels[row * width] = kFrame;
+        picture.pixels[row * width + width - 1] = kFrame;
+    }
 }
 
 }  // namespace
@@ -231,19 +272,59 @@ int LegendHeight(int size) {
     return 2 * (kGlyphHeight + 3) * scale + 3 * scale;
 }
 
-RgbaImage Picture(const PageState& page, const UvPictureView& view, int threads) {
+std::vector<Rgba> PicturePalette() {
+    std::vector<Rgba> palette(kFlatColours.begin(), kFlatColours.end());
+    for (int step = 0; step < kHeatSteps; ++step) {
+        palette.push_back(HeatColour(double(step) / (kHeatSteps - 1)));
+    }
+    return palette;
+}
+
+bool IsBlank(const PageState& page) {
+    return page.triangles.empty() && page.texels.empty();
+}
+
+void DrawPicture(const PageState& page, const UvPictureView& view, int threads,
+                 IndexedImage& picture, PictureBuffers& buffers) {
     const int size = page.size;
     const auto width = static_cast<std::size_t>(size);
     const std::size_t texels = width * width;
-    std::vector<std::uint8_t> edges(texels, 0);
-    std::vector<PixelPoint> exits;
+    picture.width = size;
+    picture.height = size + (view.legend ? LegendHeight(size) : 0);
+    picture.palette = PicturePalette();
+    picture.pixels.resize(width * static_cast<std::size_t>(picture.height));
+    std::uint8_t* keys = picture.pixels.data();
+
+    // Each texel's key first, the picture's top row being the page's highest row of texels;
+    // the edges are marked into them, and then the keys turn into colours. Bands of rows side
+    // by side: each pixel is its texel's alone.
+    constexpr int kBandRows = 64;
+    const auto bands = static_cast<std::size_t>((size + kBandRows - 1) / kBandRows);
+    const auto forEachRow = [&](const auto& job) {
+        ForEachIndex(bands, threads, [&](std::size_t band) {
+            const int first = static_cast<int>(band) * kBandRows;
+            for (int row = first; row < std::min(size, first + kBandRows); ++row) {
+                job(static_cast<std::size_t>(row), static_cast<std::size_t>(size - 1 - row));
+            }
+        });
+    };
+    if (page.texels.empty()) {
+        std::memset(keys, 0, texels);
+    } else {
+        forEachRow([&](std::size_t row, std::size_t pageRow) {
+            std::memcpy(keys + row * width, page.texels.data() + pageRow * width, width);
+        });
+    }
+    std::vector<PixelPoint>& exits = buffers.exits;
+    exits.clear();
     for (const PageTriangle& triangle : page.triangles) {
         if (!triangle.hasLines || !Finite(triangle)) continue;
         for (std::size_t k = 0; k < 3; ++k) {
-            MarkSegment(triangle.corners[k], triangle.corners[(k + 1) % 3], size, edges, exits);
+            MarkSegment(triangle.corners[k], triangle.corners[(k + 1) % 3], size, keys, exits);
         }
     }
-    std::vector<Rgba> fill;
+    std::vector<std::uint8_t>& fill = buffers.fill;
+    fill.clear();
     if (view.fill && !page.texels.empty() && (view.density || view.highlightChart >= 0)) {
         fill.assign(texels, kFill);
         if (view.density) {
@@ -251,7 +332,7 @@ RgbaImage Picture(const PageState& page, const UvPictureView& view, int threads)
             PaintTriangles(
                 page, [](const PageTriangle&) { return true; },
                 [&](std::size_t t, const PageTriangle& triangle) {
-                    fill[t] = HeatColour(triangle.unitDensity, median);
+                    fill[t] = HeatIndex(triangle.unitDensity, median);
                 });
         }
         if (view.highlightChart >= 0) {
@@ -261,45 +342,37 @@ RgbaImage Picture(const PageState& page, const UvPictureView& view, int threads)
                 [&](std::size_t t, const PageTriangle&) { fill[t] = kHighlight; });
         }
     }
-
-    RgbaImage picture;
-    picture.width = size;
-    picture.height = size + (view.legend ? LegendHeight(size) : 0);
-    picture.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height * 4);
-    // Bands of rows side by side: each pixel is its texel's alone.
-    constexpr int kBandRows = 64;
-    const auto bands = static_cast<std::size_t>((size + kBandRows - 1) / kBandRows);
-    ForEachIndex(bands, threads, [&](std::size_t band) {
-        const int first = static_cast<int>(band) * kBandRows;
-        for (int row = first; row < std::min(size, first + kBandRows); ++row) {
-            // The picture's top row is the page's highest row of texels.
-            const auto pageRow = static_cast<std::size_t>(size - 1 - row);
-            std::uint8_t* out = picture.pixels.data() + static_cast<std::size_t>(row) * width * 4;
-            for (int column = 0; column < size; ++column, out += 4) {
-                const std::size_t texel = pageRow * width + static_cast<std::size_t>(column);
-                const std::uint8_t state = page.texels.empty() ? 0 : page.texels[texel];
-                const bool covered = (state & (kCoveredOnce | kOverlapped)) != 0;
-                const bool overlapped = view.overlap && (state & kOverlapped) != 0;
-                const bool bleeding = view.bleed && (state & kBleeding) != 0;
-                const bool edge = edges[texel] != 0;
-                const bool border =
-                    row == 0 || column == 0 || row == size - 1 || column == size - 1;
-                const Rgba shown = !covered || !view.fill ? kBackground
-                                   : fill.empty()         ? kFill
-                                                          : fill[texel];
-                // Edges show over overlaps; bleeding, at a chart's rim where its edges run, shows
-                // over edges.
-                const Rgba& colour = border                    ? kFrame
-                                     : bleeding && !overlapped ? kBleed
-                                     : edge                    ? (overlapped ? kEdgeOverOverlap
-                                                                  : covered  ? kEdgeOverFill
-                                                                             : kEdge)
-                                     : overlapped              ? kOverlap
-                                                               : shown;
-                std::memcpy(out, colour.data(), 4);
-            }
+    // Each key's colour. Edges show over overlaps; bleeding, at a chart's rim where its edges
+    // run, shows over edges.
+    std::array<std::uint8_t, 16> colourOf{};
+    for (std::uint8_t key = 0; key < colourOf.size(); ++key) {
+        const bool covered = (key & (kCoveredOnce | kOverlapped)) != 0;
+        const bool overlapped = view.overlap && (key & kOverlapped) != 0;
+        const bool bleeding = view.bleed && (key & kBleeding) != 0;
+        const bool edge = (key & kEdgeKey) != 0;
+        const PictureColour shown = !covered || !view.fill ? kBackground
+                                    : fill.empty()         ? kFill
+                                                           : kFromFill;
+        colourOf[key] = bleeding && !overlapped ? kBleed
+                        : edge                  ? (overlapped ? kEdgeOverOverlap
+                                                   : covered  ? kEdgeOverFill
+                                                              : kEdge)
+                        : overlapped            ? kOverlap
+                                                : shown;
+    }
+    forEachRow([&](std::size_t row, std::size_t pageRow) {
+        std::uint8_t* line = keys + row * width;
+        if (fill.empty()) {
+            for (std::size_t c = 0; c < width; ++c) line[c] = colourOf[line[c] & 15];
+            return;
+        }
+        const std::uint8_t* fillRow = fill.data() + pageRow * width;
+        for (std::size_t c = 0; c < width; ++c) {
+            const std::uint8_t colour = colourOf[line[c] & 15];
+            line[c] = colour == kFromFill ? fillRow[c] : colour;
         }
     });
+    DrawFrame(picture, size);
 
     // Marks over the page: where edges leave it, rings around the overlaps and bleeding, and
     // a note when no triangle has texture coordinates.
@@ -313,12 +386,9 @@ RgbaImage Picture(const PageState& page, const UvPictureView& view, int threads)
         }
     }
     if (!page.texels.empty() && (view.overlap || view.bleed)) {
-        std::vector<char> marked(texels, 0);
-        for (std::size_t t = 0; t < texels; ++t) {
-            marked[t] = (view.overlap && (page.texels[t] & kOverlapped)) ||
-                        (view.bleed && (page.texels[t] & kBleeding));
-        }
-        RingClusters(marked, size, std::max(4, size / 64), scale, picture);
+        const auto mask = static_cast<std::uint8_t>((view.overlap ? kOverlapped : 0) |
+                                                    (view.bleed ? kBleeding : 0));
+        RingClusters(page.texels, mask, size, std::max(4, size / 64), scale, picture);
     }
     if (page.stats.triangles > 0 && page.stats.noUvTriangles == page.stats.triangles) {
         const std::string_view note = "no texture coordinates";
@@ -327,13 +397,28 @@ RgbaImage Picture(const PageState& page, const UvPictureView& view, int threads)
         DrawText(picture, (size - TextWidth(note, noteScale)) / 2,
                  (size - kGlyphHeight * noteScale) / 2, note, noteScale, kText);
     }
-    if (view.legend) {
-        for (int row = size; row < picture.height; ++row) {
-            for (int column = 0; column < size; ++column)
-                Put(picture, column, row, kLegendBackground);
-        }
-        DrawLegend(page, size, scale, picture);
-    }
+    if (view.legend) DrawLegendStrip(page, size, picture);
+}
+
+void DrawBlankPage(int size, IndexedImage& picture) {
+    const auto width = static_cast<std::size_t>(size);
+    picture.width = size;
+    picture.height = size;
+    picture.palette = PicturePalette();
+    picture.pixels.assign(width * width, kBackground);
+    DrawFrame(picture, size);
+}
+
+void DrawLegendStrip(const PageState& page, int top, IndexedImage& picture) {
+    std::fill(picture.pixels.begin() + static_cast<std::ptrdiff_t>(top) * picture.width,
+              picture.pixels.end(), kLegendBackground);
+    DrawLegend(page, top, std::max(1, page.size / 512), picture);
+}
+
+IndexedImage Picture(const PageState& page, const UvPictureView& view, int threads) {
+    IndexedImage picture;
+    PictureBuffers buffers;
+    DrawPicture(page, view, threads, picture, buffers);
     return picture;
 }
 

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "errors/Errors.h"
 #include "platform/ForEachIndex.h"
@@ -14,11 +16,29 @@
 #include "uvlayout/PageState.h"
 #include "uvlayout/Picture.h"
 #include "uvlayout/Sweep.h"
+#include "uvlayout/UvInternals.h"
 
 namespace quarvel {
+
+namespace uvlayout {
+const GatheredTag& Internals::Gathered(const UvLayoutSource& source) {
+    return *source.gathered_;
+}
+const UvTagCost& Internals::Cost(const UvLayoutSource& source) {
+    return source.cost_;
+}
+const PageState& Internals::State(const CheckedUvPage& page) {
+    return *page.state_;
+}
+}  // namespace uvlayout
+
 namespace {
 
 using namespace uvlayout;
+
+const PageState& StateOf(const CheckedUvPage& page) {
+    return Internals::State(page);
+}
 
 void CheckOptions(const UvCheckOptions& options) {
     if (options.size < kMinUvSize || options.size > kMaxUvSize) {
@@ -34,26 +54,27 @@ void CheckOptions(const UvCheckOptions& options) {
 }
 
 const GatheredPage& PageOf(const UvLayoutSource& source, std::int32_t lightmap) {
-    const auto& pages = source.Gathered().pages;
+    const auto& pages = Internals::Gathered(source).pages;
     if (lightmap < 0 || static_cast<std::size_t>(lightmap) >= pages.size()) {
         throw std::out_of_range("the tag has no lightmap " + std::to_string(lightmap));
     }
     return pages[static_cast<std::size_t>(lightmap)];
 }
 
-PageState Checked(const UvLayoutSource& source, std::int32_t lightmap,
-                  const UvCheckOptions& options, bool keep, SweepBuffers& buffers) {
-    CheckOptions(options);
-    const GatheredPage& gathered = PageOf(source, lightmap);
+// The page checked from its gathered triangles, which it takes over; without `keep` it holds
+// its figures only.
+PageState Checked(GatheredPage gathered, const LightmapSet* set, const UvCheckOptions& options,
+                  bool keep, SweepBuffers& buffers) {
     PageState page;
     page.size = options.size;
-    page.set = source.Gathered().set;
+    page.set = set;
     page.stats = gathered.figures;
-    page.triangles = gathered.triangles;
+    const std::size_t faces = gathered.triangles.size();
+    page.triangles = std::move(gathered.triangles);
     // The face lines past the end take part in the charts only.
     page.triangles.insert(page.triangles.end(), gathered.zeroFace.begin(), gathered.zeroFace.end());
     page.stats.charts = AssignCharts(page.triangles, options.size, buffers.chartEdges);
-    page.triangles.resize(gathered.triangles.size());
+    page.triangles.resize(faces);
     page.reach = options.padding == kBilinearReach ? 1 : options.padding;
     SweepPage(page, page.reach, keep, buffers);
     UvLayoutStats& stats = page.stats;
@@ -66,28 +87,32 @@ PageState Checked(const UvLayoutSource& source, std::int32_t lightmap,
     stats.densityP5 *= options.size;
     stats.densityP50 *= options.size;
     stats.densityP95 *= options.size;
-    if (!keep) page.triangles = {};
+    if (!keep) {
+        page.triangles = {};
+        page.grid = {};
+        page.gridTriangle = {};
+    }
     return page;
 }
 
-// Pages checked at once: within kUvPagesBudgetBytes, however many threads there are.
-int PageWorkers(int size, std::size_t pages, int threads) {
-    const std::uint64_t perPage = static_cast<std::uint64_t>(size) * size * kUvBytesPerTexel;
-    const std::uint64_t byMemory = std::max<std::uint64_t>(1, kUvPagesBudgetBytes / perPage);
-    return static_cast<int>(
-        std::min<std::uint64_t>({static_cast<std::uint64_t>(std::max(threads, 1)), byMemory,
-                                 std::max<std::size_t>(pages, 1)}));
+PageState Checked(const UvLayoutSource& source, std::int32_t lightmap,
+                  const UvCheckOptions& options, bool keep, SweepBuffers& buffers) {
+    CheckOptions(options);
+    return Checked(PageOf(source, lightmap), Internals::Gathered(source).set, options, keep,
+                   buffers);
 }
+
+// Pages streamed in one round: their texts wait for the slowest of them.
+constexpr std::size_t kStreamedPagesPerRound = kUvStreamedRoundPages;
 
 }  // namespace
 
-UvLayoutSource::UvLayoutSource(const TagImage& image, const LightmapSet& set, int threads) {
-    const std::uint64_t bytes = GatheringBytes(image, set);
-    if (bytes > kUvSourceBudgetBytes) {
-        throw TagRefused("the tag's lightmaps hold face lines that would need " +
-                         std::to_string(bytes >> 20) + " MiB for the UV check, more than its " +
-                         "budget of " + std::to_string(kUvSourceBudgetBytes >> 20) + " MiB");
-    }
+UvLayoutSource::UvLayoutSource(const TagImage& image, const LightmapSet& set, int threads)
+    : cost_(UvCheckCost(image, set)) {
+    RefuseBeyondUvBudget(cost_, kDefaultUvSize, true, true);
+    // Pages gathered side by side each hold their gathering's working bytes.
+    threads = UvPagesAtOnce(cost_, 0, false, static_cast<std::int32_t>(set.lightmaps.size()),
+                            threads, true);
     gathered_ = std::make_unique<GatheredTag>(Gather(image, set, threads));
 }
 
@@ -100,7 +125,7 @@ std::int32_t UvLayoutSource::PageCount() const {
 }
 
 const LightmapSet& UvLayoutSource::Set() const {
-    return *gathered_->set;
+    return *Internals::Gathered(*this).set;
 }
 
 CheckedUvPage::CheckedUvPage() : state_(std::make_unique<PageState>()) {}
@@ -129,10 +154,12 @@ std::vector<UvLayoutStats> CheckUvLayouts(const UvLayoutSource& source,
     CheckOptions(options);
     const auto pages = static_cast<std::size_t>(source.PageCount());
     std::vector<UvLayoutStats> all(pages);
+    const int workers = UvPagesAtOnce(Internals::Cost(source), options.size, false,
+                                      source.PageCount(), threads, true);
     // Each page takes an idle worker's buffers: no more than the workers at once.
     std::mutex lock;
     std::vector<std::unique_ptr<SweepBuffers>> idle;
-    ForEachIndex(pages, PageWorkers(options.size, pages, threads), [&](std::size_t n) {
+    ForEachIndex(pages, workers, [&](std::size_t n) {
         std::unique_ptr<SweepBuffers> buffers;
         {
             const std::lock_guard<std::mutex> held(lock);
@@ -149,16 +176,70 @@ std::vector<UvLayoutStats> CheckUvLayouts(const UvLayoutSource& source,
     return all;
 }
 
-int UvPageWorkers(int size, std::size_t pages, int threads) {
-    return PageWorkers(size, pages, threads);
+void StreamUvPages(const TagImage& image, const LightmapSet& set, const UvCheckOptions& options,
+                   int pagesAtOnce, const UvPageStream& stream) {
+    CheckOptions(options);
+    const FileLines file = FileLinesOf(image, set);
+    const std::size_t count = set.lightmaps.size();
+    // Pages go to the workers in blocks, each block's texts in one piece, so that a tag of
+    // millions of empty pages costs a few texts per thousand pages; enough blocks per round
+    // keep every worker busy.
+    const auto workers = static_cast<std::size_t>(std::max(pagesAtOnce, 1));
+    std::vector<PageStart> starts;  // each block's first page's
+    std::vector<std::string> texts;
+    std::vector<std::size_t> failedAt;  // the block's first page that failed, or its end
+    PageStart next;
+    for (std::size_t first = 0; first < count; first += kStreamedPagesPerRound) {
+        const std::size_t round = std::min(kStreamedPagesPerRound, count - first);
+        const std::size_t perBlock = std::clamp<std::size_t>(round / (workers * 8), 1, 256);
+        const std::size_t blocks = (round + perBlock - 1) / perBlock;
+        starts.resize(blocks);
+        for (std::size_t k = 0; k < round; ++k) {
+            if (k % perBlock == 0) starts[k / perBlock] = next;
+            next = NextPageStart(image, set.lightmaps[first + k], next);
+        }
+        texts.assign(blocks, std::string());
+        failedAt.assign(blocks, std::size_t(-1));
+        std::exception_ptr failure;
+        try {
+            ForEachIndex(blocks, pagesAtOnce, [&](std::size_t b) {
+                PageStart at = starts[b];
+                const std::size_t end = std::min(round, (b + 1) * perBlock);
+                SweepBuffers buffers;  // the block's pages one after the other
+                for (std::size_t k = b * perBlock; k < end; ++k) {
+                    const Lightmap& lightmap = set.lightmaps[first + k];
+                    try {
+                        const CheckedUvPage page(std::make_unique<PageState>(
+                            Checked(GatherPage(image, file, lightmap,
+                                               static_cast<std::int32_t>(first + k), at),
+                                    &set, options, stream.keep, buffers)));
+                        texts[b] += stream.visit(page);
+                    } catch (...) {
+                        failedAt[b] = k;
+                        throw;
+                    }
+                    at = NextPageStart(image, lightmap, at);
+                }
+            });
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        // The texts of the pages before the first that failed (ForEachIndex throws its
+        // failure); a failing block's text holds the pages before its failure.
+        for (std::size_t b = 0; b < blocks; ++b) {
+            if (!texts[b].empty()) stream.write(texts[b]);
+            if (failedAt[b] != std::size_t(-1)) break;
+        }
+        if (failure) std::rethrow_exception(failure);
+    }
 }
 
 RgbaImage UvPicture(const CheckedUvPage& page, const UvPictureView& view, int threads) {
-    return Picture(page.State(), view, threads);
+    return ToRgba(Picture(StateOf(page), view, threads));
 }
 
 std::vector<UvHit> UvHitsAtTexel(const CheckedUvPage& page, int column, int row) {
-    const PageState& state = page.State();
+    const PageState& state = StateOf(page);
     std::vector<UvHit> hits;
     if (column < 0 || row < 0 || column >= state.size || row >= state.size) return hits;
     for (std::size_t g = 0; g < state.grid.size(); ++g) {
@@ -192,8 +273,8 @@ std::vector<UvHit> UvHitsAtTexel(const CheckedUvPage& page, int column, int row)
 }
 
 std::vector<UvMaterialPair> UvOverlapPairs(const CheckedUvPage& page) {
-    std::vector<UvMaterialPair> pairs = OverlapPairs(page.State());
-    const PageState& state = page.State();
+    std::vector<UvMaterialPair> pairs = OverlapPairs(StateOf(page));
+    const PageState& state = StateOf(page);
     const auto& materials =
         state.set->lightmaps[static_cast<std::size_t>(state.stats.lightmap)].materials;
     for (UvMaterialPair& pair : pairs) {

@@ -6,8 +6,8 @@
 // Prepare once, draw each page alone. A UvLayoutSource gathers what every page needs from the
 // tag (each material's texture lines, each page's triangles with their charts and densities)
 // once; every page is then checked or drawn from it on its own, at the cost of its own
-// triangles plus size^2. The command-line tool, both windows and the web page draw from one
-// source per opened tag:
+// triangles plus size^2. Both windows and the web page draw from one source per opened tag;
+// the command-line tool, which sees each page once, streams them (StreamUvPages):
 //
 //     const UvLayoutSource source(tag.image, tag.set);
 //     const CheckedUvPage page = CheckUvPage(source, lightmap, {1024});
@@ -22,14 +22,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "image/EncodePng.h"
+#include "image/Image.h"
 #include "loader/MaterialTable.h"
 #include "readers/TagImage.h"
-#include "uvlayout/EncodePng.h"
-#include "uvlayout/RgbaImage.h"
+#include "uvlayout/UvCheckPlan.h"
 #include "uvlayout/UvLayoutStats.h"
 #include "uvlayout/UvMaterialPair.h"
 #include "uvlayout/UvPictureView.h"
@@ -39,25 +42,15 @@ namespace quarvel {
 namespace uvlayout {
 struct GatheredTag;
 struct PageState;
+struct Internals;  // the room's own access to what sources and pages hold
 }  // namespace uvlayout
-
-// What a source may hold: about 40 bytes a face line read from the tag and 72 a material with
-// vertex or texture lines, some 27 million face lines in all, far more than a level has. A tag
-// that would need more is refused (TagRefused) before anything is gathered.
-inline constexpr std::uint64_t kUvSourceBudgetBytes = std::uint64_t{1} << 30;
-// Pages checked at once stay within this, whatever the number of threads: each needs about
-// size^2 x kUvBytesPerTexel bytes while it is swept, drawn and encoded.
-inline constexpr std::uint64_t kUvPagesBudgetBytes = std::uint64_t{1} << 30;
-inline constexpr std::uint64_t kUvBytesPerTexel = 28;
-
-// How many of `pages` pages to check or draw at once on up to `threads` threads.
-int UvPageWorkers(int size, std::size_t pages, int threads);
 
 class UvLayoutSource {
 public:
     // Gathers every page of the set from the image; `threads` above 1 gathers pages side by
     // side. Both must stay unchanged while the source lives (a LoadedTag is replaced whole).
-    // Throws TagRefused beyond kUvSourceBudgetBytes.
+    // Throws TagRefused when the source and its largest page's check at the default size would
+    // need more than kUvCheckBudgetBytes (UvCheckPlan.h).
     UvLayoutSource(const TagImage& image, const LightmapSet& set, int threads = 1);
     ~UvLayoutSource();
     UvLayoutSource(UvLayoutSource&&) noexcept;
@@ -65,10 +58,11 @@ public:
 
     std::int32_t PageCount() const;
     const LightmapSet& Set() const;
-    const uvlayout::GatheredTag& Gathered() const { return *gathered_; }
 
 private:
+    friend struct uvlayout::Internals;
     std::unique_ptr<uvlayout::GatheredTag> gathered_;
+    UvTagCost cost_;
 };
 
 // One checked page: its figures and what its pictures and the texel queries need. Movable,
@@ -83,9 +77,9 @@ public:
 
     const UvLayoutStats& Stats() const;
     int Size() const;
-    const uvlayout::PageState& State() const { return *state_; }
 
 private:
+    friend struct uvlayout::Internals;
     std::unique_ptr<uvlayout::PageState> state_;
 };
 
@@ -95,9 +89,24 @@ CheckedUvPage CheckUvPage(const UvLayoutSource& source, std::int32_t lightmap,
                           const UvCheckOptions& options);
 
 // The figures of every page in lightmap order; `threads` above 1 checks pages side by side,
-// as many at once as kUvPagesBudgetBytes allows. The figures are the same.
+// as many at once as kUvCheckBudgetBytes allows. The figures are the same.
 std::vector<UvLayoutStats> CheckUvLayouts(const UvLayoutSource& source,
                                           const UvCheckOptions& options, int threads = 1);
+
+// Every page of the set checked in lightmap order without a source: each page is gathered,
+// checked, handed to `visit` and freed, `pagesAtOnce` of them side by side (UvPagesAtOnce), so
+// that the check holds only the pages in flight and the texts of a few thousand pages, however
+// many the tag claims. `visit` runs on the thread that checked the page and returns its text;
+// `write` gets the texts in lightmap order, on the calling thread. `keep`: the visit draws the
+// page or asks for its pairs or hits (a page without it has its figures only). Throws the
+// first failure in lightmap order, after emitting the texts of the pages before it.
+struct UvPageStream {
+    std::function<std::string(const CheckedUvPage&)> visit;
+    std::function<void(std::string_view)> write;
+    bool keep = false;
+};
+void StreamUvPages(const TagImage& image, const LightmapSet& set, const UvCheckOptions& options,
+                   int pagesAtOnce, const UvPageStream& stream);
 
 // The page as a picture; see UvPictureView. `threads` above 1 fills bands of its rows side by
 // side (the picture is the same).

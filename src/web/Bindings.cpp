@@ -7,9 +7,8 @@
 #include <iterator>
 #include <string>
 
-#include "frontend/FailureText.h"
-#include "frontend/FrontEndTable.h"
-#include "frontend/UvFiguresTable.h"
+#include "design/FrontEndTable.h"
+#include "reports/FailureText.h"
 #include "web/WebSession.h"
 
 namespace {

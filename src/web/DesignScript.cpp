@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "frontend/Design.h"
-#include "frontend/FrontEndTable.h"
+#include "design/Design.h"
+#include "design/FrontEndTable.h"
 
 int main() {
     const std::string script = "const quarvelDesign = " + quarvel::design::DesignJson() +

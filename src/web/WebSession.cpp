@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "frontend/FailureText.h"
+#include "reports/FailureText.h"
 
 namespace quarvel {
 

@@ -5,8 +5,9 @@
 
 // The module never gives memory back, so once it holds this much more than the loaded tag
 // needs (after a large file opened or refused, or a large mesh made), the page starts a fresh
-// worker and opens the tag there again. A tag whose open grew the module's memory needs what
-// it grew to; otherwise its need is taken as eight times the file, room for its mesh.
+// worker and opens the tag there again. A file whose open grew the module's memory needs what
+// it grew to, then and on later opens; until one has, its need is taken as eight times the
+// file, room for its mesh.
 const kSpareHeapBytes = 64 * 1024 * 1024;
 const kHeapPerTagByte = 8;
 
@@ -16,7 +17,8 @@ function makeCommands(calls, page) {
   let queue = Promise.resolve();
   let queued = 0;
   let warningsTo = null;  // a batch's tag collects its warnings for its result line
-  let loaded = null;      // {file, heapBytes}: the loaded tag's file and, once known, its need
+  let loaded = null;      // the loaded tag's file
+  const needs = new WeakMap();  // file -> the module's memory its open grew to
 
   function setBusy(busy) {
     document.body.dataset.busy = String(busy);
@@ -45,23 +47,23 @@ function makeCommands(calls, page) {
 
   function holdsTooMuch() {
     if (page.uvViewOpen()) return false;
-    const needed = !loaded ? 0
-        : loaded.heapBytes !== undefined ? loaded.heapBytes : kHeapPerTagByte * loaded.file.size;
+    const needed = !loaded ? 0 : needs.get(loaded) ?? kHeapPerTagByte * loaded.size;
     return calls.heapBytes() > needed + kSpareHeapBytes;
   }
 
-  // The loaded tag opened again in a fresh worker, its list as it was.
+  // The loaded tag opened again in a fresh worker. The list stays as it is, scrolled and
+  // selected (or emptied by a refused open, as in the window), so the worker does not show
+  // the names again; rows whose names were asked of the old worker are asked again.
   async function startAfresh() {
-    const listWasEmpty = page.list.count() === 0;
     calls.replace();
     if (!loaded) return;
-    await openFile(loaded.file);
-    if (listWasEmpty) page.list.show(0);
+    await openFile(loaded, {quietList: true});
+    page.list.redraw();
   }
 
   // The file's bytes go to the worker, which opens them as the window opens a dropped file.
   // A file the browser cannot read (a folder dropped, a file gone since) is said so, naming it.
-  async function openFile(file) {
+  async function openFile(file, options = {}) {
     let bytes;
     try {
       bytes = await file.arrayBuffer();
@@ -72,11 +74,11 @@ function makeCommands(calls, page) {
       return null;
     }
     const before = calls.heapBytes();
-    const reply = await calls.ask("open", {name: file.name, bytes: bytes}, [bytes]);
+    const reply = await calls.ask("open", Object.assign({name: file.name, bytes: bytes}, options),
+                                  [bytes]);
+    if (calls.heapBytes() > before) needs.set(file, calls.heapBytes());
     // A tag with nothing to convert needs no memory kept for it: a fresh worker opens none.
-    const grew = calls.heapBytes() > before;
-    if (reply.opened && reply.nothingToConvert !== "") loaded = null;
-    else if (reply.opened) loaded = {file: file, heapBytes: grew ? calls.heapBytes() : undefined};
+    if (reply.opened) loaded = reply.nothingToConvert === "" ? file : null;
     return reply;
   }
 
@@ -137,18 +139,19 @@ function makeCommands(calls, page) {
     return line;
   }
 
+  // Each command returns when it is done.
   function openFiles(files) {
     files = [...files];
-    if (files.length === 1) {
-      enqueue(() => openOne(files[0]));
-    } else if (files.length > 1) {
-      enqueue(() => convertEach(files));
-    }
+    if (files.length === 1) return enqueue(() => openOne(files[0]));
+    if (files.length > 1) return enqueue(() => convertEach(files));
+    return queue;
   }
 
-  page.convertButton.addEventListener("click", () => {
-    if (queued === 0) enqueue(convert);
-  });
+  function convertClicked() {
+    return queued === 0 ? enqueue(convert) : queue;
+  }
+
+  page.convertButton.addEventListener("click", convertClicked);
 
   // A tag dropped anywhere on the page opens as File > Open... would; several convert in turn.
   document.addEventListener("dragover", (event) => {
@@ -168,5 +171,5 @@ function makeCommands(calls, page) {
   });
 
   setBusy(false);
-  return {enqueue, warn, openFiles};
+  return {enqueue, warn, openFiles, convertClicked};
 }

@@ -119,6 +119,7 @@ function makeMaterialList(element, ask) {
   list.show(0);
   return {
     show: (count) => list.show(count),
-    count: () => list.count,
+    // Draws the rows in sight again, asking for the names it does not have.
+    redraw: () => list.draw(),
   };
 }

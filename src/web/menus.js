@@ -2,8 +2,9 @@
 // its access key with Alt or the keyboard; its items run `commands[item.name]`.
 "use strict";
 
-// A menu's title and its items' buttons in the bar.
-function makeMenu(menuBar, menu, first) {
+// A menu's title and its items' buttons in the bar: the items the page has a command for (the
+// page's tests check that it has one for every item the table gives the page).
+function makeMenu(menuBar, menu, first, commands) {
   const holder = document.createElement("div");
   holder.className = "menu";
   const title = document.createElement("button");
@@ -17,7 +18,7 @@ function makeMenu(menuBar, menu, first) {
   Object.assign(items, {id: menu.name + "Items", hidden: true});
   items.setAttribute("role", "menu");
   items.setAttribute("aria-label", menu.text);
-  for (const item of menu.items) {
+  for (const item of menu.items.filter((item) => item.name in commands)) {
     const button = document.createElement("button");
     Object.assign(button, {type: "button", id: item.name, tabIndex: -1});
     button.setAttribute("role", "menuitem");
@@ -30,7 +31,7 @@ function makeMenu(menuBar, menu, first) {
 }
 
 function makeMenus(menuBar, table, commands) {
-  const menus = table.map((menu, index) => makeMenu(menuBar, menu, index === 0));
+  const menus = table.map((menu, index) => makeMenu(menuBar, menu, index === 0, commands));
 
   function closeMenus() {
     for (const menu of menus) {

@@ -1,8 +1,9 @@
 // The window in the page: lays the controls out from the design and front-end tables
-// (design.js), starts the worker (worker.js) and joins the page's parts. The worker runs the same commands as the
-// desktop windows, so the texts, names and files are theirs. Each part is a script of its
-// own, loaded before this one: layout.js, worker-calls.js, material-list.js, messages.js,
-// commands.js, menus.js and uv-view.js; a new view is one more such part, joined here.
+// (design.js), starts the worker (worker.js) and joins the page's parts. The worker runs the
+// same commands as the desktop windows, so the texts, names and files are theirs. Each part is
+// a script of its own, loaded before this one: layout.js, worker-calls.js, material-list.js,
+// messages.js, commands.js, menus.js and uv-view.js; a new view is one more such part, joined
+// here.
 "use strict";
 
 layOut(quarvelDesign, quarvelFrontEnd);
@@ -54,6 +55,7 @@ makeMenus($("menuBar"), quarvelFrontEnd.menus, {
   mnuFileOpen: () => $("dlgOpen").click(),
   mnuViewUvLayout: () => parts.commands.enqueue(() => calls.ask("uvLayout")),
 });
+$("dlgOpen").accept = quarvelFrontEnd.tagSuffix;
 $("dlgOpen").addEventListener("change", (event) => {
   parts.commands.openFiles(event.target.files);
   event.target.value = "";

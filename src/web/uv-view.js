@@ -19,6 +19,9 @@ function makeUvView(calls, commands, messages) {
   });
   $("uvCopy").textContent = quarvelFrontEnd.uvCopy.text;
   $("uvTitle").textContent = quarvelFrontEnd.uvTitle;
+  // The chooser's name is the group's prefix; its underscore is shown, not read.
+  const prefix = quarvelFrontEnd.lightmapPrefix;
+  document.querySelector("label[for='uvLightmap']").textContent = prefix.replace(/_$/, "");
   const view = {
     pages: 0,
     shown: -1,    // the page asked for last
@@ -58,7 +61,7 @@ function makeUvView(calls, commands, messages) {
         canvas.setAttribute("aria-label", "No page");
       } else {
         this.keepPicture(reply);
-        canvas.setAttribute("aria-label", "Lightmap_" + reply.lightmap + " laid out on its page");
+        canvas.setAttribute("aria-label", prefix + reply.lightmap + " laid out on its page");
         canvas.dataset.lightmap = String(reply.lightmap);
       }
       this.shownPart = reply;
@@ -146,7 +149,8 @@ function makeUvView(calls, commands, messages) {
   canvas.addEventListener("mousemove", (event) => {
     const at = pointerAt(event);
     if (dragFrom && event.buttons === 1) {
-      view.gesture({kind: "pan", across: at.across - dragFrom.across, down: at.down - dragFrom.down});
+      view.gesture({kind: "pan", across: at.across - dragFrom.across,
+                    down: at.down - dragFrom.down});
       dragFrom = at;
     } else {
       view.gesture(Object.assign({kind: "point"}, at));

@@ -17,7 +17,8 @@ function makeWorkerCalls(onEvent) {
     // A worker that cannot start (a browser without WebAssembly, say) is said so at once.
     started.onerror = (event) => {
       event.preventDefault();
-      onEvent({event: "failed", text: "The converter cannot run in this browser: " + event.message});
+      onEvent({event: "failed",
+               text: "The converter cannot run in this browser: " + event.message});
     };
     started.onmessage = (event) => {
       const message = event.data;

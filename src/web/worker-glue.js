@@ -4,8 +4,11 @@
 const tagFolder = "/tags";
 let pageSession = 0;
 const waitingCommands = [];
+// While a tag is opened again in a fresh worker the page's list already shows it.
+let listQuiet = false;
 
 function postToPage(message, transfer) {
+  if (listQuiet && (message.event === "namesCleared" || message.event === "namesShown")) return;
   postMessage(message, transfer || []);
 }
 
@@ -38,6 +41,16 @@ function withString(text, use) {
   }
 }
 
+// A file the module saved, its bytes taken from the file system as they are held there
+// rather than copied out (a mesh can be hundreds of megabytes), and the file let go.
+function takeFile(path) {
+  const node = FS.lookupPath(path).node;
+  let bytes = node.contents.subarray(0, node.usedBytes);
+  if (bytes.byteOffset !== 0 || bytes.length !== bytes.buffer.byteLength) bytes = bytes.slice();
+  FS.unlink(path);
+  return bytes;
+}
+
 // The part of the UV page in view, the picture's pixels it covers and whether they are drawn
 // smoothed, and what lies under the pointer.
 function viewOfPage() {
@@ -54,18 +67,19 @@ const workerCommands = {
   open(message) {
     const name = folderName(message.name);
     FS.writeFile(name, new Uint8Array(message.bytes), {canOwn: true});
+    listQuiet = message.quietList === true;
     try {
       const opened = withString(name, (path) => _quarvel_open(pageSession, path)) === 1;
       return {opened: opened, nothingToConvert: replyText()};
     } finally {
+      listQuiet = false;
       FS.unlink(name);  // the tag's bytes are in memory now
     }
   },
   convert() {
     if (!_quarvel_convert(pageSession)) return {saved: null};
     const path = replyText();
-    const bytes = FS.readFile(path);
-    FS.unlink(path);
+    const bytes = takeFile(path);
     return {saved: path, bytes: bytes.buffer, transfer: [bytes.buffer]};
   },
   names(message) {

@@ -4,9 +4,9 @@
 
 #include <exception>
 
-#include "frontend/FailureText.h"
 #include "frontend/Version.h"
 #include "platform/WideText.h"
+#include "reports/FailureText.h"
 
 namespace quarvel {
 

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "frontend/Design.h"
+#include "design/Design.h"
 
 namespace quarvel {
 

@@ -8,10 +8,11 @@
 #include <cstring>
 #include <iterator>
 
-#include "frontend/FrontEndTable.h"
+#include "design/FrontEndTable.h"
 #include "frontend/UvPageModel.h"
 #include "platform/WideText.h"
 #include "resource.h"
+#include "text/Names.h"
 #include "win32/WindowFont.h"
 
 namespace quarvel {
@@ -272,7 +273,8 @@ void UvLayoutWindow::ApplyDpi(UINT newDpi) {
         return static_cast<int>(TextSize(hwnd_, font_.get(), text).cx);
     };
     const int padding = Scaled(kRowPadding, dpi);
-    prefixWidth_ = std::max(Scaled(kPrefixWidth, dpi), width(L"Lightmap_") + padding / 2);
+    prefixWidth_ = std::max(Scaled(kPrefixWidth, dpi),
+                            width(Widen(kLightmapGroupPrefix).c_str()) + padding / 2);
     toggleWidth_ = Scaled(kToggleWidth, dpi);
     for (const frontend::LayerToggle& toggle : kLayers) {
         toggleWidth_ = std::max(toggleWidth_, GetSystemMetricsForDpi(SM_CXMENUCHECK, dpi) +
@@ -291,7 +293,7 @@ LRESULT UvLayoutWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
     switch (message) {
         case WM_CREATE:
             pagePrefix_ = MakeChild(hwnd_, instance_, WC_STATICW, SS_RIGHT | SS_NOPREFIX);
-            SetWindowTextW(pagePrefix_, L"Lightmap_");
+            SetWindowTextW(pagePrefix_, Widen(kLightmapGroupPrefix).c_str());
             pageNumber_ =
                 MakeChild(hwnd_, instance_, WC_EDITW,
                           ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, kPageNumberId);

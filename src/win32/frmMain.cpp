@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "frontend/Design.h"
-#include "frontend/FailureText.h"
-#include "frontend/FrontEndTable.h"
+#include "design/Design.h"
+#include "design/FrontEndTable.h"
 #include "frontend/Version.h"
 #include "platform/WideText.h"
+#include "reports/FailureText.h"
 #include "resource.h"
 #include "win32/Colours.h"
 #include "win32/WindowFont.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/FrontEndTable.h"
+#include "design/FrontEndTable.h"
 #include "frontend/WindowCommands.h"
 #include "resource.h"
 #include "win32/BarProgress.h"

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "cli/ToolRunner.h"
 #include "fixture/TagBuilder.h"
@@ -30,9 +32,15 @@ std::wstring ConsoleText(HANDLE screen, SHORT lines) {
     return text;
 }
 
+struct ConsoleRun {
+    DWORD status;
+    std::wstring shown;
+    std::size_t columns;  // the screen's width, by which `shown` breaks into rows
+};
+
 // Runs the converter with `arguments` on a new console of code page 437, standard output and
 // error on its screen; the exit status and what the screen shows.
-std::pair<DWORD, std::wstring> RunOnAConsole(const std::wstring& arguments) {
+ConsoleRun RunOnAConsole(const std::wstring& arguments) {
     ::FreeConsole();
     EXPECT_TRUE(::AllocConsole());
     ::SetConsoleOutputCP(437);
@@ -55,10 +63,12 @@ std::pair<DWORD, std::wstring> RunOnAConsole(const std::wstring& arguments) {
         ::CloseHandle(process.hThread);
         ::CloseHandle(process.hProcess);
     }
-    const std::wstring shown = ConsoleText(screen, 6);
+    const std::wstring shown = ConsoleText(screen, 8);
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    ::GetConsoleScreenBufferInfo(screen, &info);
     ::CloseHandle(screen);
     ::FreeConsole();
-    return {status, shown};
+    return {status, shown, static_cast<std::size_t>(std::max<SHORT>(info.dwSize.X, 1))};
 }
 
 // A console whose code page is 437 shows "é" as itself, not as the two letters its UTF-8 bytes
@@ -67,7 +77,7 @@ TEST(ConsoleScreen, LettersBeyondAsciiReachAConsoleAsThemselves) {
     TempFolder folder("\u00DCn\u00EFc\u00F8d\u00E9");
     const std::wstring missing =
         PathFromUtf8(folder / "caf\u00E9 \u6728.scenario_structure_bsp").wstring();
-    const auto [status, shown] = RunOnAConsole(L"\"" + missing + L"\"");
+    const auto [status, shown, columns] = RunOnAConsole(L"\"" + missing + L"\"");
     EXPECT_EQ(status, 1u);
     EXPECT_NE(shown.find(L"quarvel-convert: " + missing + L": "), std::wstring::npos)
         << Narrow(shown);
@@ -81,25 +91,43 @@ TEST(ConsoleScreen, ListedNamesShowTheirControlCharacters) {
     tag.lightmaps[0].materials[0].path = "shaders\\x\x1B[2J\nfake";
     const std::string path = folder / "hostile.scenario_structure_bsp";
     fixture::WriteFile(path, fixture::BuildTagBytes(tag));
-    const auto [status, shown] = RunOnAConsole(L"--list \"" + PathFromUtf8(path).wstring() + L"\"");
+    const auto [status, shown, columns] =
+        RunOnAConsole(L"--list \"" + PathFromUtf8(path).wstring() + L"\"");
     EXPECT_EQ(status, 0u);
     EXPECT_EQ(shown.rfind(L"0_x\\x1B[2J\\nfake ", 0), 0u) << Narrow(shown);
 }
 
-// The batch's progress line is redrawn in place: no terminal command shows as text, and the line
-// of the first tag is gone once the second is done.
-TEST(ConsoleScreen, TheProgressLineIsRedrawnInPlace) {
+// The console's rows in `shown`, `columns` wide, trailing spaces dropped and empty rows left out.
+std::vector<std::wstring> Rows(const std::wstring& shown, std::size_t columns) {
+    std::vector<std::wstring> rows;
+    for (std::size_t start = 0; start < shown.size(); start += columns) {
+        std::wstring row = shown.substr(start, columns);
+        row.erase(row.find_last_not_of(L' ') + 1);
+        if (!row.empty()) rows.push_back(row);
+    }
+    return rows;
+}
+
+// The batch's progress line is redrawn in place and wiped before the next tag's output, which
+// so starts a row of its own; no terminal command shows as text, and the last line counts the
+// failed tag.
+TEST(ConsoleScreen, TheProgressLineIsRedrawnInPlaceAndLeavesEachOutputItsRow) {
     TempFolder folder;
     std::wstring tags;
     for (const char* name : {"a.scenario_structure_bsp", "b.scenario_structure_bsp"}) {
         fixture::WriteFile(folder / name, fixture::BuildTagBytes(fixture::SmallTriangleTag()));
         tags += L" \"" + PathFromUtf8(folder / name).wstring() + L"\"";
     }
-    const auto [status, shown] = RunOnAConsole(L"-j 1" + tags);
-    EXPECT_EQ(status, 0u);
-    EXPECT_NE(shown.find(L"quarvel-convert: 2 of 2 tags done"), std::wstring::npos)
-        << Narrow(shown);
-    EXPECT_EQ(shown.find(L"1 of 2"), std::wstring::npos) << Narrow(shown);
+    tags += L" \"" + PathFromUtf8(folder / "missing.scenario_structure_bsp").wstring() + L"\"";
+    const auto [status, shown, columns] = RunOnAConsole(L"-j 1 --list" + tags);
+    EXPECT_EQ(status, 1u);
+    const std::vector<std::wstring> rows = Rows(shown, columns);
+    ASSERT_GE(rows.size(), 4u) << Narrow(shown);
+    EXPECT_EQ(rows[0], L"0_stone_floor") << Narrow(shown);
+    EXPECT_EQ(rows[1], L"0_stone_floor") << Narrow(shown);
+    EXPECT_EQ(rows[2].rfind(L"quarvel-convert: ", 0), 0u) << Narrow(shown);
+    EXPECT_EQ(rows.back(), L"quarvel-convert: 2 of 3 tags done, 1 failed") << Narrow(shown);
+    EXPECT_EQ(shown.find(L"tags done"), shown.rfind(L"tags done")) << "a progress line is left";
     EXPECT_EQ(shown.find_first_of(L"\x1B\x2190"), std::wstring::npos) << Narrow(shown);
 }
 

@@ -15,6 +15,7 @@
 #include "cli/PictureBudget.h"
 #include "cli/ToolRunner.h"
 #include "fixture/TagBuilder.h"
+#include "image/EncodePng.h"
 #include "loader/LoadedTag.h"
 #include "uvlayout/UvLayout.h"
 
@@ -115,8 +116,8 @@ TEST(ConvertSafety, OutputNamingAFolderIsAUsageError) {
     for (const std::string& output : outputs) {
         const auto run = RunConverter({"-o", output, tag}, folder.path());
         EXPECT_EQ(run.status, 2) << output;
-        EXPECT_EQ(run.err, "quarvel-convert: -o names a file, not a folder: " + output +
-                               "\nTry 'quarvel-convert --help' for more information.\n");
+        EXPECT_EQ(run.err, "quarvel-convert: -o names a file, not a folder: " + output + "\n" +
+                               testing::kUsageHint);
     }
     EXPECT_TRUE(fs::is_empty(folder.path() / "meshes"));
     EXPECT_FALSE(fs::exists(folder / "meshes.obj"));

@@ -9,7 +9,7 @@
 #include "errors/Errors.h"
 #include "export/ObjText.h"
 #include "fixture/TagBuilder.h"
-#include "frontend/UvFiguresTable.h"
+#include "reports/UvFiguresTable.h"
 #ifndef _WIN32
 #include "fixture/WithoutRootPowers.h"
 #endif
@@ -192,7 +192,7 @@ TEST(ConvertTool, UsageErrorsExitWithTwo) {
         const auto run = RunConverter(arguments, folder.path());
         EXPECT_EQ(run.status, 2) << ::testing::PrintToString(arguments);
         EXPECT_EQ(run.err.rfind("quarvel-convert: ", 0), 0u) << run.err;
-        EXPECT_NE(run.err.find("--help"), std::string::npos) << run.err;
+        EXPECT_TRUE(run.err.ends_with(testing::kUsageHint)) << run.err;
     }
     EXPECT_FALSE(fs::exists(tag + ".obj"));
     EXPECT_FALSE(fs::exists(folder / "x.obj"));
@@ -231,8 +231,9 @@ TEST(ConvertTool, FailedSaveIsAnErrorAndKeepsTheOldFile) {
     fs::create_directory(out);
     const std::string mesh = Utf8FromPath(out / "mesh.obj");
     fixture::WriteFile(mesh, {'o', 'l', 'd'});
+    std::string converter = QUARVEL_CONVERT;
     const auto attempt = [&](const std::string& reason) {
-        const auto run = RunConverter({"-o", mesh, tag}, folder.path());
+        const auto run = RunConverter({"-o", mesh, tag}, folder.path(), converter);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, "quarvel-convert: " + mesh + ": " + reason + "\n");
         EXPECT_EQ(ReadWholeFile(mesh), "old");
@@ -243,6 +244,7 @@ TEST(ConvertTool, FailedSaveIsAnErrorAndKeepsTheOldFile) {
     attempt(kAccessDeniedReason);
     ::SetFileAttributesW(PathFromUtf8(mesh).c_str(), FILE_ATTRIBUTE_NORMAL);
 #else
+    converter = testing::ConverterCopyIn(folder.path());
     fixture::RunWithoutRootPowers(folder.path(), [&] {
         fs::permissions(out, fs::perms::owner_write, fs::perm_options::remove);
         attempt("the file cannot be replaced safely because its folder is read-only");
@@ -371,15 +373,39 @@ TEST(ConvertToolUvLayout, WritesAPicturePerLightmap) {
     EXPECT_EQ(testing::DecodePng(ReadWholeFile(pictures + "/doubled.lightmap_0.png")).width, 20);
 }
 
-TEST(ConvertToolUvLayout, AFolderThatCannotBeWrittenFailsTheTag) {
+// --uv-layout DIR makes DIR when it is not there yet, but only its last name: a folder on the
+// way that is missing, or a file in DIR's place, fails the tag before any picture.
+TEST(ConvertToolUvLayout, TheFolderIsMadeWhenMissing) {
     TempFolder folder;
     const std::string tag = WriteTag(folder, "hall.scenario_structure_bsp", SquareTag());
-    const std::string missingFolder = folder / "no-such-folder";
-    const auto run = RunConverter({"--stats", "--uv-layout", missingFolder, tag}, folder.path());
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, kStatsHeader);  // the failed tag's figures are not printed
-    const std::string picture = Utf8FromPath(PathFromUtf8(missingFolder) / "hall.lightmap_0.png");
-    EXPECT_EQ(run.err, "quarvel-convert: " + picture + ": " + kMissingFolderReason + "\n");
+    fixture::WriteFile(folder / "file", {'o', 'l', 'd'});
+    const struct {
+        const char* name;
+        std::string folder;
+        std::string reason;  // empty when the pictures are written
+    } cases[] = {
+        {"missing", folder / "pictures", ""},
+        {"there", folder / "pictures", ""},
+        {"its folder missing", folder / "no-such-folder/pictures", kMissingFolderReason},
+        {"a file in its place", folder / "file", "a file of this name is in the way of the folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto run = RunConverter({"--stats", "--uv-layout", c.folder, "--uv-size", "20", tag},
+                                      folder.path());
+        const fs::path picture = PathFromUtf8(c.folder) / "hall.lightmap_0.png";
+        if (c.reason.empty()) {
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_EQ(testing::DecodePng(ReadWholeFile(picture)).width, 20);
+        } else {
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(run.out, kStatsHeader);  // the failed tag's figures are not printed
+            EXPECT_EQ(run.err, "quarvel-convert: " + c.folder + ": " + c.reason + "\n");
+            EXPECT_FALSE(fs::exists(picture));
+        }
+    }
+    EXPECT_FALSE(fs::exists(folder.path() / "no-such-folder"));
+    EXPECT_EQ(ReadWholeFile(folder / "file"), "old");
 }
 
 // --overlaps prints the pairs of materials that overlap: the doubled triangle's material with
@@ -422,7 +448,7 @@ TEST(ConvertToolUvLayout, UsageErrors) {
         const auto run = RunConverter(arguments, folder.path());
         EXPECT_EQ(run.status, 2) << ::testing::PrintToString(arguments);
         EXPECT_EQ(run.out, "") << ::testing::PrintToString(arguments);
-        EXPECT_NE(run.err.find("--help"), std::string::npos) << run.err;
+        EXPECT_TRUE(run.err.ends_with(testing::kUsageHint)) << run.err;
     }
     EXPECT_FALSE(fs::exists(folder / "a.lightmap_0.png"));
     const auto bounds = RunConverter({"--stats", "--uv-size", "16", tag}, folder.path());

@@ -24,6 +24,13 @@
 
 namespace quarvel::testing {
 
+// The line after a usage error: it names the help in the form the system's users type.
+#ifdef _WIN32
+inline constexpr char kUsageHint[] = "Try 'quarvel-convert /?' for more information.\n";
+#else
+inline constexpr char kUsageHint[] = "Try 'quarvel-convert --help' for more information.\n";
+#endif
+
 struct ToolRun {
     int status = -1;
     std::string out;
@@ -105,11 +112,13 @@ inline ToolRun RunCommandLine(std::wstring commandLine, const std::filesystem::p
     return run;
 }
 
-// Runs the converter with these arguments (UTF-8, handed over as a UTF-16 command line),
-// standard output and error captured in files of `folder`, no standard input.
+// Runs the converter (`program`, the build's own unless given) with these arguments (UTF-8,
+// handed over as a UTF-16 command line), standard output and error captured in files of
+// `folder`, no standard input.
 inline ToolRun RunConverter(const std::vector<std::string>& arguments,
-                            const std::filesystem::path& folder) {
-    std::wstring commandLine = QuotedArgument(PathFromUtf8(QUARVEL_CONVERT).wstring());
+                            const std::filesystem::path& folder,
+                            const std::string& program = QUARVEL_CONVERT) {
+    std::wstring commandLine = QuotedArgument(PathFromUtf8(program).wstring());
     for (const auto& argument : arguments) {
         commandLine += L' ';
         commandLine += QuotedArgument(PathFromUtf8(argument).wstring());
@@ -119,13 +128,14 @@ inline ToolRun RunConverter(const std::vector<std::string>& arguments,
 
 #else
 
-// Runs the converter with these arguments, standard output and error captured in files of
-// `folder`, standard input closed.
+// Runs the converter (`program`, the build's own unless given) with these arguments, standard
+// output and error captured in files of `folder`, standard input closed.
 inline ToolRun RunConverter(const std::vector<std::string>& arguments,
-                            const std::filesystem::path& folder) {
+                            const std::filesystem::path& folder,
+                            const std::string& program = QUARVEL_CONVERT) {
     const auto outPath = folder / "stdout.txt";
     const auto errPath = folder / "stderr.txt";
-    std::vector<const char*> argv{QUARVEL_CONVERT};
+    std::vector<const char*> argv{program.c_str()};
     for (const auto& argument : arguments) argv.push_back(argument.c_str());
     argv.push_back(nullptr);
 
@@ -148,6 +158,19 @@ inline ToolRun RunConverter(const std::vector<std::string>& arguments,
     std::filesystem::remove(outPath);
     std::filesystem::remove(errPath);
     return run;
+}
+
+// A copy of the converter in `folder`, for a test that runs it as another user (nobody, see
+// fixture/WithoutRootPowers.h): a clone in a folder that only its owner may enter (/root, a
+// `mktemp -d` folder) has its build there too, out of that user's reach.
+inline std::string ConverterCopyIn(const std::filesystem::path& folder) {
+    const std::filesystem::path copy = folder / "quarvel-convert";
+    std::filesystem::copy_file(QUARVEL_CONVERT, copy);
+    std::filesystem::permissions(
+        copy, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                  std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                  std::filesystem::perms::others_exec);
+    return copy.string();
 }
 
 #endif

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/HelpText.h"
 #include "cli/ToolRunner.h"
 #include "fixture/TagBuilder.h"
 #include "platform/WideText.h"
@@ -59,7 +60,7 @@ TEST(WindowsConsole, WildcardsFromCmdConvertEveryMatchingTag) {
     EXPECT_EQ(none.status, 2);
     EXPECT_EQ(none.err,
               "quarvel-convert: none*.tag: no file matches this name\n"
-              "Try 'quarvel-convert --help' for more information.\n");
+              "Try 'quarvel-convert /?' for more information.\n");
 }
 
 TEST(WindowsConsole, APathStartingWithASlashIsAPathAndSlashQuestionMarkIsHelp) {
@@ -82,9 +83,11 @@ TEST(WindowsConsole, APathStartingWithASlashIsAPathAndSlashQuestionMarkIsHelp) {
     EXPECT_TRUE(fs::exists(PathFromUtf8(tag + ".obj")));
     fs::remove_all(folder);
 
+    // Not on a console: the help of 80 columns, which names the Windows form too.
     const auto help = RunConverter({"/?"}, unused.path());
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("Usage"), std::string::npos) << help.out;
+    EXPECT_EQ(help.out, cli::HelpText(80));
+    EXPECT_NE(help.out.find("-h, --help, /?"), std::string::npos) << help.out;
 }
 
 // Explorer and Task Manager show FileDescription as the program's name.

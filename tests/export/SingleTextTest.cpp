@@ -13,6 +13,7 @@
 
 #include "exhaustive/SingleTextReference.h"
 #include "export/SingleText.h"
+#include "fixture/CommaLocale.h"
 
 namespace quarvel {
 namespace {
@@ -119,23 +120,9 @@ TEST(SingleText, AppendWritesNothingPastTheReturnedEnd) {
     }
 }
 
-// Restores the "C" numeric locale when the test ends, whatever it found.
-class NumericLocaleGuard {
-public:
-    ~NumericLocaleGuard() { std::setlocale(LC_NUMERIC, "C"); }
-};
-
 TEST(SingleText, IgnoresACommaLocale) {
-    NumericLocaleGuard guard;
-    const char* chosen = nullptr;
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8",
-                             "nl_NL.UTF-8", "ru_RU.UTF-8", "de_DE", "fr_FR"}) {
-        if (std::setlocale(LC_NUMERIC, name) != nullptr &&
-            std::strcmp(std::localeconv()->decimal_point, ",") == 0) {
-            chosen = name;
-            break;
-        }
-    }
+    const fixture::CommaLocale locale;
+    const char* chosen = locale.Chosen();
     if (chosen == nullptr) GTEST_SKIP() << "no locale with a decimal comma is installed";
 
     char localized[32];

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "frontend/Design.h"
+#include "design/Design.h"
 
 namespace quarvel::design {
 namespace {

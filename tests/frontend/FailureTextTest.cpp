@@ -9,8 +9,8 @@
 
 #include "errors/Errors.h"
 #include "fixture/TagBuilder.h"
-#include "frontend/FailureText.h"
 #include "loader/LoadedTag.h"
+#include "reports/FailureText.h"
 
 namespace quarvel {
 namespace {

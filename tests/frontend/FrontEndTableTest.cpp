@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "frontend/FrontEndTable.h"
+#include "design/FrontEndTable.h"
 
 namespace quarvel::frontend {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "frontend/Design.h"
+#include "design/Design.h"
 #include "platform/FileSystem.h"
 
 int main(int argc, char** argv) {

@@ -37,8 +37,8 @@ protected:
 };
 
 TEST(UvPageTexts, NamesAndTitles) {
-    EXPECT_EQ(UvPageName(0), "Lightmap_0");
-    EXPECT_EQ(UvPageName(4095), "Lightmap_4095");
+    EXPECT_EQ(LightmapGroupName(0), "Lightmap_0");
+    EXPECT_EQ(LightmapGroupName(4095), "Lightmap_4095");
     EXPECT_EQ(UvPageRangeText(0), "(none)");
     EXPECT_EQ(UvPageRangeText(1), "(0 to 0)");
     EXPECT_EQ(UvPageRangeText(1'000'000), "(0 to 999999)");

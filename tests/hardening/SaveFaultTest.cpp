@@ -9,9 +9,13 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
+#include "cli/ToolRunner.h"
 #include "errors/Errors.h"
 #include "export/ObjFile.h"
+#include "fixture/TagBuilder.h"
 
 namespace quarvel {
 namespace {
@@ -97,6 +101,69 @@ TEST_F(SaveFaults, FullDeviceIsAnError) {
     }
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(fs::read_symlink(link), "/dev/full");
+}
+
+// Runs the converter in a child whose files may not grow past `limit` bytes. Returns 0 when it
+// failed the tag as a full disk does (status 1, "File too large"), 1 otherwise.
+int ConvertWithFileSizeLimit(const std::vector<std::string>& arguments, const fs::path& folder,
+                             rlim_t limit) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);  // kept across exec: a write past the limit gets EFBIG
+        const rlimit size{limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &size);
+        const testing::ToolRun run = testing::RunConverter(arguments, folder);
+        ::_exit(run.status == 1 && run.err.find("File too large") != std::string::npos ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A page with one small triangle, and one with a grid of small ones, whose picture is larger.
+fixture::Tag PagesOfTwoSizes() {
+    std::vector<fixture::LightmapVertex> uvs;
+    std::vector<fixture::Triangle> triangles;
+    constexpr int kCells = 24;
+    for (int row = 0; row < kCells; ++row) {
+        for (int column = 0; column < kCells; ++column) {
+            const auto first = static_cast<std::uint16_t>(uvs.size());
+            const float u = (column + 0.1f) / kCells;
+            const float v = (row + 0.1f) / kCells;
+            uvs.push_back({u, v});
+            uvs.push_back({u + 0.7f / kCells, v});
+            uvs.push_back({u, v + 0.8f / kCells});
+            triangles.push_back({first, static_cast<std::uint16_t>(first + 1),
+                                 static_cast<std::uint16_t>(first + 2)});
+        }
+    }
+    fixture::Tag tag = fixture::UvTag({{0.4f, 0.4f}, {0.5f, 0.4f}, {0.4f, 0.5f}}, {{0, 1, 2}});
+    tag.lightmaps.push_back(
+        fixture::OneMaterialTag(fixture::UvMaterial(uvs, triangles)).lightmaps[0]);
+    return tag;
+}
+
+// A tag whose second picture cannot be written (the disk is full for it) writes none: the first
+// is not left without the second, an older first stays as it was, and no temporary file stays.
+TEST_F(SaveFaults, AFailedPictureLeavesNoPictureOfItsTag) {
+    const std::string tag = (folder_ / "hall.scenario_structure_bsp").string();
+    fixture::WriteFile(tag, fixture::BuildTagBytes(PagesOfTwoSizes()));
+    const fs::path pictures = folder_ / "pictures";
+    const std::vector<std::string> arguments = {
+        "--uv-layout", pictures.string(), "--uv-size", "256", "-j", "2", tag};
+    fs::create_directory(pictures);
+    ASSERT_EQ(testing::RunConverter(arguments, folder_).status, 0);
+    const auto small = fs::file_size(pictures / "hall.lightmap_0.png");
+    const auto large = fs::file_size(pictures / "hall.lightmap_1.png");
+    ASSERT_LT(2 * small, large) << "the pictures' sizes leave no room for a limit between them";
+    fs::remove_all(pictures);
+    fs::create_directory(pictures);
+    fixture::WriteFile((pictures / "hall.lightmap_0.png").string(), {'o', 'l', 'd'});
+
+    EXPECT_EQ(ConvertWithFileSizeLimit(arguments, folder_, (small + large) / 2), 0);
+    EXPECT_EQ(ReadFile(pictures / "hall.lightmap_0.png"), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(pictures), fs::directory_iterator()), 1)
+        << "a picture or a temporary file was left";
 }
 
 }  // namespace

@@ -95,6 +95,26 @@ TEST_F(TagImageFiles, OnlyRegularFilesAreRead) {
     }
 }
 
+// A file larger than any tag (here a sparse one, which costs no disk) is refused by its size
+// before any of it is read, naming the limit; one of exactly the limit would be read.
+TEST_F(TagImageFiles, AFileLargerThanAnyTagIsRefusedBeforeItIsRead) {
+    const std::string huge = PathOf("huge.scenario_structure_bsp");
+    fixture::WriteFile(huge, {1, 2, 3});
+    std::filesystem::resize_file(huge, kLargestTagBytes + 1);
+    try {
+        LoadTagImage(huge);
+        FAIL() << "a file of more than " << kLargestTagBytes << " bytes was read";
+    } catch (const TagRefused& refused) {
+        EXPECT_STREQ(refused.what(), ("the file has " + std::to_string(kLargestTagBytes + 1) +
+                                      " bytes, more than the 1 GiB that a tag is read up to")
+                                         .c_str());
+    }
+    const std::string three = PathOf("three");
+    fixture::WriteFile(three, {1, 2, 3});
+    EXPECT_THROW(ReadWholeFile(three, 1, 2), FileTooLarge);
+    EXPECT_EQ(ReadWholeFile(three, 1, 3).size(), 4u) << "a file of the largest size is read";
+}
+
 TEST_F(TagImageFiles, UnreadableFileGivesTheSystemsReason) {
     fixture::WriteFile(PathOf("locked.tag"), {1});
     fixture::RunWithoutRootPowers(folder_, [&] {

@@ -42,9 +42,9 @@
 #include <stdexcept>
 #include <thread>
 
+#include "design/Design.h"
 #include "export/ObjText.h"
 #include "fixture/TagBuilder.h"
-#include "frontend/Design.h"
 #include "frontend/ScriptedWindow.h"
 #include "frontend/UvPageModel.h"
 #include "loader/LoadedTag.h"

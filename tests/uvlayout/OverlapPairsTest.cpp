@@ -13,6 +13,7 @@
 #include "fixture/LevelTag.h"
 #include "loader/LoadedTag.h"
 #include "uvlayout/PageState.h"
+#include "uvlayout/UvInternals.h"
 #include "uvlayout/UvLayout.h"
 
 namespace quarvel {
@@ -120,7 +121,7 @@ TEST(UvOverlapPairs, AgreeTexelByTexelWithTheirDefinition) {
             SCOPED_TRACE(std::string(t.name) + ", padding " + std::to_string(padding));
             const CheckedUvPage page = CheckUvPage(source, 0, {t.size, padding});
             std::int64_t bleeding = 0;
-            const Pairs expected = Reference(page.State(), bleeding);
+            const Pairs expected = Reference(uvlayout::Internals::State(page), bleeding);
             EXPECT_EQ(page.Stats().bleedTexels, bleeding);
             Pairs got;
             for (const UvMaterialPair& pair : UvOverlapPairs(page)) {

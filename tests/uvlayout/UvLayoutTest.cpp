@@ -13,8 +13,9 @@
 #include "errors/Errors.h"
 #include "export/ObjText.h"
 #include "fixture/TagBuilder.h"
-#include "frontend/UvFiguresTable.h"
+#include "image/EncodePng.h"
 #include "loader/LoadedTag.h"
+#include "reports/UvFiguresTable.h"
 #include "uvlayout/UvLayout.h"
 
 namespace quarvel {

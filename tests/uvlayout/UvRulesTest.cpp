@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "fixture/TagBuilder.h"
-#include "frontend/UvFiguresTable.h"
 #include "loader/LoadedTag.h"
+#include "reports/UvFiguresTable.h"
 #include "uvlayout/AreaOverlap.h"
 #include "uvlayout/PageState.h"
+#include "uvlayout/UvInternals.h"
 #include "uvlayout/UvLayout.h"
 
 namespace quarvel {
@@ -223,7 +224,7 @@ TEST(UvRules, TheCheckedPageFlagsTheTrianglesThatOverlapByArea) {
     const LoadedTag loaded = Load(fixture::UvTag(uvs, {{0, 1, 2}, {3, 4, 5}, {6, 7, 8}}));
     const UvLayoutSource source(loaded.image, loaded.set);
     const CheckedUvPage page = CheckUvPage(source, 0, {16});
-    const auto& triangles = page.State().triangles;
+    const auto& triangles = uvlayout::Internals::State(page).triangles;
     ASSERT_EQ(triangles.size(), 3u);
     EXPECT_TRUE(triangles[0].areaOverlap);
     EXPECT_TRUE(triangles[1].areaOverlap);

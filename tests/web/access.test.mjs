@@ -123,3 +123,16 @@ test("the page chooser is named Lightmap, described by its range; the pointer's 
     assert.equal(await page.locator("#uvPointer").getAttribute("aria-live"), "polite");
   });
 });
+
+// The front-end table gives the page its menus; each item it gives must do something there.
+test("the menus are the front-end table's, every item with its command", async () => {
+  await withPage(suite.browser, async ({page}) => {
+    const [table, made] = await page.evaluate(() => [
+      quarvelFrontEnd.menus.map((menu) => [menu.name, menu.items.map((item) => item.name)]),
+      [...document.querySelectorAll("#menuBar [aria-haspopup]")].map((title) => [title.id,
+          [...document.getElementById(title.id + "Items").children].map((item) => item.id)]),
+    ]);
+    assert.deepEqual(made, table);
+    assert.ok(table.length >= 2, JSON.stringify(table));
+  });
+});

@@ -31,31 +31,41 @@ async function timeOnPage(page, file, convert, runs) {
   await page.setInputFiles("#dlgOpen", file);
   await page.waitForFunction(() => document.body.dataset.busy === "false");
   return page.evaluate(async ({runs, convert}) => {
-    const until = (done) => new Promise((resolve) => {
-      const check = () => done() ? resolve() : setTimeout(check, 0);
+    const named = () => new Promise((resolve) => {
+      const check = () => {
+        const row = document.querySelector("#List1 .row");
+        if (row && row.dataset.named === "true") resolve(); else requestAnimationFrame(check);
+      };
       check();
     });
-    const idle = () => document.body.dataset.busy === "false";
     const times = [];
     for (let run = 0; run < runs; run++) {
+      const downloads = window.watched.downloads.length;
       const start = performance.now();
-      parts.commands.openFiles([window.pickedFile]);
+      await parts.commands.openFiles([window.pickedFile]);
       if (convert) {
-        await until(idle);
-        const downloads = window.watched.downloads.length;
-        document.getElementById("Command1").click();
-        await until(() => window.watched.downloads.length > downloads);
+        await parts.commands.convertClicked();
+        if (window.watched.downloads.length !== downloads + 1) throw new Error("no download");
       } else {
-        await until(() => {
-          const row = document.querySelector("#List1 .row");
-          return row && row.dataset.named === "true";
-        });
+        await named();
       }
       times.push(performance.now() - start);
-      await until(idle);
     }
     return times;
   }, {runs, convert});
+}
+
+// The part of a run that is the browser's alone: reading the picked file into the page.
+async function timeReading(page, runs) {
+  return page.evaluate(async (runs) => {
+    const times = [];
+    for (let run = 0; run < runs; run++) {
+      const start = performance.now();
+      await window.pickedFile.arrayBuffer();
+      times.push(performance.now() - start);
+    }
+    return times;
+  }, runs);
 }
 
 // hyperfine's runs of quarvel-convert -o on the tag, in ms, with these options.
@@ -76,6 +86,7 @@ try {
   const level = tagPath(tags, "level");
   const output = path.join(tags, "native.obj");
   const web = await timeOnPage(page, level, true, kRuns);
+  const reading = await timeReading(page, kRuns);
   const native = timeNative(level, output, [], kRuns);
   const nativeOneThread = timeNative(level, output, ["-j", "1"], kRuns);
   const lightmaps = await timeOnPage(page, tagPath(tags, "lightmaps-1m"), true, kRuns);
@@ -104,6 +115,8 @@ try {
   row(`open and convert the level (${(levelBytes / 1e6).toFixed(1)} MB tag, ` +
       `${(objBytes / 1e6).toFixed(1)} MB OBJ), median of ${kRuns} runs, ms`, median);
   row("the same, fastest run, ms", (times) => Math.min(...times));
+  console.log(`| of which the browser reading the level's file into the page, median, ms | ` +
+              `${ms(median(reading))} | | |`);
   console.log(`| open and convert an 809-byte tag of a million lightmaps, median of ${kRuns}, ` +
               `ms | ${ms(median(lightmaps))} | | |`);
   console.log(`| open a 1 KB tag claiming 4 M materials until the first names show, ` +

@@ -177,7 +177,8 @@ test("a file that is no tag gets a result line that names it and says so", async
   // Opened alone, too: the empty file's line, and the PNG's message box.
   await withPage(suite.browser, async ({page}) => {
     await dropFiles(page, [notTags[0]]);
-    assert.deepEqual(await resultLines(page, 1), [notTags[0].name + ": " + converterSays(notTags[0])]);
+    assert.deepEqual(await resultLines(page, 1),
+                     [notTags[0].name + ": " + converterSays(notTags[0])]);
     await dropFiles(page, [notTags[3]]);
     await page.waitForSelector("#warningDialog[open]");
     assert.equal(await page.textContent("#warningText"),

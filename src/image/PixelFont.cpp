@@ -1,9 +1,10 @@
-#include "uvlayout/PictureText.h"
+#include "image/PixelFont.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
-namespace quarvel::uvlayout {
+namespace quarvel::image {
 namespace {
 
 struct Glyph {
@@ -74,8 +75,9 @@ int TextWidth(std::string_view text, int scale) {
     return static_cast<int>(text.size()) * kGlyphAdvance * scale;
 }
 
-void DrawText(RgbaImage& picture, int x, int y, std::string_view text, int scale,
-              const std::array<std::uint8_t, 4>& colour) {
+void DrawText(IndexedImage& picture, int x, int y, std::string_view text, int scale,
+              std::uint8_t colour) {
+    const auto width = static_cast<std::size_t>(picture.width);
     for (std::size_t k = 0; k < text.size(); ++k) {
         const Glyph* glyph = GlyphOf(text[k]);
         if (glyph == nullptr) continue;
@@ -83,21 +85,19 @@ void DrawText(RgbaImage& picture, int x, int y, std::string_view text, int scale
         for (int row = 0; row < kGlyphHeight * scale; ++row) {
             const int py = y + row;
             if (py < 0 || py >= picture.height) continue;
+            std::uint8_t* line = picture.pixels.data() + static_cast<std::size_t>(py) * width;
             const std::uint8_t bits = glyph->rows[static_cast<std::size_t>(row / scale)];
-            for (int column = 0; column < kGlyphWidth * scale; ++column) {
-                const int px = left + column;
-                if (px < 0 || px >= picture.width) continue;
-                if ((bits >> (kGlyphWidth - 1 - column / scale)) & 1) {
-                    std::memcpy(
-                        picture.pixels.data() + (static_cast<std::size_t>(py) *
-                                                     static_cast<std::size_t>(picture.width) +
-                                                 static_cast<std::size_t>(px)) *
-                                                    4,
-                        colour.data(), 4);
+            // Each lit glyph pixel is `scale` pixels of the row, clipped to the picture.
+            for (int column = 0; column < kGlyphWidth; ++column) {
+                if (!((bits >> (kGlyphWidth - 1 - column)) & 1)) continue;
+                const int from = std::max(0, left + column * scale);
+                const int to = std::min(picture.width, left + (column + 1) * scale);
+                if (from < to) {
+                    std::memset(line + from, colour, static_cast<std::size_t>(to - from));
                 }
             }
         }
     }
 }
 
-}  // namespace quarvel::uvlayout
+}  // namespace quarvel::image

@@ -1,4 +1,4 @@
-#include "frontend/Design.h"
+#include "design/Design.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "frontend/Design.h"
+#include "design/Design.h"
 
 // What every front end shows beside the main window's design, written once: the menus, the UV
 // window's layers, texts, size and place, how its picture is drawn, and each control's colours
@@ -123,8 +123,9 @@ inline constexpr ControlLook kLooks[] = {
 ControlLook LookOf(const design::Control& control);
 
 // The table as one JSON object for the page: menus (name, text, key, keyAt, items: the same;
-// only the items the page has), uvTitle, uvLayers and uvCopy (name, text, key, keyAt) and
-// looks (name, text, background as "#RRGGBB" or null, textMustFit).
+// only the items the page has), tagSuffix, lightmapPrefix (text/Names.h), uvTitle, uvLayers and
+// uvCopy (name, text, key, keyAt) and looks (name, text, background as "#RRGGBB" or null,
+// textMustFit).
 std::string FrontEndJson();
 
 }  // namespace quarvel::frontend

@@ -1,4 +1,4 @@
-#include "frontend/FailureText.h"
+#include "reports/FailureText.h"
 
 #include <algorithm>
 #include <cstdint>

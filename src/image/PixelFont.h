@@ -1,6 +1,6 @@
 #pragma once
 
-// Short lines of text drawn into a picture: the legend strip and the page's notes. Capital
+// Short lines of text drawn into a picture, such as a legend or a note. Capital
 // letters, digits and a few signs in a 5 x 7 grid; small letters are drawn as capitals and
 // other characters as a blank.
 
@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "uvlayout/RgbaImage.h"
+#include "image/Image.h"
 
-namespace quarvel::uvlayout {
+namespace quarvel::image {
 
 inline constexpr int kGlyphWidth = 5;
 inline constexpr int kGlyphHeight = 7;
@@ -20,7 +20,7 @@ inline constexpr int kGlyphAdvance = kGlyphWidth + 1;
 int TextWidth(std::string_view text, int scale);
 
 // Draws the text with its top left at (x, y), clipped to the picture.
-void DrawText(RgbaImage& picture, int x, int y, std::string_view text, int scale,
-              const std::array<std::uint8_t, 4>& colour);
+void DrawText(IndexedImage& picture, int x, int y, std::string_view text, int scale,
+              std::uint8_t colour);
 
-}  // namespace quarvel::uvlayout
+}  // namespace quarvel::image

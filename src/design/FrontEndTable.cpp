@@ -1,7 +1,9 @@
-#include "frontend/FrontEndTable.h"
+#include "design/FrontEndTable.h"
 
 #include <cctype>
 #include <cstring>
+
+#include "text/Names.h"
 
 namespace quarvel::frontend {
 namespace {
@@ -85,6 +87,8 @@ ControlLook LookOf(const design::Control& control) {
 
 std::string FrontEndJson() {
     std::string json = "{\"menus\": " + MenusJson() +
+                       ",\n \"tagSuffix\": " + design::JsonString(std::string(kTagSuffix).c_str()) +
+                       ",\n \"lightmapPrefix\": " + design::JsonString(kLightmapGroupPrefix) +
                        ",\n \"uvTitle\": " + design::JsonString(kUvTitle) + ",\n \"uvLayers\": [";
     const char* separator = "";
     for (const LayerToggle& toggle : kUvLayers) {
