@@ -184,6 +184,8 @@ function makeLevelView(calls, commands) {
     // The frame drawn again as it is, and a pixel of it: for the page's tests and the bench.
     draw: () => view.draw(),
     frame: () => view.frame,
+    // Nothing waits to be sent or answered.
+    idle: () => !view.sending && view.waiting.length === 0,
     pixel: (x, y) => renderer.pixel(x, y),
   };
 }

@@ -15,6 +15,9 @@ const kNoChart = 0xFFFFFFFF;
 const namesOf = (name) =>
   convertTool(["--list", tagPath(suite.tags, name)]).stdout.split("\n").slice(0, -1);
 
+// The panel's gestures all answered and drawn.
+const levelIdle = (page) => page.waitForFunction(() => parts.level.idle());
+
 const drawnVersion = (page) => page.$eval("#levelCanvas", (c) => c.dataset.drawn);
 
 async function openLevelView(page) {
@@ -45,7 +48,22 @@ function project(level, corner) {
   const clip = [0, 1, 2, 3].map((row) => m[row] * p[0] + m[4 + row] * p[1] + m[8 + row] * p[2] +
                                         m[12 + row]);
   return {x: (clip[0] / clip[3] + 1) / 2 * level.width,
-          y: (1 - clip[1] / clip[3]) / 2 * level.height, depth: clip[2] / clip[3]};
+          y: (1 - clip[1] / clip[3]) / 2 * level.height, depth: clip[2] / clip[3], w: clip[3]};
+}
+
+// The lightmap coordinates the GPU takes at a pixel's centre: the screen's barycentric
+// weights, corrected for perspective.
+function uvAtPixel(level, triangle, px, py) {
+  const [a, b, c] = [0, 1, 2].map((k) => project(level, triangle * 3 + k));
+  const [x, y] = [px + 0.5, py + 0.5];
+  const area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+  const weights = [((b.x - x) * (c.y - y) - (c.x - x) * (b.y - y)) / area,
+                   ((c.x - x) * (a.y - y) - (a.x - x) * (c.y - y)) / area];
+  weights.push(1 - weights[0] - weights[1]);
+  const corrected = weights.map((weight, k) => weight / [a, b, c][k].w);
+  const sum = corrected[0] + corrected[1] + corrected[2];
+  return [0, 1].map((part) => corrected.reduce(
+      (total, weight, k) => total + weight / sum * level.uvs[(triangle * 3 + k) * 2 + part], 0));
 }
 
 // The triangle nearest the eye at a pixel, found by its projected corners alone.
@@ -65,9 +83,33 @@ function frontTriangleAt(level, x, y) {
   return best;
 }
 
+function centreOf(level) {
+  const corners = [0, 1, 2].map((k) => project(level, k));
+  return {x: Math.floor((corners[0].x + corners[1].x + corners[2].x) / 3),
+          y: Math.floor((corners[0].y + corners[1].y + corners[2].y) / 3)};
+}
+
+// Near a point, the pixel whose centre lies farthest from a texel's edge.
+function innerPixel(level, near) {
+  let best = {x: near.x, y: near.y, margin: -1};
+  for (let dy = -4; dy <= 4; dy++) {
+    for (let dx = -4; dx <= 4; dx++) {
+      const uv = uvAtPixel(level, 0, near.x + dx, near.y + dy);
+      const margin = Math.min(...uv.map((part) => {
+        const f = part * level.frame.checkerSize - Math.floor(part * level.frame.checkerSize);
+        return Math.min(f, 1 - f);
+      }));
+      if (margin > best.margin) best = {x: near.x + dx, y: near.y + dy, margin: margin};
+    }
+  }
+  return best;
+}
+
 async function moveOnCanvas(page, id, x, y) {
-  const box = await page.$eval("#" + id, (c) => Object.assign(c.getBoundingClientRect().toJSON(),
-                                                              {pixels: c.width}));
+  const box = await page.$eval("#" + id, (c) => {
+    c.scrollIntoView({block: "nearest", inline: "nearest"});
+    return Object.assign(c.getBoundingClientRect().toJSON(), {pixels: c.width});
+  });
   const scale = box.width / box.pixels;
   await page.mouse.move(box.x + x * scale, box.y + y * scale);
 }
@@ -82,11 +124,10 @@ function assertColour(actual, expected, what) {
 
 // What the shaders make of a corner's colour: the checker's dark squares, the highlight's mix,
 // and the light from the eye.
-function expectedColour(level, scene, triangle, {highlighted = false} = {}) {
+function expectedColour(level, scene, triangle, {highlighted = false, at = null} = {}) {
   let colour = [0, 1, 2].map((k) => level.colours[triangle * 12 + k] / 255);
   if (level.frame.checker) {
-    const uv = [0, 1].map((k) => (level.uvs[triangle * 6 + k] + level.uvs[triangle * 6 + 2 + k] +
-                                  level.uvs[triangle * 6 + 4 + k]) / 3);
+    const uv = uvAtPixel(level, triangle, at.x, at.y);
     const cell = uv.map((part) => Math.floor(part * level.frame.checkerSize));
     if ((cell[0] + cell[1]) % 2 !== 0) colour = colour.map((part) => part * scene.checkerDark);
   }
@@ -112,20 +153,31 @@ test("each colour mode puts the model's colours where the triangle projects", as
                                    before);
       }
       await whenIdle(page);
+      if (mode === "optChecker") {
+        // Closer, so that a texel covers several pixels.
+        const level = await shownLevel(page);
+        const centre = centreOf(level);
+        await moveOnCanvas(page, "levelCanvas", centre.x, centre.y);
+        await page.mouse.wheel(0, -100 * 10);
+        await page.waitForFunction((v) => document.getElementById("levelCanvas").dataset.drawn === v &&
+                                          !parts.level.frame().matrix.every((m, i) => m === 0),
+                                   await drawnVersion(page));
+        await page.mouse.move(0, 0);
+        await levelIdle(page);
+      }
       const level = await shownLevel(page);
-      const corners = [0, 1, 2].map((k) => project(level, k));
-      const centre = {x: (corners[0].x + corners[1].x + corners[2].x) / 3,
-                      y: (corners[0].y + corners[1].y + corners[2].y) / 3};
-      assertColour(await pixelAt(page, centre.x, centre.y), expectedColour(level, scene, 0), mode);
+      const at = innerPixel(level, centreOf(level));
+      assertColour(await pixelAt(page, at.x, at.y), expectedColour(level, scene, 0, {at}), mode);
       assertColour(await pixelAt(page, 1, 1), scene.background.map((part) => part * 255),
                    mode + ", the corner");
       assert.ok(await page.$eval("#levelLegend", (l) => l.children.length) > 0, mode + "'s legend");
     }
     // The pointer on the triangle names it and draws it highlighted.
+    await page.check("#optPage");
+    await page.dblclick("#levelCanvas", {position: {x: 1, y: 1}});
+    await whenIdle(page);
     const level = await shownLevel(page);
-    const corners = [0, 1, 2].map((k) => project(level, k));
-    const centre = {x: (corners[0].x + corners[1].x + corners[2].x) / 3,
-                    y: (corners[0].y + corners[1].y + corners[2].y) / 3};
+    const centre = centreOf(level);
     await moveOnCanvas(page, "levelCanvas", centre.x, centre.y);
     await page.waitForFunction(() => document.getElementById("levelPointer").textContent !== "");
     assert.match(await page.textContent("#levelPointer"), new RegExp("^" + namesOf("small")[0] +
@@ -133,7 +185,8 @@ test("each colour mode puts the model's colours where the triangle projects", as
     await whenIdle(page);
     const lit = await shownLevel(page);
     assertColour(await pixelAt(page, centre.x, centre.y),
-                 expectedColour(lit, scene, 0, {highlighted: true}), "the highlighted triangle");
+                 expectedColour(lit, scene, 0, {highlighted: true, at: centre}),
+                 "the highlighted triangle");
   });
 });
 
@@ -152,14 +205,16 @@ test("a click names the material in front and shows its page in the UV panel", a
     }
     sizes.sort((p, q) => q.area - p.area);
     const tried = new Set();
-    for (const spot of sizes.slice(0, 6)) {
+    for (const spot of sizes.slice(0, 60)) {
+      if (tried.size === 3) break;
+      if (spot.x < 2 || spot.y < 2 || spot.x > level.width - 2 || spot.y > level.height - 2) continue;
       const front = frontTriangleAt(level, spot.x, spot.y);
       const material = names[level.materials[front.triangle * 3]];
       if (tried.has(material)) continue;
       tried.add(material);
       await moveOnCanvas(page, "levelCanvas", spot.x, spot.y);
-      await page.waitForFunction((m) => document.getElementById("levelPointer").textContent
-                                            .startsWith(m + " - "), material);
+      await levelIdle(page);
+      assert.equal((await page.textContent("#levelPointer")).split(" - ")[0], material);
       const told = await page.textContent("#levelPointer");
       const lightmap = told.match(/ - Lightmap_(\d+)/)[1];
       await page.mouse.down();
@@ -171,7 +226,10 @@ test("a click names the material in front and shows its page in the UV panel", a
     assert.ok(tried.size >= 2, "two materials tried");
     // The UV panel's pointer on a chart highlights it in 3D.
     await whenIdle(page);
-    const box = await page.$eval("#uvPage", (c) => c.getBoundingClientRect().toJSON());
+    const box = await page.$eval("#uvPage", (c) => {
+      c.scrollIntoView({block: "nearest", inline: "nearest"});
+      return c.getBoundingClientRect().toJSON();
+    });
     for (let step = 1; step < 20; step++) {
       await page.mouse.move(box.x + box.width * step / 20, box.y + box.height * step / 20);
       if (await page.textContent("#uvPointer") !== "") break;
@@ -231,6 +289,10 @@ test("choosing a culprit pair highlights both materials and frames them in 3D", 
     await page.click("#mnuView");
     await page.click("#mnuViewUvLayout");
     await page.waitForSelector("#uvCulprits:not([hidden]) option");
+    // Walked away first, so that framing the pair moves the camera.
+    await page.focus("#levelCanvas");
+    for (const key of ["w", "w", "a"]) await page.keyboard.press(key);
+    await levelIdle(page);
     const before = await page.evaluate(() => parts.level.frame().matrix);
     const pair = await page.$eval("#uvCulprits option", (option) => option.text);
     await page.focus("#uvCulprits");
