@@ -70,7 +70,12 @@ private slots:
         auto& chooser = ui.Get<QSpinBox>("spnLightmap");
         QCOMPARE(chooser.minimum(), 0);
         QCOMPARE(chooser.maximum(), 999'999);
-        QVERIFY(uv.findChildren<QAbstractItemView*>().isEmpty());
+        // The one item view is the page's culprit list, whose rows are material pairs, not
+        // pages: empty here.
+        const QList<QAbstractItemView*> views = uv.findChildren<QAbstractItemView*>();
+        QCOMPARE(views.size(), 1);
+        QCOMPARE(views[0]->objectName(), QStringLiteral("lstCulprits"));
+        QCOMPARE(views[0]->model()->rowCount(), 0);
         QCOMPARE(ui.Get<QLabel>("lblLightmapRange").text(), QStringLiteral("(0 to 999999)"));
         chooser.setValue(999'999);
         QCOMPARE(ui.window.Commands().UvPages().CurrentPage(), 999'999);
@@ -141,19 +146,29 @@ private slots:
     }
 
     // Escape and Ctrl+W close the window, and the pages let go of the tag.
+    // The keys reach the window from the control that has the focus: the picture, where the
+    // window opens, or the page box, which edits text.
     void escapeAndCtrlWClose_data() {
         QTest::addColumn<QKeySequence>("keys");
-        QTest::newRow("Escape") << QKeySequence(Qt::Key_Escape);
-        QTest::newRow("Ctrl+W") << QKeySequence(Qt::CTRL | Qt::Key_W);
+        QTest::addColumn<QString>("focused");
+        for (const QString focused : {QStringLiteral("picPage"), QStringLiteral("spnLightmap")}) {
+            QTest::addRow("Escape in %s", qPrintable(focused))
+                << QKeySequence(Qt::Key_Escape) << focused;
+            QTest::addRow("Ctrl+W in %s", qPrintable(focused))
+                << QKeySequence(Qt::CTRL | Qt::Key_W) << focused;
+        }
     }
     void escapeAndCtrlWClose() {
         const testing::TagFolder folder;
         QFETCH(QKeySequence, keys);
+        QFETCH(QString, focused);
         testing::Harness ui;
         UvLayoutWindow& uv = Open(ui, folder, fixture::FourMaterialTag());
         QApplication::setActiveWindow(&uv);
         QVERIFY(QTest::qWaitForWindowActive(&uv));
-        QTest::keySequence(&uv, keys);
+        QWidget& control = ui.Get<QWidget>(qPrintable(focused));
+        control.setFocus();
+        QTest::keySequence(QApplication::focusWidget(), keys);
         QVERIFY(!uv.isVisible());
         QVERIFY(!ui.window.Commands().UvPages().IsOpen());
     }
