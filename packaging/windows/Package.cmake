@@ -1,7 +1,7 @@
 # Makes the Windows zip and installer from the cross-built programs, in script mode:
 #   cmake -DSOURCE_DIR=... -DOUTPUT_DIR=... -DVERSION=1.00 -DVERSION_QUAD=1.0.0.0
 #         -DQUARVEL_EXE=... -DCONVERT_EXE=... -DMAKENSIS=... -DIMAGE_CONVERT=... [-DSTRIP=...]
-#         -P Package.cmake
+#         [-DUNCOMPRESSED=ON] -P Package.cmake
 # writes OUTPUT_DIR/quarvel-VERSION-win64.zip and OUTPUT_DIR/quarvel-VERSION-win64-setup.exe.
 # Each is written under a temporary name and renamed when complete, so a failed run never
 # leaves a package that looks finished.
@@ -76,8 +76,13 @@ execute_process(COMMAND "${CMAKE_COMMAND}" -E tar cf "${work}/${base}.zip" --for
 file(RENAME "${work}/${base}.zip" "${zip}")
 message(STATUS "Windows zip: ${zip}")
 
+# An installer stored without compression, for a test to read its texts.
+set(uncompressed "")
+if(UNCOMPRESSED)
+  set(uncompressed "-DUNCOMPRESSED=1")
+endif()
 execute_process(
-  COMMAND "${MAKENSIS}" -V2 -NOCD "-DVERSION=${VERSION}" "-DVERSION_QUAD=${VERSION_QUAD}"
+  COMMAND "${MAKENSIS}" -V2 -NOCD "-DVERSION=${VERSION}" "-DVERSION_QUAD=${VERSION_QUAD}" ${uncompressed}
           "-DSTAGE_DIR=${stage}" "-DICON=${work}/quarvel.ico" "-DWELCOME_BITMAP=${work}/welcome.bmp"
           "-DOUTFILE=${work}/${base}-setup.exe"
           "${SOURCE_DIR}/packaging/windows/quarvel.nsi"

@@ -1,5 +1,6 @@
 #include "design/FrontEndTable.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -83,6 +84,31 @@ ControlLook LookOf(const design::Control& control) {
         if (std::strcmp(look.name, control.name) == 0) return look;
     }
     return ControlLook{control.name, nullptr, nullptr, false};
+}
+
+ScreenRect UvWindowPlace(const ScreenRect& main, const ScreenRect& work, int wantedWidth,
+                         int wantedHeight, int leastWidth, int gap) {
+    const int roomRight = work.Right() - (main.Right() + gap);
+    const int roomLeft = (main.left - gap) - work.left;
+    const bool right = roomRight >= roomLeft;
+    const int room = right ? roomRight : roomLeft;
+    const int width = std::min(wantedWidth, work.width);
+    const int height = std::min(wantedHeight, work.height);
+    ScreenRect place{0, std::clamp(main.top, work.top, work.Bottom() - height), width, height};
+    if (room >= std::min(width, leastWidth)) {
+        place.width = std::min(width, room);
+        place.left = right ? main.Right() + gap : main.left - gap - place.width;
+    } else {
+        place.left = right ? work.Right() - width : work.left;
+    }
+    return place;
+}
+
+ScreenRect KeptInside(const ScreenRect& wanted, const ScreenRect& work) {
+    const int width = std::min(wanted.width, work.width);
+    const int height = std::min(wanted.height, work.height);
+    return {std::clamp(wanted.left, work.left, work.Right() - width),
+            std::clamp(wanted.top, work.top, work.Bottom() - height), width, height};
 }
 
 std::string FrontEndJson() {

@@ -44,11 +44,12 @@ struct MenuItem {
     const char* name;
     const char* text;
     MenuCommand command;
-    bool inPage;  // the page has no Exit: the browser closes it
+    bool inPage;          // the page has no Exit: the browser closes it
+    char ctrlKey = '\0';  // the item's shortcut with Ctrl, in upper case, shown in the menu
 };
 // Each menu's items in the order they are shown.
 inline constexpr MenuItem kMenuItems[] = {
-    {"mnuFile", "mnuFileOpen", "&Open...", MenuCommand::open, true},
+    {"mnuFile", "mnuFileOpen", "&Open...", MenuCommand::open, true, 'O'},
     {"mnuFile", "mnuFileExit", "E&xit", MenuCommand::exit, false},
     {"mnuView", "mnuViewUvLayout", "&UV Layout...", MenuCommand::uvLayout, true},
 };
@@ -77,16 +78,57 @@ inline constexpr LayerToggle kUvLayers[] = {{UvLayer::fill, "chkFill", "&Fill"},
                                             {UvLayer::bleed, "chkBleed", "&Bleed"},
                                             {UvLayer::density, "chkDensity", "&Density"}};
 inline constexpr NamedText kUvCopy{"cmdCopyFigures", "&Copy figures"};
-inline constexpr NamedText kUvPageChoice{"cboLightmap", ""};
+// The page's number after its group name's prefix (text/Names.h), chosen in a spin box that
+// holds a range, not an item per page, so that a tag claiming a million lightmaps opens at once.
+inline constexpr NamedText kUvPageChoice{"spnLightmap", ""};
 inline constexpr NamedText kUvPicture{"picPage", ""};
 inline constexpr NamedText kUvPointer{"lblPointer", ""};
 inline constexpr NamedText kUvFigures{"lblFigures", ""};
 
-// The window's first size in pixels at 96 DPI, and its place: this far right of and below the
-// main window's top left corner, inside the work area of the main window's monitor.
+// The window's first size in pixels at 96 DPI where the screen has room for it, the least it
+// is made, and the gap between it and the main window.
 inline constexpr int kUvWindowWidth = 520;
 inline constexpr int kUvWindowHeight = 693;
-inline constexpr int kUvOffsetFromOwner = 24;
+inline constexpr int kUvWindowLeastWidth = 320;
+inline constexpr int kUvWindowLeastHeight = 360;
+inline constexpr int kUvWindowGap = 8;
+
+// The least sizes of the UV window's rows in pixels at 96 DPI, for a window that places its
+// controls itself (Win32); a larger font gets more. The chooser's row holds the prefix, the
+// number and the range; the second row the toggles and, at the right, Copy figures.
+struct UvRowMeasures {
+    int margin;  // round the window's edges and between the rows
+    int rowHeight;
+    int rowPadding;  // round a row's text, and between a button's edges and its text
+    int prefixWidth, numberWidth, rangeWidth;
+    int toggleWidth, copyWidth;
+};
+inline constexpr UvRowMeasures kUvRows{8, 22, 6, 60, 90, 160, 80, 100};
+
+// A rectangle of the screen in one front end's pixels: left and top, width and height.
+struct ScreenRect {
+    int left = 0, top = 0, width = 0, height = 0;
+    int Right() const { return left + width; }
+    int Bottom() const { return top + height; }
+};
+
+// Where the UV window's frame opens, of the wanted size: beside the main window's frame on the
+// side with more room, top edges level, inside the work area (the screen without its panels),
+// so that it never covers the main window's menu. Narrowed to the room beside, down to
+// leastWidth; where not even that fits, it covers the main window as little as the work area
+// allows. Never larger than the work area.
+ScreenRect UvWindowPlace(const ScreenRect& main, const ScreenRect& work, int wantedWidth,
+                         int wantedHeight, int leastWidth, int gap);
+
+// `wanted` moved, and cut where it is larger, so that it lies inside `work`: where a window goes
+// that the system moves to another monitor.
+ScreenRect KeptInside(const ScreenRect& wanted, const ScreenRect& work);
+
+// The keys of the UV picture, as the page has them: + (or =) and - zoom a notch at the centre,
+// 0 shows the whole page, the arrows pan by a tenth of the shown part's side, the page moving
+// as under a drag the other way (Left shows more of the left).
+enum class UvKey { zoomIn, zoomOut, wholePage, left, right, up, down };
+inline constexpr double kUvKeyPanStep = 0.1;
 
 // Below 2x a picture is drawn smaller than its pixels or close to them: smoothed, so that thin
 // charts do not break up. From 2x on each pixel shows as a sharp square.

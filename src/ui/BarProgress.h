@@ -1,13 +1,17 @@
 #pragma once
 
+#include <QObject>
+#include <cstdint>
+
 #include "frontend/ProgressDisplay.h"
 
 class QProgressBar;
 
 namespace quarvel {
 
-// ProgressBar1 as the commands' ProgressDisplay: each report goes to the bar; the bar is never
-// reset afterwards.
+// ProgressBar1 as the commands' ProgressDisplay, fed from the thread that builds the mesh:
+// each report (the commands pace them) is handed to the window's thread in order. The bar is
+// never reset afterwards.
 class BarProgress final : public ProgressDisplay {
 public:
     explicit BarProgress(QProgressBar& bar) : bar_(bar) {}
@@ -16,6 +20,8 @@ public:
 
 private:
     QProgressBar& bar_;
+    // Reports still on their way when the bar's owner goes are dropped with this.
+    QObject deliveries_;
 };
 
 }  // namespace quarvel

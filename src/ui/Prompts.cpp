@@ -22,26 +22,29 @@ QString FilterText(const FileFilter& filter) {
     return QStringLiteral("%1 (%2)").arg(description, QString::fromStdString(filter.pattern));
 }
 
+QWidget* OwnerOr(QWidget* owner) {
+    return owner != nullptr ? owner : QApplication::activeWindow();
+}
+
 }  // namespace
 
 std::optional<std::string> FileDialogPrompter::AskOpen(const std::string& title,
                                                        const FileFilter& filter,
                                                        const std::string& initialName) {
-    return Chosen(QFileDialog::getOpenFileName(QApplication::activeWindow(),
-                                               QString::fromStdString(title),
+    return Chosen(QFileDialog::getOpenFileName(OwnerOr(owner_), QString::fromStdString(title),
                                                DisplayPath(initialName), FilterText(filter)));
 }
 
 std::optional<std::string> FileDialogPrompter::AskSave(const std::string& title,
                                                        const FileFilter& filter,
                                                        const std::string& initialName) {
-    return Chosen(QFileDialog::getSaveFileName(
-        QApplication::activeWindow(), QString::fromStdString(title), DisplayPath(initialName),
-        FilterText(filter), nullptr, QFileDialog::DontConfirmOverwrite));
+    return Chosen(QFileDialog::getSaveFileName(OwnerOr(owner_), QString::fromStdString(title),
+                                               DisplayPath(initialName), FilterText(filter),
+                                               nullptr, QFileDialog::DontConfirmOverwrite));
 }
 
 void MessageBoxShower::ShowWarning(const Warning& warning) {
-    QMessageBox::warning(QApplication::activeWindow(), QApplication::applicationName(),
+    QMessageBox::warning(OwnerOr(owner_), QApplication::applicationName(),
                          QString::fromStdString(WarningText(warning)));
 }
 

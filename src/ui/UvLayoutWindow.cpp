@@ -1,50 +1,26 @@
 #include "ui/UvLayoutWindow.h"
 
-#include <QAbstractListModel>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListView>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QSpinBox>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 #include <algorithm>
 #include <utility>
 
 #include "design/FrontEndTable.h"
 #include "frontend/UvPageModel.h"
+#include "text/Names.h"
+#include "ui/PagePicture.h"
 
 namespace quarvel {
-
-// The names "Lightmap_0" ... made as the selector shows them, so a tag of very many lightmaps
-// makes no string per lightmap.
-class LightmapChoices final : public QAbstractListModel {
-public:
-    using QAbstractListModel::QAbstractListModel;
-    void SetCount(int count) {
-        beginResetModel();
-        count_ = count;
-        endResetModel();
-    }
-    int rowCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : count_;
-    }
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (role != Qt::DisplayRole || !index.isValid()) return {};
-        return QString::fromStdString(LightmapGroupName(index.row()));
-    }
-
-private:
-    int count_ = 0;
-};
-
 namespace {
 
 QImage ToQImage(const RgbaImage& picture) {
@@ -53,115 +29,80 @@ QImage ToQImage(const RgbaImage& picture) {
     return view.copy();  // the page's pixels go when the page does
 }
 
+frontend::ScreenRect ToScreenRect(const QRect& rect) {
+    return {rect.left(), rect.top(), rect.width(), rect.height()};
+}
+
 }  // namespace
 
-PagePicture::PagePicture(QWidget* parent) : QWidget(parent) {
-    setMinimumSize(256, 256);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    setMouseTracking(true);
-}
-
-void PagePicture::SetPicture(QImage picture) {
-    picture_ = std::move(picture);
-    update();
-}
-
-QRect PagePicture::PictureRect() const {
-    const int side = std::min(width(), height());
-    return {(width() - side) / 2, (height() - side) / 2, side, side};
-}
-
-QPointF PagePicture::Fractions(QPointF at) const {
-    const QRectF square = PictureRect();
-    return {(at.x() - square.left()) / square.width(), (at.y() - square.top()) / square.height()};
-}
-
-void PagePicture::paintEvent(QPaintEvent*) {
-    if (picture_.isNull() || !pages_) return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform,
-                          frontend::SmoothsPicture(pages_->Zoom()));
-    const frontend::PictureRect source =
-        frontend::ShownSourceRect(pages_->Shown(), picture_.width(), picture_.height());
-    painter.drawImage(QRectF(PictureRect()), picture_,
-                      QRectF(source.left, source.top, source.width, source.height));
-}
-
-void PagePicture::mouseMoveEvent(QMouseEvent* event) {
-    if (!pages_) return;
-    const QPointF at = Fractions(event->position());
-    if (dragFrom_) {
-        const QPointF from = *dragFrom_;
-        dragFrom_ = at;
-        pages_->PanBy(at.x() - from.x(), at.y() - from.y());
-    }
-    pages_->PointAt(at.x(), at.y());
-    emit Changed();
-}
-
-void PagePicture::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) dragFrom_ = Fractions(event->position());
-}
-
-void PagePicture::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) dragFrom_.reset();
-}
-
-void PagePicture::mouseDoubleClickEvent(QMouseEvent*) {
-    if (!pages_) return;
-    pages_->ShowWholePage();
-    emit Changed();
-}
-
-void PagePicture::leaveEvent(QEvent*) {
-    if (!pages_) return;
-    pages_->PointerLeft();
-    emit Changed();
-}
-
-void PagePicture::wheelEvent(QWheelEvent* event) {
-    const int notches = event->angleDelta().y() / QWheelEvent::DefaultDeltasPerStep;
-    if (!pages_ || notches == 0) return;
-    const QPointF at = Fractions(event->position());
-    pages_->ZoomAt(at.x(), at.y(), notches);
-    pages_->PointAt(at.x(), at.y());
-    emit Changed();
-}
-
-UvLayoutWindow::UvLayoutWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+UvLayoutWindow::UvLayoutWindow(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     setObjectName(QStringLiteral("UvLayoutWindow"));
     setWindowTitle(tr(frontend::kUvTitle));
-    PlaceBesideOwner();
+    // What does not fit the screen scrolls, so that the figures can always be reached.
+    auto* scroller = new QScrollArea(this);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setWidget(CreateControls());
+    setCentralWidget(scroller);
+    ConnectControls();
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, &QWidget::close);
+    }
+}
 
-    choices_ = new LightmapChoices(this);
-    pageChoice_ = new QComboBox(this);
+QWidget* UvLayoutWindow::CreateControls() {
+    auto* content = new QWidget;
+    pageChoice_ = new QSpinBox(content);
     pageChoice_->setObjectName(QString::fromLatin1(frontend::kUvPageChoice.name));
-    pageChoice_->setModel(choices_);
-    // Neither the selector's width nor its list measures every name: a tag may have millions.
-    pageChoice_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    pageChoice_->setMinimumContentsLength(16);
-    if (auto* rows = qobject_cast<QListView*>(pageChoice_->view())) rows->setUniformItemSizes(true);
-    CreateLayerToggles();
-    pagePicture_ = new PagePicture(this);
+    pageChoice_->setPrefix(QString::fromLatin1(kLightmapGroupPrefix));
+    pageChoice_->setAccessibleName(tr("Lightmap page"));
+    pageRange_ = new QLabel(content);
+    pageRange_->setObjectName(QStringLiteral("lblLightmapRange"));
+    CreateLayerToggles(content);
+    pagePicture_ = new PagePicture(content);
     pagePicture_->setObjectName(QString::fromLatin1(frontend::kUvPicture.name));
-    pointer_ = new QLabel(this);
+    pointer_ = new QLabel(content);
     pointer_->setObjectName(QString::fromLatin1(frontend::kUvPointer.name));
-    figures_ = new QLabel(this);
+    figures_ = new QLabel(content);
     figures_->setObjectName(QString::fromLatin1(frontend::kUvFigures.name));
     figures_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
+    auto* chooser = new QHBoxLayout;
+    chooser->addWidget(pageChoice_);
+    chooser->addWidget(pageRange_);
+    chooser->addStretch(1);
     auto* toggles = new QHBoxLayout;
     for (QCheckBox* toggle : layerBoxes_) toggles->addWidget(toggle);
     toggles->addStretch(1);
     toggles->addWidget(copyButton_);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(pageChoice_);
+    auto* layout = new QVBoxLayout(content);
+    layout->addLayout(chooser);
     layout->addLayout(toggles);
     layout->addWidget(pagePicture_, 1);
     layout->addWidget(pointer_);
     layout->addWidget(figures_);
+    return content;
+}
 
-    connect(pageChoice_, &QComboBox::currentIndexChanged, this, [this](int lightmap) {
+void UvLayoutWindow::CreateLayerToggles(QWidget* parent) {
+    for (std::size_t at = 0; at < std::size(frontend::kUvLayers); ++at) {
+        const frontend::LayerToggle& toggle = frontend::kUvLayers[at];
+        auto* box = new QCheckBox(tr(toggle.text), parent);
+        box->setObjectName(QString::fromLatin1(toggle.name));
+        connect(box, &QCheckBox::toggled, this, [this, layer = toggle.layer](bool shown) {
+            if (!pages_) return;
+            pages_->SetShown(layer, shown);
+            DrawPage();
+        });
+        layerBoxes_[at] = box;
+    }
+    copyButton_ = new QPushButton(tr(frontend::kUvCopy.text), parent);
+    copyButton_->setObjectName(QString::fromLatin1(frontend::kUvCopy.name));
+}
+
+void UvLayoutWindow::ConnectControls() {
+    connect(pageChoice_, &QSpinBox::valueChanged, this, [this](int lightmap) {
         if (!pages_) return;
         pages_->ChoosePage(lightmap);
         DrawPage();
@@ -173,56 +114,52 @@ UvLayoutWindow::UvLayoutWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     });
 }
 
-// The design's size, beside the main window, inside the work area of its screen.
-void UvLayoutWindow::PlaceBesideOwner() {
-    QSize wanted(frontend::kUvWindowWidth, frontend::kUvWindowHeight);
-    const QWidget* owner = parentWidget();
-    if (!owner) {
-        resize(wanted);
-        return;
-    }
-    const QRect work = owner->screen()->availableGeometry();
-    wanted = wanted.boundedTo(work.size());
-    resize(wanted);
-    const QPoint at = owner->frameGeometry().topLeft() +
-                      QPoint(frontend::kUvOffsetFromOwner, frontend::kUvOffsetFromOwner);
-    move(std::clamp(at.x(), work.left(), work.right() + 1 - wanted.width()),
-         std::clamp(at.y(), work.top(), work.bottom() + 1 - wanted.height()));
-}
-
-void UvLayoutWindow::CreateLayerToggles() {
-    for (std::size_t at = 0; at < std::size(frontend::kUvLayers); ++at) {
-        const frontend::LayerToggle& toggle = frontend::kUvLayers[at];
-        auto* box = new QCheckBox(tr(toggle.text), this);
-        box->setObjectName(QString::fromLatin1(toggle.name));
-        connect(box, &QCheckBox::toggled, this, [this, layer = toggle.layer](bool shown) {
-            if (!pages_) return;
-            pages_->SetShown(layer, shown);
-            DrawPage();
-        });
-        layerBoxes_[at] = box;
-    }
-    copyButton_ = new QPushButton(tr(frontend::kUvCopy.text), this);
-    copyButton_->setObjectName(QString::fromLatin1(frontend::kUvCopy.name));
-}
-
 UvLayoutWindow::~UvLayoutWindow() = default;
 
-void UvLayoutWindow::ShowPages(UvPageModel& pages) {
+void UvLayoutWindow::ShowPages(UvPageModel& pages, const QWidget& beside) {
     pages_ = &pages;
     pagePicture_->SetPages(&pages);
     Redraw();
+    if (!placed_) PlaceBeside(beside);
+    placed_ = true;
     show();
     raise();
     activateWindow();
+    pagePicture_->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+// The first time it opens: inside the free area of the main window's screen, beside the main
+// window, its frame taken to be as wide as the main window's (it has none of its own yet). A
+// font of more than 96 DPI (QT_FONT_DPI without scaling) asks for room for its larger texts.
+void UvLayoutWindow::PlaceBeside(const QWidget& main) {
+    const QRect work = main.screen()->availableGeometry();
+    const QSize frame = main.frameGeometry().size() - main.geometry().size();
+    const double grow = std::max(1.0, logicalDpiY() / 96.0);
+    const QSize content = static_cast<QScrollArea*>(centralWidget())->widget()->sizeHint();
+    const QSize wanted =
+        content.expandedTo(QSize(static_cast<int>(frontend::kUvWindowWidth * grow),
+                                 static_cast<int>(frontend::kUvWindowHeight * grow)));
+    const frontend::ScreenRect at = frontend::UvWindowPlace(
+        ToScreenRect(main.frameGeometry()), ToScreenRect(work), wanted.width() + frame.width(),
+        wanted.height() + frame.height(), frontend::kUvWindowLeastWidth + frame.width(),
+        frontend::kUvWindowGap);
+    setMinimumSize(std::min(frontend::kUvWindowLeastWidth, work.width() - frame.width()),
+                   std::min(frontend::kUvWindowLeastHeight, work.height() - frame.height()));
+    resize(at.width - frame.width(), at.height - frame.height());
+    move(at.left, at.top);
 }
 
 void UvLayoutWindow::Redraw() {
     if (!pages_) return;
     setWindowTitle(QString::fromStdString(pages_->Title()));
     const QSignalBlocker quiet(pageChoice_);
-    choices_->SetCount(pages_->PageCount());
-    pageChoice_->setCurrentIndex(pages_->CurrentPage());
+    const int count = pages_->PageCount();
+    pageChoice_->setRange(0, std::max(0, count - 1));
+    pageChoice_->setValue(std::max(0, pages_->CurrentPage()));
+    pageChoice_->setEnabled(count > 0);
+    // A tag without lightmaps has no page to name.
+    pageChoice_->setSpecialValueText(count > 0 ? QString() : tr("none"));
+    pageRange_->setText(QString::fromStdString(UvPageRangeText(count)));
     drawnVersion_ = pages_->PictureVersion() - 1;  // whatever was drawn, draw this tag's
     DrawPage();
 }
@@ -249,7 +186,7 @@ void UvLayoutWindow::closeEvent(QCloseEvent* event) {
     // The pages let go of the tag; the picture's pixels go with them.
     if (pages_) pages_->Close();
     pagePicture_->SetPicture({});
-    QWidget::closeEvent(event);
+    QMainWindow::closeEvent(event);
 }
 
 }  // namespace quarvel

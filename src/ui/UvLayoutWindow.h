@@ -1,71 +1,37 @@
 #pragma once
 
-#include <QImage>
-#include <QWidget>
+#include <QMainWindow>
 #include <array>
 #include <cstdint>
 #include <iterator>
-#include <optional>
 
 #include "design/FrontEndTable.h"
 
 class QCheckBox;
-class QComboBox;
 class QLabel;
 class QPushButton;
+class QSpinBox;
 
 namespace quarvel {
 
-class LightmapChoices;
+class PagePicture;
 class UvPageModel;
 
-// Draws the part of a page's picture that the pages show, as large as its place allows,
-// square and centred, and hands the pointer's moves, drags and wheel to the pages: as
-// fractions of the square's side from its top left.
-class PagePicture final : public QWidget {
-    Q_OBJECT
-public:
-    explicit PagePicture(QWidget* parent = nullptr);
-    void SetPages(UvPageModel* pages) { pages_ = pages; }
-    void SetPicture(QImage picture);
-    const QImage& Picture() const { return picture_; }
-    // Where the page's square lands inside the widget.
-    QRect PictureRect() const;
-
-signals:
-    // The pages changed under the pointer (what it points at, the zoom or the pan).
-    void Changed();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-
-private:
-    QPointF Fractions(QPointF at) const;
-
-    UvPageModel* pages_ = nullptr;
-    QImage picture_;
-    std::optional<QPointF> dragFrom_;
-};
-
-// A window of its own beside the main one: the UV layout of one lightmap page at a time, chosen
-// by its group name "Lightmap_n", its layers toggled, the material and chart under the pointer,
-// zoom with the wheel and pan by dragging, and the page's figures beneath, which "Copy figures"
-// puts on the clipboard. It draws what its UvPageModel holds and tells the model when it is
-// closed.
-class UvLayoutWindow final : public QWidget {
+// A window of its own beside the main one: the UV layout of one lightmap page at a time, its
+// number chosen in a spin box "Lightmap_n" (no item per page, so a tag claiming a million
+// lightmaps opens at once), its layers toggled, the material and chart under the pointer,
+// zoom with the wheel or + and -, pan by dragging or with the arrows, and the page's figures
+// beneath, which "Copy figures" puts on the clipboard. Escape and Ctrl+W close it. It opens
+// inside the screen's free area, scrolling what does not fit there. It draws what its
+// UvPageModel holds and tells the model when it is closed.
+class UvLayoutWindow final : public QMainWindow {
     Q_OBJECT
 public:
     explicit UvLayoutWindow(QWidget* parent = nullptr);
     ~UvLayoutWindow() override;
 
-    // Shows these pages and brings the window to the front.
-    void ShowPages(UvPageModel& pages);
+    // Shows these pages and brings the window to the front; the first time, beside `beside`.
+    void ShowPages(UvPageModel& pages, const QWidget& beside);
     // Draws the pages again after they changed (another tag, from its first page).
     void Redraw();
 
@@ -73,14 +39,17 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void PlaceBesideOwner();
-    void CreateLayerToggles();
+    QWidget* CreateControls();
+    void CreateLayerToggles(QWidget* parent);
+    void ConnectControls();
+    void PlaceBeside(const QWidget& main);
     void DrawPage();
 
     UvPageModel* pages_ = nullptr;
     std::uint64_t drawnVersion_ = 0;
-    LightmapChoices* choices_ = nullptr;
-    QComboBox* pageChoice_ = nullptr;                                      // cboLightmap
+    bool placed_ = false;
+    QSpinBox* pageChoice_ = nullptr;                                       // spnLightmap
+    QLabel* pageRange_ = nullptr;                                          // lblLightmapRange
     std::array<QCheckBox*, std::size(frontend::kUvLayers)> layerBoxes_{};  // in the table's order
     QPushButton* copyButton_ = nullptr;                                    // cmdCopyFigures
     PagePicture* pagePicture_ = nullptr;                                   // picPage

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFrame>
@@ -26,6 +27,7 @@
 #include "ui/Application.h"
 #include "ui/BarProgress.h"
 #include "ui/MaterialNameModel.h"
+#include "ui/MeshBuildThread.h"
 #include "ui/PathText.h"
 #include "ui/Prompts.h"
 #include "ui/UvLayoutWindow.h"
@@ -35,6 +37,34 @@ namespace {
 
 QColor Colour(design::Rgb rgb) {
     return QColor(rgb.red, rgb.green, rgb.blue);
+}
+
+// Every colour of every group set, so that no role falls back to what a desktop theme hands a
+// kind of control: a theme's palette for buttons wins over one inherited from the window.
+QPalette Pinned(const QPalette& colours) {
+    QPalette pinned;
+    for (int group = 0; group < QPalette::NColorGroups; ++group) {
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto g = static_cast<QPalette::ColorGroup>(group);
+            const auto r = static_cast<QPalette::ColorRole>(role);
+            pinned.setBrush(g, r, colours.brush(g, r));
+        }
+    }
+    return pinned;
+}
+
+// The light look the window was drawn in, as Qt draws it without a desktop theme: black text
+// on light grey faces, white where text is listed, the bar filled in blue. A style's standard
+// palette is the theme's on some desktops, so it is written out here.
+QPalette DesignPalette() {
+    const QColor face(239, 239, 239);
+    QPalette light(Qt::black, face, face.lighter(150), face.darker(150), face.darker(130),
+                   Qt::black, Qt::white);
+    light.setColor(QPalette::Highlight, QColor(48, 140, 198));
+    light.setColor(QPalette::HighlightedText, Qt::white);
+    light.setColor(QPalette::Disabled, QPalette::Text, QColor(190, 190, 190));
+    light.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(190, 190, 190));
+    return Pinned(light);
 }
 
 void SetColour(QWidget& widget, QPalette::ColorRole role, const design::Rgb* colour) {
@@ -65,10 +95,13 @@ void ApplyLook(Widget& widget, const frontend::ControlLook& look) {
     }
 }
 
-// A control of the design, named, placed, labelled and coloured as the tables have it.
+// A control of the design, named, placed, labelled and coloured as the tables have it. Where
+// the table gives no colour it takes its parent's, whatever a desktop theme hands its kind of
+// control.
 template <typename Widget>
 Widget* DesignedChild(const design::Control& control, QWidget* parent) {
     auto* widget = new Widget(parent);
+    widget->setPalette(Pinned(parent->palette()));
     widget->setObjectName(QString::fromLatin1(control.name));
     widget->setGeometry(control.left, control.top, control.width, control.height);
     if constexpr (std::is_base_of_v<QAbstractButton, Widget> || std::is_same_v<Widget, QLabel>) {
@@ -110,8 +143,8 @@ frmMain::frmMain(FilePrompter& prompter, MessageShower& messages, MeshBuilder bu
     CreateControls();
     CreateMenu();
     bar_ = std::make_unique<BarProgress>(*progressBar_);
-    commands_ =
-        std::make_unique<WindowCommands>(*names_, *bar_, prompter, messages, std::move(buildMesh));
+    commands_ = std::make_unique<WindowCommands>(*names_, *bar_, prompter, messages,
+                                                 OffTheWindowThread(std::move(buildMesh)));
     commands_->SetUvLayoutPresenter(*this);
     ConnectCommands();
     FitFont();
@@ -127,6 +160,10 @@ void frmMain::SetUpWindow() {
     setWindowTitle(QString::fromLatin1(kProductName));
     setWindowIcon(QuarvelIcon());
     setAcceptDrops(true);
+    // The design's colours whatever the desktop's theme: a dark theme would otherwise give
+    // Convert! white text on its grey face and the bar a dark trough. The controls set the
+    // table's colours over these.
+    setPalette(DesignPalette());
 }
 
 void frmMain::CreateControls() {
@@ -153,6 +190,7 @@ void frmMain::CreateControls() {
     progressBar_->setRange(0, 100);
     progressBar_->setValue(0);
     progressBar_->setTextVisible(false);
+    progressBar_->setAccessibleName(tr("Conversion progress"));
 
     // The rows come from the loaded table as they are drawn, all of one height, so that a list
     // of millions of names opens at once.
@@ -162,8 +200,11 @@ void frmMain::CreateControls() {
     list_->setUniformItemSizes(true);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list_->setAccessibleName(QObject::tr(design::kLabel1.text));
 
     convertButton_ = DesignedChild<QPushButton>(design::kCommand1, panel_);
+    // Enter converts as Space does when the button has the focus, as in a dialog.
+    convertButton_->setAutoDefault(true);
     listLabel_ = DesignedChild<QLabel>(design::kLabel1, panel_);
 }
 
@@ -171,6 +212,7 @@ void frmMain::CreateMenu() {
     // The menu belongs to the window even where the desktop offers a global menu bar, so the
     // client area stays where it is designed.
     menuBar()->setNativeMenuBar(false);
+    menuBar()->setPalette(palette());
     for (const frontend::Menu& menu : frontend::kMenus) {
         QMenu* items = menuBar()->addMenu(tr(menu.text));
         items->setObjectName(QString::fromLatin1(menu.name));
@@ -178,6 +220,11 @@ void frmMain::CreateMenu() {
             if (std::strcmp(item.menu, menu.name) != 0) continue;
             QAction* action = items->addAction(tr(item.text));
             action->setObjectName(QString::fromLatin1(item.name));
+            // The shortcut works in the UV window too, and the menu shows it.
+            if (item.ctrlKey != '\0') {
+                action->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(item.ctrlKey)));
+                action->setShortcutContext(Qt::ApplicationShortcut);
+            }
             connect(action, &QAction::triggered, this,
                     [this, command = item.command] { RunMenuCommand(command); });
         }
@@ -185,7 +232,7 @@ void frmMain::CreateMenu() {
 }
 
 void frmMain::ConnectCommands() {
-    connect(convertButton_, &QPushButton::clicked, this, [this] { commands_->Convert(); });
+    connect(convertButton_, &QPushButton::clicked, this, &frmMain::ConvertTag);
 }
 
 void frmMain::FitFont() {
@@ -197,11 +244,14 @@ void frmMain::FitFont() {
     }
     QFont face = font();
     // The design's largest size, or the largest below it at which every text fits its control,
-    // the controls keeping their designed sizes.
+    // the controls keeping their designed sizes. The sizes are the design's pixels at 96 DPI:
+    // with a font DPI of its own (QT_FONT_DPI) and no scaling the controls keep their pixels
+    // while a point grows, so the same pixels are fewer points there.
     const design::FontRange range = design::kFontRange;
+    const double toPoints = 96.0 / std::max(1, logicalDpiY());
     for (double size = range.largestPoints; size >= range.smallestPoints;
          size -= range.stepPoints) {
-        face.setPointSizeF(size);
+        face.setPointSizeF(size * toPoints);
         setFont(face);
         if (std::all_of(texts.begin(), texts.end(), [](QWidget* c) { return TextFits(*c); })) {
             return;
@@ -215,10 +265,25 @@ void frmMain::FixWindowSize() {
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
+// No tag is opened and the window is not closed while one is converted: the build reads it.
+void frmMain::ConvertTag() {
+    converting_ = true;
+    commands_->Convert();
+    converting_ = false;
+    if (closeWhenConverted_) close();
+}
+
+// A close asked for while the mesh is built or saved waits for the save to end.
+void frmMain::closeEvent(QCloseEvent* event) {
+    if (!converting_) return QMainWindow::closeEvent(event);
+    closeWhenConverted_ = true;
+    event->ignore();
+}
+
 void frmMain::RunMenuCommand(frontend::MenuCommand command) {
     switch (command) {
         case frontend::MenuCommand::open:
-            commands_->Open();
+            if (!converting_) commands_->Open();
             break;
         case frontend::MenuCommand::exit:
             close();
@@ -231,7 +296,7 @@ void frmMain::RunMenuCommand(frontend::MenuCommand command) {
 
 void frmMain::ShowUvLayout(UvPageModel& pages) {
     if (!uvLayout_) uvLayout_ = new UvLayoutWindow(this);
-    uvLayout_->ShowPages(pages);
+    uvLayout_->ShowPages(pages, *this);
 }
 
 void frmMain::RedrawUvLayout(UvPageModel&) {
@@ -239,16 +304,16 @@ void frmMain::RedrawUvLayout(UvPageModel&) {
 }
 
 void frmMain::dragEnterEvent(QDragEnterEvent* event) {
-    if (DroppedFile(event->mimeData())) event->acceptProposedAction();
+    if (!converting_ && DroppedFile(event->mimeData())) event->acceptProposedAction();
 }
 
 void frmMain::dragMoveEvent(QDragMoveEvent* event) {
-    if (DroppedFile(event->mimeData())) event->acceptProposedAction();
+    if (!converting_ && DroppedFile(event->mimeData())) event->acceptProposedAction();
 }
 
 void frmMain::dropEvent(QDropEvent* event) {
     const std::optional<std::string> path = DroppedFile(event->mimeData());
-    if (!path) return;
+    if (converting_ || !path) return;
     event->acceptProposedAction();
     commands_->OpenPath(*path);
 }

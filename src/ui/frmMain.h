@@ -41,6 +41,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void SetUpWindow();
@@ -50,6 +51,7 @@ private:
     void FitFont();
     void FixWindowSize();
 
+    void ConvertTag();  // Command1
     void RunMenuCommand(frontend::MenuCommand command);
     void ShowUvLayout(UvPageModel& pages) override;
     void RedrawUvLayout(UvPageModel& pages) override;
@@ -58,6 +60,8 @@ private:
     std::unique_ptr<BarProgress> bar_;
     std::unique_ptr<WindowCommands> commands_;
     UvLayoutWindow* uvLayout_ = nullptr;
+    bool converting_ = false;
+    bool closeWhenConverted_ = false;
 
     // The design's controls; each carries the design's name as its object name.
     QLabel* banner_ = nullptr;               // Image1

@@ -4,15 +4,12 @@
 #include <windowsx.h>
 
 #include <algorithm>
-#include <cmath>
-#include <cstring>
-#include <iterator>
 
-#include "design/FrontEndTable.h"
-#include "frontend/UvPageModel.h"
 #include "platform/WideText.h"
 #include "resource.h"
 #include "text/Names.h"
+#include "win32/ControlText.h"
+#include "win32/UvPicturePaint.h"
 #include "win32/WindowFont.h"
 
 namespace quarvel {
@@ -21,80 +18,31 @@ namespace {
 constexpr wchar_t kWindowClass[] = L"Quarvel.UvLayout";
 constexpr WORD kPageNumberId = 100;  // apart from IDOK and IDCANCEL
 constexpr WORD kPageSpinId = 101;
-constexpr WORD kFirstLayerId = 110;  // fill, overlap, bleed, density: 110 to 113
-constexpr WORD kCopyId = 114;
+constexpr WORD kFirstLayerId = 110;  // the toggles in the table's order from here on
+constexpr WORD kCopyId = 120;
 constexpr auto& kLayers = frontend::kUvLayers;
-// In pixels at 96 DPI; the widths and heights are the least, a larger font gets more.
-constexpr int kToggleWidth = 80;
-constexpr int kCopyWidth = 100;
-constexpr int kMargin = 8;
-constexpr int kRowHeight = 22;
-constexpr int kRowPadding = 6;  // around a row's text, and between a button's edges and its text
-constexpr int kPrefixWidth = 60;
-constexpr int kNumberWidth = 90;
-constexpr int kRangeWidth = 160;
+constexpr const frontend::UvRowMeasures& kRows = frontend::kUvRows;
 
-int Scaled(int pixels, UINT dpi) {
-    return MulDiv(pixels, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI);
+// A control of the window with its text; LayOut gives it its place.
+HWND MakeChild(HWND parent, HINSTANCE instance, const wchar_t* windowClass, const char* text,
+               DWORD style, WORD id = 0) {
+    return CreateWindowExW(0, windowClass, Widen(text).c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0,
+                           0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                           instance, nullptr);
 }
 
-HWND MakeChild(HWND parent, HINSTANCE instance, const wchar_t* windowClass, DWORD style,
-               WORD id = 0) {
-    return CreateWindowExW(0, windowClass, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+frontend::ScreenRect ToScreenRect(const RECT& rect) {
+    return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
 }
 
-RECT WorkAreaOf(HWND window) {
+frontend::ScreenRect WorkAreaOf(HWND window) {
     MONITORINFO monitor{};
     monitor.cbSize = sizeof(monitor);
     GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
-    return monitor.rcWork;
+    return ToScreenRect(monitor.rcWork);
 }
 
 }  // namespace
-
-std::vector<std::uint8_t> DibPixels(const RgbaImage& picture) {
-    std::vector<std::uint8_t> pixels(picture.pixels.size());
-    for (std::size_t at = 0; at + 3 < picture.pixels.size(); at += 4) {
-        pixels[at + 0] = picture.pixels[at + 2];
-        pixels[at + 1] = picture.pixels[at + 1];
-        pixels[at + 2] = picture.pixels[at + 0];
-        pixels[at + 3] = 0;
-    }
-    return pixels;
-}
-
-RECT FitInside(const RECT& area, int width, int height) {
-    const std::int64_t areaWidth = std::max<std::int64_t>(0, area.right - area.left);
-    const std::int64_t areaHeight = std::max<std::int64_t>(0, area.bottom - area.top);
-    if (width <= 0 || height <= 0) return RECT{area.left, area.top, area.left, area.top};
-    std::int64_t fitWidth = areaWidth;
-    std::int64_t fitHeight = areaWidth * height / width;
-    if (fitHeight > areaHeight) {
-        fitHeight = areaHeight;
-        fitWidth = areaHeight * width / height;
-    }
-    const auto left = static_cast<LONG>(area.left + (areaWidth - fitWidth) / 2);
-    const auto top = static_cast<LONG>(area.top + (areaHeight - fitHeight) / 2);
-    return RECT{left, top, left + static_cast<LONG>(fitWidth), top + static_cast<LONG>(fitHeight)};
-}
-
-RECT FitToWorkArea(const RECT& wanted, const RECT& work) {
-    const LONG width = std::min(wanted.right - wanted.left, work.right - work.left);
-    const LONG height = std::min(wanted.bottom - wanted.top, work.bottom - work.top);
-    const LONG left = std::clamp(wanted.left, work.left, work.right - width);
-    const LONG top = std::clamp(wanted.top, work.top, work.bottom - height);
-    return RECT{left, top, left + width, top + height};
-}
-
-std::wstring ControlText(const std::string& text) {
-    std::wstring lines;
-    for (const wchar_t c : Widen(text)) {
-        if (c == L'\n') lines += L'\r';
-        lines += c;
-    }
-    return lines;
-}
 
 void UvLayoutWindow::ShowUvLayout(UvPageModel& pages) {
     if (!CreateWindowOnce()) return;
@@ -102,7 +50,7 @@ void UvLayoutWindow::ShowUvLayout(UvPageModel& pages) {
     Redraw();
     ShowWindow(hwnd_, SW_SHOW);
     SetForegroundWindow(hwnd_);
-    SetFocus(pageNumber_);
+    SetFocus(chooser_.Number());
 }
 
 void UvLayoutWindow::RedrawUvLayout(UvPageModel& pages) {
@@ -111,35 +59,47 @@ void UvLayoutWindow::RedrawUvLayout(UvPageModel& pages) {
     Redraw();
 }
 
-// Beside the main window, at the main window's DPI, and inside its monitor's work area.
+int UvLayoutWindow::Scaled(int pixels) const {
+    return MulDiv(pixels, static_cast<int>(dpi_), USER_DEFAULT_SCREEN_DPI);
+}
+
+// Beside the main window, at the main window's DPI, inside its monitor's work area.
 bool UvLayoutWindow::CreateWindowOnce() {
     if (hwnd_ != nullptr) return true;
-    const UINT dpi = owner_ != nullptr ? GetDpiForWindow(owner_) : USER_DEFAULT_SCREEN_DPI;
-    RECT at{0, 0, Scaled(frontend::kUvWindowWidth, dpi), Scaled(frontend::kUvWindowHeight, dpi)};
-    RECT work{0, 0, at.right, at.bottom};
+    dpi_ = owner_ != nullptr ? GetDpiForWindow(owner_) : USER_DEFAULT_SCREEN_DPI;
+    frontend::ScreenRect at{0, 0, Scaled(frontend::kUvWindowWidth),
+                            Scaled(frontend::kUvWindowHeight)};
     if (owner_ != nullptr) {
         RECT owner{};
         GetWindowRect(owner_, &owner);
-        OffsetRect(&at, owner.left + Scaled(frontend::kUvOffsetFromOwner, dpi),
-                   owner.top + Scaled(frontend::kUvOffsetFromOwner, dpi));
-        work = WorkAreaOf(owner_);
+        at = frontend::UvWindowPlace(ToScreenRect(owner), WorkAreaOf(owner_), at.width, at.height,
+                                     Scaled(frontend::kUvWindowLeastWidth),
+                                     Scaled(frontend::kUvWindowGap));
     }
-    at = FitToWorkArea(at, work);
     return CreateBase(
         {kWindowClass, IDI_QUARVEL, 0, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), CS_DBLCLKS},
         Widen(frontend::kUvTitle).c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, at.left, at.top,
-        at.right - at.left, at.bottom - at.top, owner_);
+        at.width, at.height, owner_);
+}
+
+// The controls from the front-end table, in the order Tab visits them, as frmMain makes the
+// design's.
+void UvLayoutWindow::CreateControls() {
+    chooser_.Create(hwnd_, instance_, kPageNumberId, kPageSpinId);
+    for (std::size_t at = 0; at < std::size(kLayers); ++at) {
+        layerBoxes_[at] =
+            MakeChild(hwnd_, instance_, WC_BUTTONW, kLayers[at].text, BS_AUTOCHECKBOX | WS_TABSTOP,
+                      static_cast<WORD>(kFirstLayerId + at));
+    }
+    copyButton_ = MakeChild(hwnd_, instance_, WC_BUTTONW, frontend::kUvCopy.text,
+                            BS_PUSHBUTTON | WS_TABSTOP, kCopyId);
+    pointer_ = MakeChild(hwnd_, instance_, WC_STATICW, "", SS_LEFT | SS_NOPREFIX);
+    figures_ = MakeChild(hwnd_, instance_, WC_STATICW, "", SS_LEFT | SS_NOPREFIX);
 }
 
 void UvLayoutWindow::Redraw() {
     SetWindowTextW(hwnd_, Widen(pages_->Title()).c_str());
-    // The range runs backwards, so that Down steps to the next page as in a list.
-    const std::int32_t last = std::max(0, pages_->PageCount() - 1);
-    SendMessageW(pageSpin_, UDM_SETRANGE32, static_cast<WPARAM>(last), 0);
-    SendMessageW(pageSpin_, UDM_SETPOS32, 0, std::max(0, pages_->CurrentPage()));
-    EnableWindow(pageNumber_, pages_->PageCount() > 0);
-    EnableWindow(pageSpin_, pages_->PageCount() > 0);
-    SetWindowTextW(pageRange_, Widen(UvPageRangeText(pages_->PageCount())).c_str());
+    chooser_.Show(pages_->PageCount(), pages_->CurrentPage());
     drawnVersion_ = pages_->PictureVersion() - 1;  // whatever was drawn, draw this tag's
     DrawPage();
 }
@@ -179,6 +139,15 @@ void UvLayoutWindow::DrawPage() {
     }
 }
 
+// A number typed or stepped to shows its page, the last one for a number past it.
+void UvLayoutWindow::OnPageChosen() {
+    if (pages_ == nullptr) return;
+    const std::int32_t page = chooser_.Chosen();
+    if (page < 0 || page == pages_->CurrentPage()) return;
+    pages_->ChoosePage(page);
+    DrawPage();
+}
+
 void UvLayoutWindow::OnLayerToggled(WORD id) {
     if (pages_ == nullptr) return;
     const std::size_t at = id - kFirstLayerId;
@@ -187,24 +156,8 @@ void UvLayoutWindow::OnLayerToggled(WORD id) {
     DrawPage();
 }
 
-// The figures as Unicode text, with the system's line ends.
-void UvLayoutWindow::CopyFigures() {
-    if (pages_ == nullptr) return;
-    const std::wstring text = ControlText(pages_->FiguresToCopy());
-    if (text.empty() || !OpenClipboard(hwnd_)) return;
-    EmptyClipboard();
-    const SIZE_T bytes = (text.size() + 1) * sizeof(wchar_t);
-    if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes); memory != nullptr) {
-        if (void* at = GlobalLock(memory); at != nullptr) {
-            std::memcpy(at, text.c_str(), bytes);
-            GlobalUnlock(memory);
-            // The clipboard owns the memory once it has taken it.
-            if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr) GlobalFree(memory);
-        } else {
-            GlobalFree(memory);
-        }
-    }
-    CloseClipboard();
+RECT UvLayoutWindow::PictureSquare() const {
+    return FitInside(PictureArea(), 1, 1);
 }
 
 bool UvLayoutWindow::Fractions(POINT at, double& across, double& down) const {
@@ -244,85 +197,48 @@ void UvLayoutWindow::OnWheel(POINT at, int notches) {
     DrawPage();
 }
 
-// A number typed or stepped to: a page of the tag is shown; anything else waits for more keys.
-void UvLayoutWindow::OnPageTyped() {
-    if (pages_ == nullptr) return;
-    wchar_t text[16] = {};
-    GetWindowTextW(pageNumber_, text, 16);
-    std::int64_t number = 0;
-    int digits = 0;
-    for (const wchar_t* c = text; *c != L'\0'; ++c) {
-        if (*c < L'0' || *c > L'9' || ++digits > 10) return;
-        number = number * 10 + (*c - L'0');
-    }
-    if (digits == 0 || number >= pages_->PageCount()) return;
-    const std::int32_t before = pages_->CurrentPage();
-    pages_->ChoosePage(static_cast<std::int32_t>(number));
-    if (pages_->CurrentPage() != before) DrawPage();
-}
-
 // The rows, the prefix and the figures' lines take the font's own measures at this DPI, so that
 // no text is cut whatever face and size the system's message font has.
 void UvLayoutWindow::ApplyDpi(UINT newDpi) {
     dpi_ = newDpi == 0 ? USER_DEFAULT_SCREEN_DPI : newDpi;
-    const UINT dpi = dpi_;
-    font_.reset(MakeWindowFont(dpi));
+    font_.reset(MakeWindowFont(dpi_));
     lineHeight_ = static_cast<int>(TextSize(hwnd_, font_.get(), L"Xg").cy);
-    rowHeight_ = std::max(Scaled(kRowHeight, dpi), lineHeight_ + 2 * Scaled(kRowPadding, dpi));
-    const auto width = [this](const wchar_t* text) {
-        return static_cast<int>(TextSize(hwnd_, font_.get(), text).cx);
+    const int padding = Scaled(kRows.rowPadding);
+    rowHeight_ = std::max(Scaled(kRows.rowHeight), lineHeight_ + 2 * padding);
+    const auto width = [this](const char* text) {
+        return static_cast<int>(TextSize(hwnd_, font_.get(), Widen(text).c_str()).cx);
     };
-    const int padding = Scaled(kRowPadding, dpi);
-    prefixWidth_ = std::max(Scaled(kPrefixWidth, dpi),
-                            width(Widen(kLightmapGroupPrefix).c_str()) + padding / 2);
-    toggleWidth_ = Scaled(kToggleWidth, dpi);
+    prefixWidth_ = std::max(Scaled(kRows.prefixWidth), width(kLightmapGroupPrefix) + padding / 2);
+    toggleWidth_ = Scaled(kRows.toggleWidth);
     for (const frontend::LayerToggle& toggle : kLayers) {
-        toggleWidth_ = std::max(toggleWidth_, GetSystemMetricsForDpi(SM_CXMENUCHECK, dpi) +
-                                                  width(Widen(toggle.text).c_str()) + 2 * padding);
+        toggleWidth_ = std::max(toggleWidth_, GetSystemMetricsForDpi(SM_CXMENUCHECK, dpi_) +
+                                                  width(toggle.text) + 2 * padding);
     }
-    copyWidth_ = std::max(Scaled(kCopyWidth, dpi),
-                          width(Widen(frontend::kUvCopy.text).c_str()) + 2 * padding);
-    for (HWND control : {pagePrefix_, pageNumber_, pageRange_, layerBoxes_[0], layerBoxes_[1],
-                         layerBoxes_[2], layerBoxes_[3], copyButton_, pointer_, figures_}) {
+    copyWidth_ = std::max(Scaled(kRows.copyWidth), width(frontend::kUvCopy.text) + 2 * padding);
+    chooser_.SetFont(font_.get());
+    for (HWND control : layerBoxes_) {
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+    }
+    for (HWND control : {copyButton_, pointer_, figures_}) {
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
     }
     LayOut();
 }
 
 LRESULT UvLayoutWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (OnMouse(message, wParam, lParam)) return 0;
     switch (message) {
         case WM_CREATE:
-            pagePrefix_ = MakeChild(hwnd_, instance_, WC_STATICW, SS_RIGHT | SS_NOPREFIX);
-            SetWindowTextW(pagePrefix_, Widen(kLightmapGroupPrefix).c_str());
-            pageNumber_ =
-                MakeChild(hwnd_, instance_, WC_EDITW,
-                          ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, kPageNumberId);
-            SendMessageW(pageNumber_, EM_SETLIMITTEXT, 10, 0);
-            pageSpin_ = MakeChild(
-                hwnd_, instance_, UPDOWN_CLASSW,
-                UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS, kPageSpinId);
-            SendMessageW(pageSpin_, UDM_SETBUDDY, reinterpret_cast<WPARAM>(pageNumber_), 0);
-            pageRange_ = MakeChild(hwnd_, instance_, WC_STATICW, SS_LEFT | SS_NOPREFIX);
-            for (std::size_t at = 0; at < std::size(kLayers); ++at) {
-                layerBoxes_[at] =
-                    MakeChild(hwnd_, instance_, WC_BUTTONW, BS_AUTOCHECKBOX | WS_TABSTOP,
-                              static_cast<WORD>(kFirstLayerId + at));
-                SetWindowTextW(layerBoxes_[at], Widen(kLayers[at].text).c_str());
-            }
-            copyButton_ =
-                MakeChild(hwnd_, instance_, WC_BUTTONW, BS_PUSHBUTTON | WS_TABSTOP, kCopyId);
-            SetWindowTextW(copyButton_, Widen(frontend::kUvCopy.text).c_str());
-            pointer_ = MakeChild(hwnd_, instance_, WC_STATICW, SS_LEFT | SS_NOPREFIX);
-            figures_ = MakeChild(hwnd_, instance_, WC_STATICW, SS_LEFT | SS_NOPREFIX);
+            CreateControls();
             ApplyDpi(GetDpiForWindow(hwnd_));
             return 0;
         case WM_DPICHANGED: {
             // The size Windows proposes for the new DPI, kept inside that monitor's work area.
-            const auto* proposed = reinterpret_cast<const RECT*>(lParam);
-            if (proposed != nullptr) {
-                const RECT at = FitToWorkArea(*proposed, WorkAreaOf(hwnd_));
-                SetWindowPos(hwnd_, nullptr, at.left, at.top, at.right - at.left,
-                             at.bottom - at.top, SWP_NOZORDER | SWP_NOACTIVATE);
+            if (const auto* proposed = reinterpret_cast<const RECT*>(lParam)) {
+                const frontend::ScreenRect at =
+                    frontend::KeptInside(ToScreenRect(*proposed), WorkAreaOf(hwnd_));
+                SetWindowPos(hwnd_, nullptr, at.left, at.top, at.width, at.height,
+                             SWP_NOZORDER | SWP_NOACTIVATE);
             }
             ApplyDpi(HIWORD(wParam));
             return 0;
@@ -331,57 +247,13 @@ LRESULT UvLayoutWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
             LayOut();
             return 0;
         case WM_SETFOCUS:
-            SetFocus(pageNumber_);  // the arrow keys page through the lightmaps
+            SetFocus(chooser_.Number());  // the arrow keys page through the lightmaps
             return 0;
         case WM_COMMAND:
-            // Escape, through the message loop's dialog keys, closes the window as it would a
-            // dialog.
-            if (LOWORD(wParam) == IDCANCEL) {
-                DestroyWindow(hwnd_);
-                return 0;
-            }
-            if (LOWORD(wParam) == kPageNumberId && HIWORD(wParam) == EN_CHANGE) OnPageTyped();
-            if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) >= kFirstLayerId &&
-                LOWORD(wParam) < kFirstLayerId + std::size(kLayers)) {
-                OnLayerToggled(LOWORD(wParam));
-            }
-            if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == kCopyId) CopyFigures();
+            OnCommand(LOWORD(wParam), HIWORD(wParam));
             return 0;
-        case WM_MOUSEMOVE:
-            OnPointer({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-            return 0;
-        case WM_MOUSELEAVE:
-            trackingLeave_ = false;
-            if (pages_ != nullptr && !dragFrom_) {
-                pages_->PointerLeft();
-                DrawPage();
-            }
-            return 0;
-        case WM_LBUTTONDOWN:
-            dragFrom_ = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-            SetCapture(hwnd_);
-            return 0;
-        case WM_LBUTTONUP:
-            dragFrom_.reset();
-            ReleaseCapture();
-            return 0;
-        case WM_CAPTURECHANGED:
-            dragFrom_.reset();
-            return 0;
-        case WM_LBUTTONDBLCLK:
-            if (pages_ != nullptr) {
-                pages_->ShowWholePage();
-                DrawPage();
-            }
-            return 0;
-        case WM_MOUSEWHEEL: {
-            POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};  // on the screen
-            ScreenToClient(hwnd_, &at);
-            OnWheel(at, GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA);
-            return 0;
-        }
         case WM_PAINT:
-            PaintPicture();
+            OnPaint();
             return 0;
         case WM_DESTROY:
             // The pages let go of the tag; the picture's pixels go with them.
@@ -392,12 +264,68 @@ LRESULT UvLayoutWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
         case WM_NCDESTROY:
             shownPointer_.clear();
             shownFigures_.clear();
-            pagePrefix_ = pageNumber_ = pageSpin_ = pageRange_ = copyButton_ = pointer_ = figures_ =
-                nullptr;
-            std::fill(std::begin(layerBoxes_), std::end(layerBoxes_), nullptr);
+            chooser_.Forget();
+            copyButton_ = pointer_ = figures_ = nullptr;
+            layerBoxes_.fill(nullptr);
             return DefWindowProcW(hwnd_, message, wParam, lParam);
         default:
             return DefWindowProcW(hwnd_, message, wParam, lParam);
+    }
+}
+
+void UvLayoutWindow::OnCommand(WORD id, WORD notification) {
+    // Escape, through the message loop's dialog keys, closes the window as it would a dialog.
+    if (id == IDCANCEL) {
+        DestroyWindow(hwnd_);
+    } else if (id == kPageNumberId && notification == EN_CHANGE) {
+        OnPageChosen();
+    } else if (notification == BN_CLICKED && id >= kFirstLayerId &&
+               id < kFirstLayerId + std::size(kLayers)) {
+        OnLayerToggled(id);
+    } else if (notification == BN_CLICKED && id == kCopyId && pages_ != nullptr) {
+        CopyToClipboard(hwnd_, ControlText(pages_->FiguresToCopy()));
+    }
+}
+
+// The pointer over the picture: what lies under it, dragging, the wheel and a double click.
+bool UvLayoutWindow::OnMouse(UINT message, WPARAM wParam, LPARAM lParam) {
+    const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    switch (message) {
+        case WM_MOUSEMOVE:
+            OnPointer(at);
+            return true;
+        case WM_MOUSELEAVE:
+            trackingLeave_ = false;
+            if (pages_ != nullptr && !dragFrom_) {
+                pages_->PointerLeft();
+                DrawPage();
+            }
+            return true;
+        case WM_LBUTTONDOWN:
+            dragFrom_ = at;
+            SetCapture(hwnd_);
+            return true;
+        case WM_LBUTTONUP:
+            dragFrom_.reset();
+            ReleaseCapture();
+            return true;
+        case WM_CAPTURECHANGED:
+            dragFrom_.reset();
+            return true;
+        case WM_LBUTTONDBLCLK:
+            if (pages_ != nullptr) {
+                pages_->ShowWholePage();
+                DrawPage();
+            }
+            return true;
+        case WM_MOUSEWHEEL: {
+            POINT inside = at;  // on the screen
+            ScreenToClient(hwnd_, &inside);
+            OnWheel(inside, GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA);
+            return true;
+        }
+        default:
+            return false;
     }
 }
 
@@ -405,8 +333,7 @@ LRESULT UvLayoutWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
 RECT UvLayoutWindow::PictureArea() const {
     RECT client{};
     GetClientRect(hwnd_, &client);
-    const UINT dpi = dpi_;
-    const int margin = Scaled(kMargin, dpi);
+    const int margin = Scaled(kRows.margin);
     const LONG top = client.top + 3 * margin + 2 * rowHeight_;
     const int belowHeight = lineHeight_ + figuresHeight_;  // the pointer's line, the figures
     return RECT{client.left + margin, top, client.right - margin,
@@ -418,7 +345,7 @@ RECT UvLayoutWindow::PictureArea() const {
 int UvLayoutWindow::FiguresHeight() const {
     RECT client{};
     GetClientRect(hwnd_, &client);
-    const int width = static_cast<int>(client.right) - 2 * Scaled(kMargin, dpi_);
+    const int width = static_cast<int>(client.right) - 2 * Scaled(kRows.margin);
     const int shown =
         width > 0 ? static_cast<int>(TextSize(hwnd_, font_.get(), shownFigures_.c_str(), width).cy)
                   : 0;
@@ -428,23 +355,13 @@ int UvLayoutWindow::FiguresHeight() const {
 void UvLayoutWindow::LayOut() {
     RECT client{};
     GetClientRect(hwnd_, &client);
-    const UINT dpi = dpi_;
-    const int margin = Scaled(kMargin, dpi);
+    const int margin = Scaled(kRows.margin);
     const int row = rowHeight_;
-    int x = margin;
-    const auto place = [&x, margin, row](HWND control, int width) {
-        MoveWindow(control, x, margin, width, row, TRUE);
-        x += width;
-    };
-    place(pagePrefix_, prefixWidth_);
-    place(pageNumber_, Scaled(kNumberWidth, dpi));
-    // The spin box attaches itself to the edit box's right edge again after a move.
-    SendMessageW(pageSpin_, UDM_SETBUDDY, reinterpret_cast<WPARAM>(pageNumber_), 0);
-    x += margin;
-    place(pageRange_, Scaled(kRangeWidth, dpi));
+    chooser_.Place(margin, margin, row, prefixWidth_, Scaled(kRows.numberWidth), margin,
+                   Scaled(kRows.rangeWidth));
     // The second row: the layers' toggles, and "Copy figures" at the right.
     const int secondRow = 2 * margin + row;
-    x = margin;
+    int x = margin;
     for (HWND box : layerBoxes_) {
         MoveWindow(box, x, secondRow, toggleWidth_, row, TRUE);
         x += toggleWidth_;
@@ -460,34 +377,12 @@ void UvLayoutWindow::LayOut() {
     InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
-void UvLayoutWindow::PaintPicture() {
+void UvLayoutWindow::OnPaint() {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(hwnd_, &paint);
-    const RgbaImage* shownPicture = pages_ != nullptr ? pages_->Picture() : nullptr;
-    if (shownPicture != nullptr && !dibPixels_.empty()) {
-        const RgbaImage& picture = *shownPicture;
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = picture.width;
-        info.bmiHeader.biHeight = -picture.height;  // rows from the top down
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        const RECT target = FitInside(PictureArea(), picture.width, picture.height);
-        // StretchDIBits counts a source rectangle's rows from the bottom of the picture even
-        // when its rows are stored from the top, so the row given is that of the part's bottom
-        // edge.
-        const frontend::PictureRect source =
-            frontend::ShownSourceRect(pages_->Shown(), picture.width, picture.height);
-        const int sourceLeft = static_cast<int>(std::lround(source.left));
-        const int sourceTop =
-            static_cast<int>(std::lround(picture.height - source.top - source.height));
-        const int sourceSide = std::max(1, static_cast<int>(std::lround(source.width)));
-        SetStretchBltMode(dc, frontend::SmoothsPicture(pages_->Zoom()) ? HALFTONE : COLORONCOLOR);
-        SetBrushOrgEx(dc, 0, 0, nullptr);
-        StretchDIBits(dc, target.left, target.top, target.right - target.left,
-                      target.bottom - target.top, sourceLeft, sourceTop, sourceSide, sourceSide,
-                      dibPixels_.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+    const RgbaImage* picture = pages_ != nullptr ? pages_->Picture() : nullptr;
+    if (picture != nullptr && !dibPixels_.empty()) {
+        PaintPicture(dc, PictureArea(), *picture, dibPixels_, pages_->Shown(), pages_->Zoom());
     }
     EndPaint(hwnd_, &paint);
 }

@@ -2,38 +2,29 @@
 
 #include <windows.h>
 
+#include <array>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "design/FrontEndTable.h"
 #include "frontend/UvPageModel.h"
 #include "frontend/WindowCommands.h"
 #include "win32/BaseWindow.h"
 #include "win32/GdiObject.h"
+#include "win32/UvPageChooser.h"
 
 namespace quarvel {
 
-// The picture's pixels as a top-down 32-bit DIB wants them: blue, green, red, then a byte
-// that GDI ignores.
-std::vector<std::uint8_t> DibPixels(const RgbaImage& picture);
-
-// The largest rectangle of the picture's proportions inside `area`, centred in it.
-RECT FitInside(const RECT& area, int width, int height);
-
-// A text for a static control: its lines ended by "\r\n".
-std::wstring ControlText(const std::string& text);
-
-// `wanted` moved and cut so that it lies inside `work` (a monitor's work area).
-RECT FitToWorkArea(const RECT& wanted, const RECT& work);
-
 // View > UV Layout...: a resizable window with the number of the lightmap page in a spin box
-// (which holds no item per page, so a tag claiming a million lightmaps opens at once), the
-// layers' toggles and "Copy figures", the page's picture scaled to fit (zoom with the wheel,
-// pan by dragging, the whole page again on a double click), what lies under the pointer, and
-// the figures beneath. It hands the user's gestures to its UvPageModel, draws what the model
-// holds and tells it when it is closed. It opens inside its monitor's work area, scaled for the
-// monitor's DPI, and follows a move to a monitor of another DPI.
+// (UvPageChooser), the layers' toggles and "Copy figures", the page's picture scaled to fit
+// (zoom with the wheel, pan by dragging, the whole page again on a double click), what lies
+// under the pointer, and the figures beneath. It hands the user's gestures to its UvPageModel,
+// draws what the model holds and tells it when it is closed. It opens beside the main window,
+// scaled for its DPI and inside its monitor's work area, and follows a move to a monitor of
+// another DPI. Escape closes it.
 class UvLayoutWindow final : public BaseWindow<UvLayoutWindow>, public UvLayoutPresenter {
 public:
     explicit UvLayoutWindow(HINSTANCE instance) : BaseWindow(instance) {}
@@ -45,34 +36,34 @@ public:
     void Close() { Destroy(); }
     const UvPageModel* Pages() const { return pages_; }
     // Where the page's square lands in the client area.
-    RECT PictureSquare() const { return FitInside(PictureArea(), 1, 1); }
+    RECT PictureSquare() const;
 
 private:
     friend class BaseWindow<UvLayoutWindow>;
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    bool OnMouse(UINT message, WPARAM wParam, LPARAM lParam);
+    void OnCommand(WORD id, WORD notification);
 
     bool CreateWindowOnce();
+    void CreateControls();
     void Redraw();
     void DrawPage();
-    void OnPageTyped();
+    void OnPageChosen();
     void OnLayerToggled(WORD id);
-    void CopyFigures();
     // The pointer at a point of the client area: fractions of the picture's square.
     bool Fractions(POINT at, double& across, double& down) const;
     void OnPointer(POINT at);
     void OnWheel(POINT at, int notches);
     void ApplyDpi(UINT dpi);
     void LayOut();
-    void PaintPicture();
+    void OnPaint();
     RECT PictureArea() const;
     int FiguresHeight() const;
+    int Scaled(int pixels) const;
 
     HWND owner_ = nullptr;
-    HWND pagePrefix_ = nullptr;  // "Lightmap_"
-    HWND pageNumber_ = nullptr;  // the n, typed or stepped
-    HWND pageSpin_ = nullptr;
-    HWND pageRange_ = nullptr;  // "(0 to 4)"
-    HWND layerBoxes_[4] = {};   // fill, overlap, bleed, density
+    UvPageChooser chooser_;
+    std::array<HWND, std::size(frontend::kUvLayers)> layerBoxes_{};  // in the table's order
     HWND copyButton_ = nullptr;
     HWND pointer_ = nullptr;  // the material and chart under the pointer
     HWND figures_ = nullptr;

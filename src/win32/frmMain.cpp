@@ -16,6 +16,7 @@
 #include "reports/FailureText.h"
 #include "resource.h"
 #include "win32/Colours.h"
+#include "win32/MenuBar.h"
 #include "win32/WindowFont.h"
 
 namespace quarvel {
@@ -175,18 +176,21 @@ LRESULT frmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-// The menus and their items from the table; an item's identifier is its command's.
 void frmMain::CreateMenuBar() {
-    HMENU bar = CreateMenu();
-    for (const frontend::Menu& menu : frontend::kMenus) {
-        HMENU items = CreatePopupMenu();
-        for (const frontend::MenuItem& item : frontend::kMenuItems) {
-            if (std::strcmp(item.menu, menu.name) != 0) continue;
-            AppendMenuW(items, MF_STRING, MenuCommandId(item.command), Widen(item.text).c_str());
-        }
-        AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(items), Widen(menu.text).c_str());
-    }
-    SetMenu(hwnd_, bar);  // destroyed with the window
+    std::vector<ACCEL> keys;
+    SetMenu(hwnd_, MakeMenuBar(keys));  // destroyed with the window
+    accelerators_.reset(CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size())));
+}
+
+// The menu's keys for either window, then Tab and the access keys inside each.
+bool frmMain::TranslateKeys(MSG& message) {
+    if (hwnd_ == nullptr) return false;
+    const HWND uv = uvWindow_.Handle();
+    const bool ours = message.hwnd == hwnd_ || IsChild(hwnd_, message.hwnd) ||
+                      (uv != nullptr && (message.hwnd == uv || IsChild(uv, message.hwnd)));
+    if (ours && TranslateAcceleratorW(hwnd_, accelerators_.get(), &message)) return true;
+    if (uv != nullptr && IsDialogMessageW(uv, &message)) return true;
+    return IsDialogMessageW(hwnd_, &message) != FALSE;
 }
 
 void frmMain::CreateControls() {

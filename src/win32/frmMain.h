@@ -16,15 +16,11 @@
 #include "win32/BaseWindow.h"
 #include "win32/GdiObject.h"
 #include "win32/ListBoxNames.h"
+#include "win32/MenuBar.h"
 #include "win32/Prompts.h"
 #include "win32/UvLayoutWindow.h"
 
 namespace quarvel {
-
-// The WM_COMMAND identifier of a menu item's command.
-constexpr WORD MenuCommandId(frontend::MenuCommand command) {
-    return static_cast<WORD>(IDM_FIRST_COMMAND + static_cast<int>(command));
-}
 
 // The program's only main window: the banner, the black panel with the material list,
 // "Convert!", the progress bar and the two check boxes, and the File and View menus. It makes
@@ -41,6 +37,10 @@ public:
 
     // Opens the tag named by the program's arguments (its own name first).
     void OpenArguments(const std::vector<std::string>& arguments);
+    // Handles a message of the message loop that is one of the windows' keys: the menu's Ctrl
+    // keys from either window, Tab and the access keys inside each.
+    bool TranslateKeys(MSG& message);
+    HACCEL Accelerators() const { return accelerators_.get(); }
 
 private:
     friend class BaseWindow<frmMain>;
@@ -69,6 +69,10 @@ private:
     HWND textureCoordsBox_ = nullptr;  // Check2
     HWND normalsBox_ = nullptr;        // Check1
 
+    struct AcceleratorsDeleter {
+        void operator()(HACCEL table) const { DestroyAcceleratorTable(table); }
+    };
+    std::unique_ptr<std::remove_pointer_t<HACCEL>, AcceleratorsDeleter> accelerators_;
     GdiObject<HBITMAP> banner_;
     GdiObject<HFONT> font_;
     std::array<GdiObject<HBRUSH>, std::size(frontend::kLooks)> brushes_;  // the looks' backgrounds

@@ -11,14 +11,6 @@
 #include "platform/FileSystem.h"
 #include "win32/frmMain.h"
 
-namespace {
-
-bool IsDialogKey(HWND window, MSG& message) {
-    return window != nullptr && IsDialogMessageW(window, &message);
-}
-
-}  // namespace
-
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&controls);
@@ -29,11 +21,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     // The arguments come from the process's UTF-16 command line; wWinMain has no argv.
     window.OpenArguments(quarvel::ProgramArguments(0, nullptr));
 
-    // Tab and the access keys move between the controls of either window.
+    // Ctrl+O from either window; Tab and the access keys move between the controls of each.
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (IsDialogKey(window.UvWindow().Handle(), message)) continue;
-        if (IsDialogKey(window.Handle(), message)) continue;
+        if (window.TranslateKeys(message)) continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }

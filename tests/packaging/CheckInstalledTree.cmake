@@ -24,7 +24,8 @@ set(expected
     share/doc/quarvel/copyright
     share/man/man1/quarvel-convert.1.gz
     share/man/man1/quarvel.1.gz
-    share/metainfo/io.github.quarvel.Quarvel.metainfo.xml)
+    share/metainfo/io.github.quarvel.Quarvel.metainfo.xml
+    share/mime/packages/quarvel.xml)
 foreach(size IN LISTS icon_sizes)
   list(APPEND expected share/icons/hicolor/${size}x${size}/apps/quarvel.png)
 endforeach()
@@ -110,6 +111,26 @@ else()
   string(FIND "${copyright_text}" "${licence_body}" at)
   if(at EQUAL -1)
     fail("copyright does not carry the text of LICENSE")
+  endif()
+endif()
+
+# The file type the desktop entry claims is the one the installed MIME package gives the tags:
+# the database built from it alone maps the tag suffix to that type.
+file(STRINGS "${root}/share/applications/quarvel.desktop" mime_line REGEX "^MimeType=")
+string(REGEX MATCH "application/[a-z0-9.+-]+" claimed "${mime_line}")
+set(mime_dir "${WORK_DIR}/mime-database")
+file(REMOVE_RECURSE "${mime_dir}")
+file(COPY "${root}/share/mime/packages" DESTINATION "${mime_dir}")
+execute_process(COMMAND ${UPDATE_MIME_DATABASE} "${mime_dir}"
+                OUTPUT_VARIABLE report ERROR_VARIABLE report RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  fail("update-mime-database refused share/mime/packages/quarvel.xml:\n${report}")
+elseif(claimed STREQUAL "")
+  fail("quarvel.desktop names no MimeType")
+else()
+  file(READ "${mime_dir}/globs2" globs)
+  if(NOT globs MATCHES ":${claimed}:\\*\\.scenario_structure_bsp\n")
+    fail("the MIME database maps *.scenario_structure_bsp to no ${claimed}:\n${globs}")
   endif()
 endif()
 

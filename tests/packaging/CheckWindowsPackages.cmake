@@ -20,7 +20,7 @@ file(WRITE "${bin}/quarvel-convert.exe" "MZ stand-in for the converter\n")
 file(WRITE "${bin}/linux-program" "#!/bin/sh\necho not a Windows program\n")
 
 function(make_packages window converter result output)
-  execute_process(COMMAND ${CMAKE_COMMAND}
+  execute_process(COMMAND ${CMAKE_COMMAND} ${ARGN}
                           -DSOURCE_DIR=${SOURCE_DIR} -DOUTPUT_DIR=${out}
                           -DVERSION=${VERSION} -DVERSION_QUAD=1.0.0.0
                           -DQUARVEL_EXE=${window} -DCONVERT_EXE=${converter}
@@ -115,6 +115,38 @@ if(EXISTS "${setup}")
   if(NOT magic STREQUAL "4d5a" OR NOT header STREQUAL "504500006486")
     fail("${base}-setup.exe is not a 64-bit Windows program (PE header ${header})")
   endif()
+endif()
+
+# The installer's pages speak of Quarvel: no branding line with the installer maker's name and
+# version, no advice to close other programs so that system files can be updated (Quarvel
+# updates none), the MIT licence as a notice rather than an agreement to accept, and window
+# titles of the program's name and version. Its texts are UTF-16, readable in an installer
+# stored without compression.
+function(utf16_hex text result)
+  string(HEX "${text}" hex)
+  string(REGEX REPLACE "(..)" "\\100" hex "${hex}")
+  set(${result} "${hex}" PARENT_SCOPE)
+endfunction()
+make_packages("${bin}/quarvel.exe" "${bin}/quarvel-convert.exe" status output -DUNCOMPRESSED=ON)
+if(NOT status EQUAL 0)
+  fail("Package.cmake failed on an uncompressed installer:\n${output}")
+else()
+  file(READ "${setup}" installer HEX)
+  foreach(unwanted "Nullsoft Install System" "update relevant system files"
+                   "You must accept the agreement" "I Agree")
+    utf16_hex("${unwanted}" hex)
+    string(FIND "${installer}" "${hex}" at)
+    if(NOT at EQUAL -1)
+      fail("the installer still says \"${unwanted}\"")
+    endif()
+  endforeach()
+  foreach(wanted "Quarvel ${VERSION} Setup" "Quarvel ${VERSION} Uninstall" "MIT licence")
+    utf16_hex("${wanted}" hex)
+    string(FIND "${installer}" "${hex}" at)
+    if(at EQUAL -1)
+      fail("the installer never says \"${wanted}\"")
+    endif()
+  endforeach()
 endif()
 
 # Each refusal names the bad program and leaves no package behind.

@@ -4,12 +4,12 @@
 // the pointer on a chart. scripts/screenshot runs it under Xvfb for the README.
 
 #include <QApplication>
-#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -18,6 +18,7 @@
 #include "fixture/TagBuilder.h"
 #include "frontend/ScriptedWindow.h"
 #include "ui/Application.h"
+#include "ui/PagePicture.h"
 #include "ui/PathText.h"
 #include "ui/Prompts.h"
 #include "ui/UvLayoutWindow.h"
@@ -61,7 +62,7 @@ int UvLayoutPicture(quarvel::frmMain& window, const QString& output) {
         window.findChild<QAction*>(QStringLiteral("mnuFileOpen"))->trigger();
         window.findChild<QAction*>(QStringLiteral("mnuViewUvLayout"))->trigger();
         auto* uv = window.findChild<quarvel::UvLayoutWindow*>();
-        uv->findChild<QComboBox*>(QStringLiteral("cboLightmap"))->setCurrentIndex(4);
+        uv->findChild<QSpinBox*>(QStringLiteral("spnLightmap"))->setValue(4);
         auto* picture = uv->findChild<quarvel::PagePicture*>(QStringLiteral("picPage"));
         auto* pointer = uv->findChild<QLabel*>(QStringLiteral("lblPointer"));
         const QRect square = picture->PictureRect();

@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -29,6 +28,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,13 +45,14 @@
 #include "design/Design.h"
 #include "export/ObjText.h"
 #include "fixture/TagBuilder.h"
-#include "frontend/ScriptedWindow.h"
 #include "frontend/UvPageModel.h"
 #include "loader/LoadedTag.h"
 #include "ui/Application.h"
+#include "ui/PagePicture.h"
 #include "ui/PathText.h"
 #include "ui/Prompts.h"
 #include "ui/UvLayoutWindow.h"
+#include "ui/WindowHarness.h"
 #include "ui/frmMain.h"
 #include "uvlayout/UvLayout.h"
 
@@ -82,59 +83,7 @@ std::vector<UvLayoutStats> CoreUvStats(const QString& tagPath) {
     return CheckUvLayouts(tag.image, tag.set, kDefaultUvSize);
 }
 
-// A window with scripted prompts, shown offscreen.
-struct Harness {
-    explicit Harness(MeshBuilder buildMesh = DefaultMeshBuilder())
-        : window(prompter, messages, std::move(buildMesh)) {
-        // The offscreen platform has no window system to hand the fixed size to, and says so.
-        if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
-            QTest::ignoreMessage(QtWarningMsg, "This plugin does not support propagateSizeHints()");
-        }
-        window.show();
-        if (!QTest::qWaitForWindowExposed(&window)) throw std::runtime_error("window not exposed");
-    }
-    ~Harness() {
-        // Every prompt was scripted, and every scripted answer was asked for.
-        if (prompter.unexpected != 0 || !prompter.answers.empty()) {
-            qWarning("unexpected prompts: %d, unused answers: %zu", prompter.unexpected,
-                     prompter.answers.size());
-            QTest::qFail("the prompts did not follow the script", __FILE__, __LINE__);
-        }
-    }
-
-    template <typename Control>
-    Control& Get(const char* name) {
-        auto* control = window.findChild<Control*>(QString::fromLatin1(name));
-        if (!control) throw std::logic_error(std::string("no control named ") + name);
-        return *control;
-    }
-    QListView& List() { return Get<QListView>("List1"); }
-    QProgressBar& Bar() { return Get<QProgressBar>("ProgressBar1"); }
-    int Rows() { return List().model()->rowCount(); }
-
-    QStringList Names() {
-        QStringList names;
-        const QAbstractItemModel& model = *List().model();
-        for (int row = 0; row < model.rowCount(); ++row) {
-            names << model.data(model.index(row, 0)).toString();
-        }
-        return names;
-    }
-
-    void Open(std::optional<QString> answer) {
-        prompter.answers.push_back(answer ? std::optional(FileSystemPath(*answer)) : std::nullopt);
-        Get<QAction>("mnuFileOpen").trigger();
-    }
-    void Convert(std::optional<QString> answer) {
-        prompter.answers.push_back(answer ? std::optional(FileSystemPath(*answer)) : std::nullopt);
-        ClickConvert();
-    }
-    void ClickConvert() { QTest::mouseClick(&Get<QPushButton>("Command1"), Qt::LeftButton); }
-
-    testing::ScriptedPrompter prompter;
-    testing::RecordedWarnings messages;
-    frmMain window;
-};
+using testing::Harness;
 
 }  // namespace
 
@@ -173,17 +122,15 @@ private slots:
     void uvLayoutAnswersThePointerTheWheelAndTheToggles();
 
 private:
-    QString InDir(const QString& name) const { return dir_->filePath(name); }
+    QString InDir(const QString& name) const { return dir_->InDir(name); }
     QString WriteTag(const QString& name, const fixture::Tag& tag) const {
-        const QString path = InDir(name);
-        fixture::WriteFile(FileSystemPath(path), fixture::BuildTagBytes(tag));
-        return path;
+        return dir_->WriteTag(name, tag);
     }
     QStringList DirEntries() const {
-        return QDir(dir_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        return QDir(dir_->Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     }
 
-    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<testing::TagFolder> dir_;
 };
 
 void frmMainTest::initTestCase() {
@@ -191,8 +138,8 @@ void frmMainTest::initTestCase() {
 }
 
 void frmMainTest::init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
+    dir_ = std::make_unique<testing::TagFolder>();
+    QVERIFY(dir_->IsValid());
 }
 
 void frmMainTest::startState() {
@@ -216,8 +163,7 @@ void frmMainTest::startState() {
     QVERIFY(iconSizes.contains(QSize(32, 32)) && iconSizes.contains(QSize(16, 16)));
     QCOMPARE(ui.Get<QLabel>("Image1").pixmap().size(), QSize(240, 380));
 
-    // Two menu titles, File with two items and View with one, access letters and no shortcut
-    // keys.
+    // Two menu titles, File with two items and View with one, and access letters.
     const QList<QAction*> titles = ui.window.menuBar()->actions();
     QCOMPARE(titles.size(), 2);
     QCOMPARE(titles[0]->menu(), &ui.Get<QMenu>("mnuFile"));
@@ -235,7 +181,10 @@ void frmMainTest::startState() {
     QCOMPARE(items[0]->text(), QStringLiteral("&Open..."));
     QCOMPARE(items[1], &ui.Get<QAction>("mnuFileExit"));
     QCOMPARE(items[1]->text(), QStringLiteral("E&xit"));
-    for (const QAction* item : items) QVERIFY(item->shortcut().isEmpty());
+    // Open... takes the system's Open keys (Ctrl+O), which the menu shows; Exit takes none.
+    QCOMPARE(items[0]->shortcut(), QKeySequence(QKeySequence::Open));
+    QCOMPARE(items[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+    QVERIFY(items[1]->shortcut().isEmpty());
 }
 
 // The rows come from the design table as a page reads it, its JSON text: the window is checked
@@ -417,8 +366,9 @@ void frmMainTest::textsFitTheirControls() {
     }
     const QPushButton& convert = ui.Get<QPushButton>("Command1");
     QVERIFY(convert.fontMetrics().horizontalAdvance(convert.text()) < convert.width());
-    // A size of the design's range, the same in both windows.
-    const double points = ui.window.font().pointSizeF();
+    // A size of the design's range, the same in both windows: the points it has at 96 DPI,
+    // which a font DPI of its own (QT_FONT_DPI=144 without scaling) makes fewer.
+    const double points = ui.window.font().pointSizeF() * ui.window.logicalDpiY() / 96;
     QVERIFY(points >= design::kFontRange.smallestPoints &&
             points <= design::kFontRange.largestPoints);
 }
@@ -735,14 +685,15 @@ void frmMainTest::uvLayoutShowsThePagesOfTheLoadedTag() {
     QVERIFY(QTest::qWaitForWindowExposed(&uv));
     QCOMPARE(ui.window.size(), size);
     const auto expectPages = [&](const QString& tag) {
-        auto& selector = ui.Get<QComboBox>("cboLightmap");
+        auto& selector = ui.Get<QSpinBox>("spnLightmap");
         auto& picture = ui.Get<PagePicture>("picPage");
         auto& figures = ui.Get<QLabel>("lblFigures");
         const std::vector<UvLayoutStats> stats = CoreUvStats(tag);
-        QCOMPARE(selector.count(), static_cast<int>(stats.size()));
-        for (int n = 0; n < selector.count(); ++n) {
-            selector.setCurrentIndex(n);
-            QCOMPARE(selector.currentText(), QStringLiteral("Lightmap_%1").arg(n));
+        QCOMPARE(selector.minimum(), 0);
+        QCOMPARE(selector.maximum() + 1, static_cast<int>(stats.size()));
+        for (int n = 0; n <= selector.maximum(); ++n) {
+            selector.setValue(n);
+            QCOMPARE(selector.text(), QStringLiteral("Lightmap_%1").arg(n));
             QCOMPARE(picture.Picture().size(), QSize(kDefaultUvSize, kDefaultUvSize));
             const UvLayoutStats& page = stats[static_cast<std::size_t>(n)];
             QCOMPARE(figures.text(), QString::fromStdString(UvFiguresText(page)));

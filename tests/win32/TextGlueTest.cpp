@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "platform/WideText.h"
+#include "win32/ControlText.h"
 #include "win32/Prompts.h"
-#include "win32/UvLayoutWindow.h"
+#include "win32/UvPicturePaint.h"
 
 namespace quarvel {
 namespace {
