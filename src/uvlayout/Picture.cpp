@@ -230,7 +230,9 @@ void DrawPicture(const PageState& page, const UvPictureView& view, int threads,
     fill.clear();
     covers.assign(page.triangles.size(), 0);
     const double median = page.stats.densityP50 / size;
-    if (view.fill && !page.texels.empty() && (view.density || view.highlightChart >= 0)) {
+    const bool materials = view.highlightMaterialA >= 0 || view.highlightMaterialB >= 0;
+    if (view.fill && !page.texels.empty() &&
+        (view.density || view.highlightChart >= 0 || materials)) {
         fill.assign(texels, kFill);
         if (view.density) {
             PaintTriangles(
@@ -244,6 +246,15 @@ void DrawPicture(const PageState& page, const UvPictureView& view, int threads,
             const auto chart = static_cast<std::uint64_t>(view.highlightChart);
             PaintTriangles(
                 page, [&](const PageTriangle& triangle) { return triangle.chart == chart; },
+                [&](std::size_t t, const PageTriangle&) { fill[t] = kHighlight; });
+        }
+        if (materials) {
+            PaintTriangles(
+                page,
+                [&](const PageTriangle& triangle) {
+                    return triangle.material == view.highlightMaterialA ||
+                           triangle.material == view.highlightMaterialB;
+                },
                 [&](std::size_t t, const PageTriangle&) { fill[t] = kHighlight; });
         }
     }

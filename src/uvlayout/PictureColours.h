@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "image/Image.h"
+#include "uvlayout/HeatColour.h"
 
 namespace quarvel::uvlayout {
 
@@ -28,7 +29,7 @@ enum PictureColour : std::uint8_t {
     kHeatFirst,
     kFromFill = 0xFF  // not a colour: the texel shows its fill
 };
-inline constexpr int kHeatSteps = 200;
+inline constexpr int kHeatSteps = kUvHeatSteps;  // the 3D view's steps too
 
 // Every colour of the palette, kHeatFirst on the heat map's steps from cold to hot.
 std::vector<Rgba> PicturePalette();

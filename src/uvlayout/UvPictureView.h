@@ -16,6 +16,9 @@ struct UvPictureView {
     bool legend = false;
     bool frame = false;  // a grey frame around the page, outside its texels (else on them)
     std::int64_t highlightChart = -1;  // a chart of the page drawn brighter; -1 none
+    // Up to two materials (global indices) whose triangles are drawn brighter; -1 none.
+    std::int64_t highlightMaterialA = -1;
+    std::int64_t highlightMaterialB = -1;
 };
 
 }  // namespace quarvel
