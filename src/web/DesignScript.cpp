@@ -7,10 +7,9 @@
 
 #include "design/Design.h"
 #include "design/FrontEndTable.h"
+#include "frontend/LevelViewModel.h"
 #include "glview/SceneRenderer.h"
 #include "glview/SceneShaders.h"
-#include "scene/SceneColours.h"
-#include "scene/SceneFrame.h"
 
 namespace {
 

@@ -14,7 +14,7 @@ const kFrames = Number(process.env.FRAMES || 200);
 const tags = writeTags();
 const browser = await launch();
 try {
-  const {page} = await openPage(browser);
+  const {page} = await openPage(browser, {bypassCSP: true});  // for the wider canvas's style
   await page.addStyleTag({content: "#level3d { max-width: none; } " +
                                    "#levelCanvas { width: 1280px; height: 800px; max-width: none; }"});
   await page.setInputFiles("#dlgOpen", tagPath(tags, "level"));

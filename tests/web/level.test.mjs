@@ -3,9 +3,10 @@
 // panel, the keyboard alone, the tags it follows, and axe-core with the panel open.
 
 import assert from "node:assert/strict";
+import path from "node:path";
 import {test} from "node:test";
 
-import {convertTool, focused, openPage, openTag, pageSuite, tagPath, whenIdle, withPage}
+import {convertTool, focused, openPage, openTag, pageSuite, site, tagPath, whenIdle, withPage}
     from "./harness.mjs";
 
 const suite = pageSuite();
@@ -281,29 +282,47 @@ test("the view follows the next tag and says why a tag has nothing to show", asy
   });
 });
 
+// The README's picture is kept beside the web build folder: the UV check mode, a culprit pair
+// chosen on the UV page and highlighted in both views.
 test("choosing a culprit pair highlights both materials and frames them in 3D", async () => {
   await withPage(suite.browser, async ({page}) => {
-    const names = namesOf("four");
-    await openTag(page, tagPath(suite.tags, "four"));
+    await page.setViewportSize({width: 1860, height: 1000});
+    const names = namesOf("hall");
+    const pairs = convertTool(["--overlaps", tagPath(suite.tags, "hall")]).stdout.trim()
+                      .split("\n").slice(1).map((line) => line.split("\t"));
+    await openTag(page, tagPath(suite.tags, "hall"));
     await openLevelView(page);
+    await page.check("#optUvCheck");
     await page.click("#mnuView");
     await page.click("#mnuViewUvLayout");
-    await page.waitForSelector("#uvCulprits:not([hidden]) option");
+    await page.waitForSelector("#uvPage[data-lightmap='0']");
+    await page.focus("#uvLightmap");
+    await page.keyboard.press("ArrowUp");
+    await page.waitForSelector("#uvPage[data-lightmap='1']");
+    // The list holds the page's pairs as quarvel-convert --overlaps gives them.
+    const onPage = pairs.filter((pair) => pair[0] === "1");
+    await page.waitForFunction((n) => document.querySelectorAll("#uvCulprits option").length === n &&
+                                      !document.getElementById("uvCulprits").hidden, onPage.length);
+    const pair = await page.$eval("#uvCulprits option", (option) => option.text);
+    assert.ok(pair.startsWith(onPage[0][1] + " + " + onPage[0][2] + ": " + onPage[0][3] +
+                              " overlap, " + onPage[0][4] + " bleed"), pair);
     // Walked away first, so that framing the pair moves the camera.
     await page.focus("#levelCanvas");
     for (const key of ["w", "w", "a"]) await page.keyboard.press(key);
     await levelIdle(page);
     const before = await page.evaluate(() => parts.level.frame().matrix);
-    const pair = await page.$eval("#uvCulprits option", (option) => option.text);
     await page.focus("#uvCulprits");
     await page.keyboard.press("ArrowDown");
     await page.waitForFunction((none) => parts.level.frame().highlight[1] !== none, kNoChart);
+    await levelIdle(page);
     const frame = await page.evaluate(() => parts.level.frame());
-    const chosen = [frame.highlight[1], frame.highlight[2]].map((index) => names[index]);
-    assert.ok(pair.startsWith(chosen[0] + " + " + chosen[1] + ":") ||
-              pair.startsWith(chosen[1] + " + " + chosen[0] + ":"), pair + " / " + chosen);
+    assert.deepEqual([frame.highlight[1], frame.highlight[2]].map((index) => names[index]).sort(),
+                     [onPage[0][1], onPage[0][2]].sort());
     assert.ok(frame.matrix.some((v, i) => v !== before[i]), "framed");
     assert.equal(await page.$eval("#uvCulprits", (list) => list.selectedIndex), 0);
+    await whenIdle(page);
+    await page.mouse.move(0, 0);
+    await page.screenshot({path: path.join(site, "../screenshot-web-3d.png"), fullPage: true});
   });
 });
 
