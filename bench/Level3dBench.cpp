@@ -168,14 +168,32 @@ void DrawFrame(benchmark::State& state, Gl* gl, std::int64_t which) {
     state.counters["covered"] = static_cast<double>(covered) / (double(kWidth) * kHeight);
 }
 
+// Picks aimed at the centres of triangles drawn at random, so that nearly every ray hits (a
+// pick that finds its triangle walks further than one into the sky).
 void PickPixel(benchmark::State& state, std::int64_t which) {
     LevelViewModel view;
     view.Resize(kWidth, kHeight);
     view.Open(TagNumbered(which), "bench.scenario_structure_bsp");
+    const LevelMesh& mesh = *view.Mesh();
     std::mt19937 random(3);
-    std::uniform_real_distribution<double> x(0, kWidth), y(0, kHeight);
+    std::uniform_int_distribution<std::size_t> triangle(0, mesh.TriangleCount() - 1);
+    std::vector<std::array<double, 2>> aims;
+    while (aims.size() < 4096) {
+        const float* p = mesh.positions.data() + 9 * triangle(random);
+        const auto pixel = Project(
+            view.Camera(), view.View(),
+            {(p[0] + p[3] + p[6]) / 3.0, (p[1] + p[4] + p[7]) / 3.0, (p[2] + p[5] + p[8]) / 3.0});
+        if (pixel && (*pixel)[0] >= 0 && (*pixel)[0] < kWidth && (*pixel)[1] >= 0 &&
+            (*pixel)[1] < kHeight) {
+            aims.push_back(*pixel);
+        }
+    }
     std::int64_t hits = 0;
-    for (auto _ : state) hits += view.PickAt(x(random), y(random)).has_value();
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const auto& aim = aims[next++ % aims.size()];
+        hits += view.PickAt(aim[0], aim[1]).has_value();
+    }
     state.counters["hit share"] =
         static_cast<double>(hits) / static_cast<double>(state.iterations());
 }
