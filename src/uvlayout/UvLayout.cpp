@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "uvlayout/OverlapPairs.h"
 #include "uvlayout/PageState.h"
 #include "uvlayout/Picture.h"
+#include "uvlayout/Sweep.h"
 #include "uvlayout/UvInternals.h"
 
 namespace quarvel {
@@ -62,7 +64,7 @@ const GatheredPage& PageOf(const UvLayoutSource& source, std::int32_t lightmap) 
 // The page checked from its gathered triangles, which it takes over; without `keep` it holds
 // its figures only.
 PageState Checked(GatheredPage gathered, const LightmapSet* set, const UvCheckOptions& options,
-                  bool keep) {
+                  bool keep, SweepBuffers& buffers) {
     PageState page;
     page.size = options.size;
     page.set = set;
@@ -71,10 +73,10 @@ PageState Checked(GatheredPage gathered, const LightmapSet* set, const UvCheckOp
     page.triangles = std::move(gathered.triangles);
     // The face lines past the end take part in the charts only.
     page.triangles.insert(page.triangles.end(), gathered.zeroFace.begin(), gathered.zeroFace.end());
-    page.stats.charts = AssignCharts(page.triangles, options.size);
+    page.stats.charts = AssignCharts(page.triangles, options.size, buffers.chartEdges);
     page.triangles.resize(faces);
     page.reach = options.padding == kBilinearReach ? 1 : options.padding;
-    SweepPage(page, page.reach, keep);
+    SweepPage(page, page.reach, keep, buffers);
     UvLayoutStats& stats = page.stats;
     const double texels = static_cast<double>(options.size) * options.size;
     stats.overlapPercent = stats.coveredTexels == 0
@@ -94,9 +96,10 @@ PageState Checked(GatheredPage gathered, const LightmapSet* set, const UvCheckOp
 }
 
 PageState Checked(const UvLayoutSource& source, std::int32_t lightmap,
-                  const UvCheckOptions& options, bool keep) {
+                  const UvCheckOptions& options, bool keep, SweepBuffers& buffers) {
     CheckOptions(options);
-    return Checked(PageOf(source, lightmap), Internals::Gathered(source).set, options, keep);
+    return Checked(PageOf(source, lightmap), Internals::Gathered(source).set, options, keep,
+                   buffers);
 }
 
 // Pages streamed in one round: their texts wait for the slowest of them.
@@ -141,7 +144,9 @@ int CheckedUvPage::Size() const {
 
 CheckedUvPage CheckUvPage(const UvLayoutSource& source, std::int32_t lightmap,
                           const UvCheckOptions& options) {
-    return CheckedUvPage(std::make_unique<PageState>(Checked(source, lightmap, options, true)));
+    SweepBuffers buffers;
+    return CheckedUvPage(
+        std::make_unique<PageState>(Checked(source, lightmap, options, true, buffers)));
 }
 
 std::vector<UvLayoutStats> CheckUvLayouts(const UvLayoutSource& source,
@@ -151,8 +156,22 @@ std::vector<UvLayoutStats> CheckUvLayouts(const UvLayoutSource& source,
     std::vector<UvLayoutStats> all(pages);
     const int workers = UvPagesAtOnce(Internals::Cost(source), options.size, false,
                                       source.PageCount(), threads, true);
+    // Each page takes an idle worker's buffers: no more than the workers at once.
+    std::mutex lock;
+    std::vector<std::unique_ptr<SweepBuffers>> idle;
     ForEachIndex(pages, workers, [&](std::size_t n) {
-        all[n] = Checked(source, static_cast<std::int32_t>(n), options, false).stats;
+        std::unique_ptr<SweepBuffers> buffers;
+        {
+            const std::lock_guard<std::mutex> held(lock);
+            if (!idle.empty()) {
+                buffers = std::move(idle.back());
+                idle.pop_back();
+            }
+        }
+        if (!buffers) buffers = std::make_unique<SweepBuffers>();
+        all[n] = Checked(source, static_cast<std::int32_t>(n), options, false, *buffers).stats;
+        const std::lock_guard<std::mutex> held(lock);
+        idle.push_back(std::move(buffers));
     });
     return all;
 }
@@ -186,13 +205,14 @@ void StreamUvPages(const TagImage& image, const LightmapSet& set, const UvCheckO
             ForEachIndex(blocks, pagesAtOnce, [&](std::size_t b) {
                 PageStart at = starts[b];
                 const std::size_t end = std::min(round, (b + 1) * perBlock);
+                SweepBuffers buffers;  // the block's pages one after the other
                 for (std::size_t k = b * perBlock; k < end; ++k) {
                     const Lightmap& lightmap = set.lightmaps[first + k];
                     try {
                         const CheckedUvPage page(std::make_unique<PageState>(
                             Checked(GatherPage(image, file, lightmap,
                                                static_cast<std::int32_t>(first + k), at),
-                                    &set, options, stream.keep)));
+                                    &set, options, stream.keep, buffers)));
                         texts[b] += stream.visit(page);
                     } catch (...) {
                         failedAt[b] = k;

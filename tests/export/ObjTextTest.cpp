@@ -10,6 +10,7 @@
 #include "export/ObjText.h"
 #include "export/ObjTextWorkers.h"
 #include "export/SnprintfObjText.h"
+#include "fixture/LoadTag.h"
 #include "fixture/TagBuilder.h"
 #include "loader/LoadedTag.h"
 #include "loader/LoaderTestSupport.h"
@@ -23,10 +24,7 @@ using ::testing::AllOf;
 using ::testing::HasSubstr;
 using ::testing::ThrowsMessage;
 
-LoadedTag Load(const Tag& tag) {
-    testing::CollectedNames names;
-    return LoadTagFromImage(fixture::BuildTagImage(tag), names);
-}
+using fixture::Load;
 
 ObjText Build(const LoadedTag& loaded, int threads = 1) {
     NoProgress progress;

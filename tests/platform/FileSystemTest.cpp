@@ -37,11 +37,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using testing::FileContents;
 using testing::kMissingFolderReason;
 using testing::kReadingAFolderReason;
 using testing::kSavingOverAFolderReason;
 using testing::PlatformFiles;
-using testing::ReadBack;
 using testing::ReasonOfFailure;
 using testing::WriteBytes;
 #ifdef _WIN32
@@ -152,7 +152,7 @@ TEST_F(PlatformFiles, RefusedReplacementKeepsTheOldFile) {
         EXPECT_NE(std::find(c.reasons.begin(), c.reasons.end(), reason), c.reasons.end()) << reason;
         EXPECT_EQ(NamesIn(caseFolder), before);
         if (fs::is_regular_file(caseFolder / "mesh.obj")) {
-            EXPECT_EQ(ReadBack(caseFolder / "mesh.obj"), "old bytes");
+            EXPECT_EQ(FileContents(caseFolder / "mesh.obj"), "old bytes");
         }
     }
 }
@@ -162,8 +162,8 @@ TEST_F(PlatformFiles, ReplacingBreaksAHardLink) {
     WriteBytes(Local("mesh.obj"), "old bytes");
     fs::create_hard_link(Local("mesh.obj"), Local("link.obj"));
     ReplaceFileContents(PathOf("mesh.obj"), "new bytes");
-    EXPECT_EQ(ReadBack(Local("mesh.obj")), "new bytes");
-    EXPECT_EQ(ReadBack(Local("link.obj")), "old bytes");
+    EXPECT_EQ(FileContents(Local("mesh.obj")), "new bytes");
+    EXPECT_EQ(FileContents(Local("link.obj")), "old bytes");
     EXPECT_EQ(fs::hard_link_count(Local("mesh.obj")), 1u);
     EXPECT_EQ(NamesIn(folder_), (std::vector<std::string>{"link.obj", "mesh.obj"}));
 }
@@ -182,7 +182,7 @@ TEST_F(PlatformFiles, ReplacementWaitsForAProgramThatHoldsTheFileBriefly) {
     });
     ReplaceFileContents(PathOf("mesh.obj"), "new bytes");
     release.join();
-    EXPECT_EQ(ReadBack(Local("mesh.obj")), "new bytes");
+    EXPECT_EQ(FileContents(Local("mesh.obj")), "new bytes");
     EXPECT_EQ(NamesIn(folder_), std::vector<std::string>{"mesh.obj"});
 }
 

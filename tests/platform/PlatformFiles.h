@@ -7,25 +7,19 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <random>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "errors/Errors.h"
+#include "fixture/TempFolder.h"
 #include "platform/FileSystem.h"
 
 namespace quarvel::testing {
 
 namespace fs = std::filesystem;
 
-inline std::string ReadBack(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
+using fixture::FileContents;
 
 inline void WriteBytes(const fs::path& path, std::string_view bytes) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
@@ -46,20 +40,6 @@ inline std::string ReasonOfFailure(const std::string& path, const std::function<
 
 class PlatformFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::random_device seed;
-        for (;;) {
-            folder_ = fs::temp_directory_path() / ("quarvel-platform-" + std::to_string(seed()));
-            if (fs::create_directory(folder_)) break;
-        }
-    }
-    void TearDown() override {
-        // Read-only files cannot be removed on Windows.
-        for (const auto& entry : fs::recursive_directory_iterator(folder_)) {
-            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
-        }
-        fs::remove_all(folder_);
-    }
     fs::path Local(const std::string& utf8Name) const { return folder_ / PathFromUtf8(utf8Name); }
     std::string PathOf(const std::string& utf8Name) const { return Utf8FromPath(Local(utf8Name)); }
     static std::vector<std::string> NamesIn(const fs::path& folder) {
@@ -71,7 +51,8 @@ protected:
         return names;
     }
 
-    fs::path folder_;
+    fixture::TempFolder temp_;
+    const fs::path& folder_ = temp_.path();
 };
 
 }  // namespace quarvel::testing

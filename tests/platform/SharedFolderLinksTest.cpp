@@ -16,8 +16,8 @@ namespace quarvel {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FileContents;
 using testing::PlatformFiles;
-using testing::ReadBack;
 using testing::ReasonOfFailure;
 using testing::WriteBytes;
 
@@ -74,13 +74,13 @@ TEST_F(PlatformFiles, LinksInSharedFoldersAreFollowedOnlyAsTheKernelWould) {
             EXPECT_TRUE(fs::is_symlink(link));
         }
     });
-    EXPECT_EQ(ReadBack(mine / "precious.obj"), "old bytes");
+    EXPECT_EQ(FileContents(mine / "precious.obj"), "old bytes");
     EXPECT_TRUE(fs::is_symlink(shared / "planted.obj"));
     for (const char* name : {"by-owner.obj", "by-me.obj", "not-sticky.obj"})
-        EXPECT_EQ(ReadBack(mine / name), "new bytes") << name;
+        EXPECT_EQ(FileContents(mine / name), "new bytes") << name;
     EXPECT_FALSE(fs::exists(folder / "a.obj"));
     for (const char* name : {"b.obj", "c.obj", "d.obj"})
-        EXPECT_EQ(ReadBack(folder / name), "new bytes") << name;
+        EXPECT_EQ(FileContents(folder / name), "new bytes") << name;
 }
 
 }  // namespace
