@@ -109,6 +109,8 @@ void UvPageModel::Close() {
     text_.clear();
     pointerText_.clear();
     view_.highlightChart = -1;
+    view_.highlightMaterialA = view_.highlightMaterialB = -1;
+    culprits_.reset();
     shown_ = UvShownPart{};
 }
 
@@ -140,6 +142,8 @@ void UvPageModel::Show(std::int32_t lightmap) {
     page_.reset();
     pointerText_.clear();
     view_.highlightChart = -1;
+    view_.highlightMaterialA = view_.highlightMaterialB = -1;
+    culprits_.reset();
     if (lightmap < 0) {
         text_ = kNoLightmapsText;
         return;
@@ -241,6 +245,30 @@ void UvPageModel::PointerLeft() {
         view_.highlightChart = -1;
         Draw();
     }
+}
+
+void UvPageModel::HighlightChart(std::int64_t chart) {
+    if (!page_ || chart == view_.highlightChart) return;
+    view_.highlightChart = chart < 0 || chart >= page_->Stats().charts ? -1 : chart;
+    Draw();
+}
+
+const std::vector<UvMaterialPair>& UvPageModel::Culprits() {
+    if (!culprits_) culprits_ = page_ ? UvOverlapPairs(*page_) : std::vector<UvMaterialPair>{};
+    return *culprits_;
+}
+
+std::string UvPageModel::CulpritText(const UvMaterialPair& pair) {
+    const auto name = [](const std::string* n) { return n ? *n : std::string("?"); };
+    return name(pair.nameA) + " + " + name(pair.nameB) + ": " + std::to_string(pair.overlapTexels) +
+           " overlap, " + std::to_string(pair.bleedTexels) + " bleed texels";
+}
+
+void UvPageModel::ChooseCulprit(std::size_t index) {
+    const std::vector<UvMaterialPair>& pairs = Culprits();
+    view_.highlightMaterialA = index < pairs.size() ? pairs[index].materialA : -1;
+    view_.highlightMaterialB = index < pairs.size() ? pairs[index].materialB : -1;
+    Draw();
 }
 
 void UvPageModel::ZoomAt(double across, double down, int notches) {

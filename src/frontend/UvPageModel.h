@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "design/FrontEndTable.h"
 #include "loader/LoadedTag.h"
@@ -93,6 +94,18 @@ public:
     // where nothing lies or nothing is pointed at.
     const std::string& PointerText() const { return pointerText_; }
 
+    // The chart drawn brighter (under the pointer, or chosen in the 3D view); -1 none.
+    std::int64_t HighlightedChart() const { return view_.highlightChart; }
+    // Draws this chart of the page shown brighter, as the pointer would (-1: none).
+    void HighlightChart(std::int64_t chart);
+
+    // The page's culprits: its material pairs whose texels overlap or bleed into each other
+    // (UvOverlapPairs), found when first asked for; a line of text each.
+    const std::vector<UvMaterialPair>& Culprits();
+    static std::string CulpritText(const UvMaterialPair& pair);
+    // Draws both materials of culprit `index` brighter; an index outside the list shows none.
+    void ChooseCulprit(std::size_t index);
+
     // Wheel notches at a point of the picture area (fractions as for PointAt): each notch in
     // (positive) shows kZoomStep times less of the page, the point staying where it is, from
     // the whole page to kMaxZoom.
@@ -123,6 +136,7 @@ private:
     UvPictureView view_;
     UvShownPart shown_;
     std::string pointerText_;
+    std::optional<std::vector<UvMaterialPair>> culprits_;
 };
 
 }  // namespace quarvel

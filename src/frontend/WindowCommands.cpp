@@ -5,6 +5,7 @@
 
 #include "export/ObjFile.h"
 #include "frontend/DefaultThreads.h"
+#include "frontend/LevelLinks.h"
 #include "platform/FileSystem.h"
 #include "reports/FailureText.h"
 
@@ -39,7 +40,8 @@ WindowCommands::WindowCommands(MaterialListView& list, ProgressDisplay& bar, Fil
       messages_(messages),
       buildMesh_(std::move(buildMesh)),
       dialog_(prompter),
-      uvPages_(std::move(checkPage)) {}
+      uvPages_(checkPage),
+      levelView_(std::move(checkPage)) {}
 
 WindowCommands::~WindowCommands() = default;
 
@@ -78,9 +80,11 @@ void WindowCommands::Load(const std::string& path) {
         auto names = std::make_unique<MaterialNames>(tag->tag.set);
         // The UV window lets go of the old tag before it goes: an open one shows the new tag.
         const bool followed = uvPages_.Follow(tag->tag, path);
+        const bool followedIn3d = levelView_.Follow(tag->tag, path);
         opened_ = std::move(tag);
         names_ = std::move(names);
         if (followed) PresentUvLayout(&UvLayoutPresenter::RedrawUvLayout);
+        if (followedIn3d) PresentLevel3d(&Level3dPresenter::RedrawLevel3d);
     } catch (const std::exception& error) {
         messages_.ShowWarning(FailureWarning("Cannot open the tag.", path, error));
         return;
@@ -140,6 +144,48 @@ void WindowCommands::PresentUvLayout(void (UvLayoutPresenter::*show)(UvPageModel
         messages_.ShowWarning(
             FailureWarning("Cannot show the UV layouts of the tag.", opened_->path, error));
     }
+}
+
+void WindowCommands::ViewLevel3d() {
+    if (!opened_) {
+        messages_.ShowWarning(
+            Warning{"Open a structure BSP tag first: its level is shown in 3D then.", {}, {}});
+        return;
+    }
+    // A window already open on this tag keeps its camera and mode.
+    if (levelView_.Tag() != &opened_->tag) levelView_.Open(opened_->tag, opened_->path);
+    PresentLevel3d(&Level3dPresenter::ShowLevel3d);
+}
+
+void WindowCommands::PresentLevel3d(void (Level3dPresenter::*show)(LevelViewModel&)) {
+    if (!level3d_) return;
+    try {
+        (level3d_->*show)(levelView_);
+    } catch (const std::exception& error) {
+        levelView_.Close();
+        messages_.ShowWarning(
+            FailureWarning("Cannot show the tag's level in 3D.", opened_->path, error));
+    }
+}
+
+void WindowCommands::ShowPickOnUvPage(const LevelPick& pick) {
+    if (!opened_) return;
+    const bool wasOpen = uvPages_.IsOpen();
+    quarvel::ShowPickOnUvPage(pick, opened_->tag, opened_->path, uvPages_);
+    PresentUvLayout(wasOpen ? &UvLayoutPresenter::RedrawUvLayout
+                            : &UvLayoutPresenter::ShowUvLayout);
+}
+
+void WindowCommands::UvPointerMoved() {
+    if (!levelView_.IsOpen()) return;
+    FollowUvPointer(uvPages_, levelView_);
+    PresentLevel3d(&Level3dPresenter::RedrawLevel3d);
+}
+
+void WindowCommands::ChooseUvCulprit(std::size_t index) {
+    ChooseCulprit(index, uvPages_, levelView_);
+    PresentUvLayout(&UvLayoutPresenter::RedrawUvLayout);
+    if (levelView_.IsOpen()) PresentLevel3d(&Level3dPresenter::RedrawLevel3d);
 }
 
 const LoadedTag* WindowCommands::Loaded() const {

@@ -9,6 +9,7 @@
 
 #include "export/ObjText.h"
 #include "frontend/FilePrompts.h"
+#include "frontend/Level3dPresenter.h"
 #include "frontend/MaterialList.h"
 #include "frontend/Messages.h"
 #include "frontend/PacedProgress.h"
@@ -32,8 +33,8 @@ std::optional<std::string> DroppedTag(const std::vector<std::string>& paths);
 using MeshBuilder = std::function<ObjText(const TagImage&, const LightmapSet&, ProgressSink&)>;
 MeshBuilder DefaultMeshBuilder();
 
-// What File > Open..., a dropped file, a file named on the command line, "Convert!" and
-// View > UV Layout... do.
+// What File > Open..., a dropped file, a file named on the command line, "Convert!",
+// View > UV Layout... and View > Level 3D... do.
 class WindowCommands {
 public:
     WindowCommands(MaterialListView& list, ProgressDisplay& bar, FilePrompter& prompter,
@@ -45,6 +46,8 @@ public:
 
     // The UV layout window that View > UV Layout... shows; none, until one is given.
     void SetUvLayoutPresenter(UvLayoutPresenter& presenter) { uvLayout_ = &presenter; }
+    // The 3D window that View > Level 3D... shows; none, until one is given.
+    void SetLevel3dPresenter(Level3dPresenter& presenter) { level3d_ = &presenter; }
 
     void Open();  // mnuFileOpen
     // A file named outside the prompt (dropped on the window, or on the command line) opens
@@ -58,6 +61,16 @@ public:
     std::optional<std::string> Convert();
     // Says so when no tag is loaded; a window that fails to show gets a warning naming the tag.
     void ViewUvLayout();
+    // View > Level 3D...: as ViewUvLayout, for the 3D window.
+    void ViewLevel3d();
+
+    // The links between the two windows. A click on the level shows the picked page and chart
+    // in the UV window, opening it when closed; the UV window's pointer moved (its chart is
+    // highlighted in 3D); a culprit pair was chosen in the UV window (both materials
+    // highlighted in both windows and framed in 3D). Each redraws the windows it changed.
+    void ShowPickOnUvPage(const LevelPick& pick);
+    void UvPointerMoved();
+    void ChooseUvCulprit(std::size_t index);
 
     // The tag of the last successful open and the path it was chosen as; nullptr before.
     const LoadedTag* Loaded() const;
@@ -66,10 +79,14 @@ public:
     // What the UV layout window shows; the window chooses its pages here.
     UvPageModel& UvPages() { return uvPages_; }
     const UvPageModel& UvPages() const { return uvPages_; }
+    // What the 3D window shows; it hands its gestures here.
+    LevelViewModel& LevelView() { return levelView_; }
+    const LevelViewModel& LevelView() const { return levelView_; }
 
 private:
     void Load(const std::string& path);
     void PresentUvLayout(void (UvLayoutPresenter::*show)(UvPageModel&));
+    void PresentLevel3d(void (Level3dPresenter::*show)(LevelViewModel&));
 
     struct OpenedTag {
         LoadedTag tag;
@@ -87,6 +104,8 @@ private:
     std::unique_ptr<MaterialNames> names_;
     UvPageModel uvPages_;
     UvLayoutPresenter* uvLayout_ = nullptr;
+    LevelViewModel levelView_;
+    Level3dPresenter* level3d_ = nullptr;
 };
 
 }  // namespace quarvel

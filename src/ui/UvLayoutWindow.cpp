@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -67,6 +68,12 @@ QWidget* UvLayoutWindow::CreateControls() {
     figures_ = new QLabel(content);
     figures_->setObjectName(QString::fromLatin1(frontend::kUvFigures.name));
     figures_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    culprits_ = new QListWidget(content);
+    culprits_->setObjectName(QStringLiteral("lstCulprits"));
+    culprits_->setMaximumHeight(110);
+    culprits_->setToolTip(
+        tr("The materials whose texels overlap or bleed into each other on "
+           "this page; choose a pair to highlight it here and in 3D"));
 
     auto* chooser = new QHBoxLayout;
     chooser->addWidget(pageChoice_);
@@ -82,6 +89,7 @@ QWidget* UvLayoutWindow::CreateControls() {
     layout->addWidget(pagePicture_, 1);
     layout->addWidget(pointer_);
     layout->addWidget(figures_);
+    layout->addWidget(culprits_);
     return content;
 }
 
@@ -107,7 +115,13 @@ void UvLayoutWindow::ConnectControls() {
         pages_->ChoosePage(lightmap);
         DrawPage();
     });
-    connect(pagePicture_, &PagePicture::Changed, this, &UvLayoutWindow::DrawPage);
+    connect(pagePicture_, &PagePicture::Changed, this, [this] {
+        DrawPage();
+        emit PointerMoved();
+    });
+    connect(culprits_, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0) emit CulpritChosen(row);
+    });
     connect(copyButton_, &QPushButton::clicked, this, [this] {
         if (pages_)
             QGuiApplication::clipboard()->setText(QString::fromStdString(pages_->FiguresToCopy()));
@@ -180,12 +194,26 @@ void UvLayoutWindow::DrawPage() {
     pointer_->setText(QString::fromStdString(pages_->PointerText()));
     figures_->setText(QString::fromStdString(pages_->Text()));
     copyButton_->setEnabled(pages_->Picture() != nullptr);
+    FillCulprits();
+}
+
+void UvLayoutWindow::FillCulprits() {
+    if (culpritsTag_ == pages_->Tag() && culpritsPage_ == pages_->CurrentPage()) return;
+    culpritsTag_ = pages_->Tag();
+    culpritsPage_ = pages_->CurrentPage();
+    const QSignalBlocker quiet(culprits_);
+    culprits_->clear();
+    for (const UvMaterialPair& pair : pages_->Culprits()) {
+        culprits_->addItem(QString::fromStdString(UvPageModel::CulpritText(pair)));
+    }
 }
 
 void UvLayoutWindow::closeEvent(QCloseEvent* event) {
     // The pages let go of the tag; the picture's pixels go with them.
     if (pages_) pages_->Close();
     pagePicture_->SetPicture({});
+    culprits_->clear();
+    culpritsTag_ = nullptr;
     QMainWindow::closeEvent(event);
 }
 

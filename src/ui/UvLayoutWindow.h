@@ -9,6 +9,7 @@
 
 class QCheckBox;
 class QLabel;
+class QListWidget;
 class QPushButton;
 class QSpinBox;
 
@@ -35,6 +36,12 @@ public:
     // Draws the pages again after they changed (another tag, from its first page).
     void Redraw();
 
+signals:
+    // The pointer moved over the page (the chart it highlights may have changed).
+    void PointerMoved();
+    // A row of the page's culprit list was chosen.
+    void CulpritChosen(int index);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -55,6 +62,11 @@ private:
     PagePicture* pagePicture_ = nullptr;                                   // picPage
     QLabel* pointer_ = nullptr;                                            // lblPointer
     QLabel* figures_ = nullptr;                                            // lblFigures
+    QListWidget* culprits_ = nullptr;                                      // lstCulprits
+    // The tag and page the culprit list was filled for.
+    const void* culpritsTag_ = nullptr;
+    std::int32_t culpritsPage_ = -1;
+    void FillCulprits();
 };
 
 }  // namespace quarvel

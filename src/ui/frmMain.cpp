@@ -26,6 +26,7 @@
 #include "frontend/Version.h"
 #include "ui/Application.h"
 #include "ui/BarProgress.h"
+#include "ui/Level3dWindow.h"
 #include "ui/MaterialNameModel.h"
 #include "ui/MeshBuildThread.h"
 #include "ui/PathText.h"
@@ -146,6 +147,7 @@ frmMain::frmMain(FilePrompter& prompter, MessageShower& messages, MeshBuilder bu
     commands_ = std::make_unique<WindowCommands>(*names_, *bar_, prompter, messages,
                                                  OffTheWindowThread(std::move(buildMesh)));
     commands_->SetUvLayoutPresenter(*this);
+    commands_->SetLevel3dPresenter(*this);
     ConnectCommands();
     FitFont();
     FixWindowSize();
@@ -291,16 +293,34 @@ void frmMain::RunMenuCommand(frontend::MenuCommand command) {
         case frontend::MenuCommand::uvLayout:
             commands_->ViewUvLayout();
             break;
+        case frontend::MenuCommand::level3d:
+            commands_->ViewLevel3d();
+            break;
     }
 }
 
 void frmMain::ShowUvLayout(UvPageModel& pages) {
-    if (!uvLayout_) uvLayout_ = new UvLayoutWindow(this);
+    if (!uvLayout_) {
+        uvLayout_ = new UvLayoutWindow(this);
+        connect(uvLayout_, &UvLayoutWindow::PointerMoved, this,
+                [this] { commands_->UvPointerMoved(); });
+        connect(uvLayout_, &UvLayoutWindow::CulpritChosen, this,
+                [this](int index) { commands_->ChooseUvCulprit(static_cast<std::size_t>(index)); });
+    }
     uvLayout_->ShowPages(pages, *this);
 }
 
 void frmMain::RedrawUvLayout(UvPageModel&) {
     if (uvLayout_) uvLayout_->Redraw();
+}
+
+void frmMain::ShowLevel3d(LevelViewModel&) {
+    if (!level3d_) level3d_ = new Level3dWindow(*commands_, this);
+    level3d_->ShowView();
+}
+
+void frmMain::RedrawLevel3d(LevelViewModel&) {
+    if (level3d_) level3d_->Redraw();
 }
 
 void frmMain::dragEnterEvent(QDragEnterEvent* event) {

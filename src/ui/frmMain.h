@@ -19,12 +19,14 @@ namespace quarvel {
 
 class BarProgress;
 class MaterialNameModel;
+class Level3dWindow;
 class UvLayoutWindow;
 
 // The program's only window: the banner, the panel with the material list, "Convert!", the
 // progress bar and the two check boxes, the File menu with "Open..." and "Exit" and the View
-// menu with "UV Layout...". It makes the controls and hands every command to WindowCommands.
-class frmMain : public QMainWindow, private UvLayoutPresenter {
+// menu with "UV Layout..." and "Level 3D...". It makes the controls and hands every command to
+// WindowCommands.
+class frmMain : public QMainWindow, private UvLayoutPresenter, private Level3dPresenter {
     Q_OBJECT
 public:
     frmMain(FilePrompter& prompter, MessageShower& messages,
@@ -55,11 +57,14 @@ private:
     void RunMenuCommand(frontend::MenuCommand command);
     void ShowUvLayout(UvPageModel& pages) override;
     void RedrawUvLayout(UvPageModel& pages) override;
+    void ShowLevel3d(LevelViewModel& view) override;
+    void RedrawLevel3d(LevelViewModel& view) override;
 
     MaterialNameModel* names_ = nullptr;
     std::unique_ptr<BarProgress> bar_;
     std::unique_ptr<WindowCommands> commands_;
     UvLayoutWindow* uvLayout_ = nullptr;
+    Level3dWindow* level3d_ = nullptr;
     bool converting_ = false;
     bool closeWhenConverted_ = false;
 

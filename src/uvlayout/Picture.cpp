@@ -15,6 +15,7 @@
 #include "platform/ForEachIndex.h"
 #include "text/Names.h"
 #include "text/Numbers.h"
+#include "uvlayout/HeatColour.h"
 
 namespace quarvel::uvlayout {
 namespace {
@@ -41,9 +42,9 @@ enum PictureColour : std::uint8_t {
     kHeatFirst,
     kFromFill = 0xFF  // not a colour: the key shows the texel's fill
 };
-constexpr int kHeatSteps = 200;
+constexpr int kHeatSteps = kUvHeatSteps;
 constexpr std::array<Rgba, kHeatFirst> kFlatColours{{{34, 38, 46, 255},
-                                                     {70, 128, 186, 255},
+                                                     kUvFillColour,
                                                      {150, 220, 120, 255},
                                                      {182, 214, 240, 255},
                                                      {196, 226, 250, 255},
@@ -113,25 +114,11 @@ void MarkSegment(const TexCoord& from, const TexCoord& to, int size, std::uint8_
     }
 }
 
-// Purple through teal to yellow, away from the overlap's red, at t from 0 to 1.
-Rgba HeatColour(double t) {
-    const auto mix = [](double a, double b, double f) {
-        return static_cast<std::uint8_t>(std::lround(a + (b - a) * f));
-    };
-    if (t < 0.5) {
-        const double f = t * 2;
-        return {mix(68, 33, f), mix(1, 145, f), mix(84, 140, f), 255};
-    }
-    const double f = (t - 0.5) * 2;
-    return {mix(33, 253, f), mix(145, 231, f), mix(140, 37, f), 255};
-}
-
 // The heat map's step of a density: a quarter of the page's median to four times it, on a log
 // scale.
 std::uint8_t HeatIndex(float density, double median) {
-    if (!(density > 0) || !(median > 0)) return kFill;
-    const double t = std::clamp((std::log2(density / median) + 2.0) / 4.0, 0.0, 1.0);
-    return static_cast<std::uint8_t>(kHeatFirst + std::lround(t * (kHeatSteps - 1)));
+    const int step = UvHeatStep(density, median);
+    return step < 0 ? std::uint8_t{kFill} : static_cast<std::uint8_t>(kHeatFirst + step);
 }
 
 // Paints every texel centre the grid triangles cover that `want` accepts with paint(texel,
@@ -275,7 +262,7 @@ int LegendHeight(int size) {
 std::vector<Rgba> PicturePalette() {
     std::vector<Rgba> palette(kFlatColours.begin(), kFlatColours.end());
     for (int step = 0; step < kHeatSteps; ++step) {
-        palette.push_back(HeatColour(double(step) / (kHeatSteps - 1)));
+        palette.push_back(UvHeatStepColour(step));
     }
     return palette;
 }
@@ -325,7 +312,9 @@ void DrawPicture(const PageState& page, const UvPictureView& view, int threads,
     }
     std::vector<std::uint8_t>& fill = buffers.fill;
     fill.clear();
-    if (view.fill && !page.texels.empty() && (view.density || view.highlightChart >= 0)) {
+    const bool materials = view.highlightMaterialA >= 0 || view.highlightMaterialB >= 0;
+    if (view.fill && !page.texels.empty() &&
+        (view.density || view.highlightChart >= 0 || materials)) {
         fill.assign(texels, kFill);
         if (view.density) {
             const double median = page.stats.densityP50 / size;
@@ -339,6 +328,15 @@ void DrawPicture(const PageState& page, const UvPictureView& view, int threads,
             const auto chart = static_cast<std::uint64_t>(view.highlightChart);
             PaintTriangles(
                 page, [&](const PageTriangle& triangle) { return triangle.chart == chart; },
+                [&](std::size_t t, const PageTriangle&) { fill[t] = kHighlight; });
+        }
+        if (materials) {
+            PaintTriangles(
+                page,
+                [&](const PageTriangle& triangle) {
+                    return triangle.material == view.highlightMaterialA ||
+                           triangle.material == view.highlightMaterialB;
+                },
                 [&](std::size_t t, const PageTriangle&) { fill[t] = kHighlight; });
         }
     }

@@ -102,6 +102,47 @@ PageState Checked(const UvLayoutSource& source, std::int32_t lightmap,
                    buffers);
 }
 
+// The sweep buffers of the pages checked at once, each taken by a page and given back after
+// it: a worker's next page finds them faulted in, and there are never more than the workers.
+class IdleBuffers {
+public:
+    class Taken {
+    public:
+        explicit Taken(IdleBuffers& pool) : pool_(pool), buffers_(pool.Take()) {}
+        ~Taken() { pool_.Give(std::move(buffers_)); }
+        Taken(const Taken&) = delete;
+        Taken& operator=(const Taken&) = delete;
+        SweepBuffers& operator*() const { return *buffers_; }
+
+    private:
+        IdleBuffers& pool_;
+        std::unique_ptr<SweepBuffers> buffers_;
+    };
+
+private:
+    std::unique_ptr<SweepBuffers> Take() {
+        {
+            const std::lock_guard<std::mutex> held(lock_);
+            if (!idle_.empty()) {
+                std::unique_ptr<SweepBuffers> buffers = std::move(idle_.back());
+                idle_.pop_back();
+                return buffers;
+            }
+        }
+        return std::make_unique<SweepBuffers>();
+    }
+    void Give(std::unique_ptr<SweepBuffers> buffers) noexcept {
+        try {
+            const std::lock_guard<std::mutex> held(lock_);
+            idle_.push_back(std::move(buffers));
+        } catch (...) {
+            // No room to keep them: the next page makes its own.
+        }
+    }
+    std::mutex lock_;
+    std::vector<std::unique_ptr<SweepBuffers>> idle_;
+};
+
 // Pages streamed in one round: their texts wait for the slowest of them.
 constexpr std::size_t kStreamedPagesPerRound = kUvStreamedRoundPages;
 
@@ -156,22 +197,10 @@ std::vector<UvLayoutStats> CheckUvLayouts(const UvLayoutSource& source,
     std::vector<UvLayoutStats> all(pages);
     const int workers = UvPagesAtOnce(Internals::Cost(source), options.size, false,
                                       source.PageCount(), threads, true);
-    // Each page takes an idle worker's buffers: no more than the workers at once.
-    std::mutex lock;
-    std::vector<std::unique_ptr<SweepBuffers>> idle;
+    IdleBuffers idle;
     ForEachIndex(pages, workers, [&](std::size_t n) {
-        std::unique_ptr<SweepBuffers> buffers;
-        {
-            const std::lock_guard<std::mutex> held(lock);
-            if (!idle.empty()) {
-                buffers = std::move(idle.back());
-                idle.pop_back();
-            }
-        }
-        if (!buffers) buffers = std::make_unique<SweepBuffers>();
+        const IdleBuffers::Taken buffers(idle);
         all[n] = Checked(source, static_cast<std::int32_t>(n), options, false, *buffers).stats;
-        const std::lock_guard<std::mutex> held(lock);
-        idle.push_back(std::move(buffers));
     });
     return all;
 }
@@ -188,6 +217,7 @@ void StreamUvPages(const TagImage& image, const LightmapSet& set, const UvCheckO
     std::vector<PageStart> starts;  // each block's first page's
     std::vector<std::string> texts;
     std::vector<std::size_t> failedAt;  // the block's first page that failed, or its end
+    IdleBuffers idle;
     PageStart next;
     for (std::size_t first = 0; first < count; first += kStreamedPagesPerRound) {
         const std::size_t round = std::min(kStreamedPagesPerRound, count - first);
@@ -205,14 +235,14 @@ void StreamUvPages(const TagImage& image, const LightmapSet& set, const UvCheckO
             ForEachIndex(blocks, pagesAtOnce, [&](std::size_t b) {
                 PageStart at = starts[b];
                 const std::size_t end = std::min(round, (b + 1) * perBlock);
-                SweepBuffers buffers;  // the block's pages one after the other
+                const IdleBuffers::Taken buffers(idle);
                 for (std::size_t k = b * perBlock; k < end; ++k) {
                     const Lightmap& lightmap = set.lightmaps[first + k];
                     try {
                         const CheckedUvPage page(std::make_unique<PageState>(
                             Checked(GatherPage(image, file, lightmap,
                                                static_cast<std::int32_t>(first + k), at),
-                                    &set, options, stream.keep, buffers)));
+                                    &set, options, stream.keep, *buffers)));
                         texts[b] += stream.visit(page);
                     } catch (...) {
                         failedAt[b] = k;

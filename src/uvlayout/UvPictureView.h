@@ -15,6 +15,9 @@ struct UvPictureView {
     bool density = false;  // texel density as a heat map in place of the fill
     bool legend = false;
     std::int64_t highlightChart = -1;  // a chart of the page drawn brighter; -1 none
+    // Up to two materials (global indices) whose triangles are drawn brighter; -1 none.
+    std::int64_t highlightMaterialA = -1;
+    std::int64_t highlightMaterialB = -1;
 };
 
 }  // namespace quarvel

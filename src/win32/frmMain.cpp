@@ -360,6 +360,8 @@ void frmMain::OnCommand(WORD id, WORD notification) {
             case frontend::MenuCommand::uvLayout:
                 commands_->ViewUvLayout();
                 break;
+            case frontend::MenuCommand::level3d:  // not in this window's menu yet
+                break;
         }
         return;
     }

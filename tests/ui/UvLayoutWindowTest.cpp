@@ -70,7 +70,12 @@ private slots:
         auto& chooser = ui.Get<QSpinBox>("spnLightmap");
         QCOMPARE(chooser.minimum(), 0);
         QCOMPARE(chooser.maximum(), 999'999);
-        QVERIFY(uv.findChildren<QAbstractItemView*>().isEmpty());
+        // The one item view is the page's culprit list, whose rows are material pairs, not
+        // pages: empty here.
+        const QList<QAbstractItemView*> views = uv.findChildren<QAbstractItemView*>();
+        QCOMPARE(views.size(), 1);
+        QCOMPARE(views[0]->objectName(), QStringLiteral("lstCulprits"));
+        QCOMPARE(views[0]->model()->rowCount(), 0);
         QCOMPARE(ui.Get<QLabel>("lblLightmapRange").text(), QStringLiteral("(0 to 999999)"));
         chooser.setValue(999'999);
         QCOMPARE(ui.window.Commands().UvPages().CurrentPage(), 999'999);

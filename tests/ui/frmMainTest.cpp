@@ -160,7 +160,7 @@ void frmMainTest::startState() {
     QVERIFY(iconSizes.contains(QSize(32, 32)) && iconSizes.contains(QSize(16, 16)));
     QCOMPARE(ui.Get<QLabel>("Image1").pixmap().size(), QSize(240, 380));
 
-    // Two menu titles, File with two items and View with one, and access letters.
+    // Two menu titles, File and View with two items each, and access letters.
     const QList<QAction*> titles = ui.window.menuBar()->actions();
     QCOMPARE(titles.size(), 2);
     QCOMPARE(titles[0]->menu(), &ui.Get<QMenu>("mnuFile"));
@@ -168,10 +168,13 @@ void frmMainTest::startState() {
     QCOMPARE(titles[1]->menu(), &ui.Get<QMenu>("mnuView"));
     QCOMPARE(titles[1]->text(), QStringLiteral("&View"));
     const QList<QAction*> viewItems = ui.Get<QMenu>("mnuView").actions();
-    QCOMPARE(viewItems.size(), 1);
+    QCOMPARE(viewItems.size(), 2);
     QCOMPARE(viewItems[0], &ui.Get<QAction>("mnuViewUvLayout"));
     QCOMPARE(viewItems[0]->text(), QStringLiteral("&UV Layout..."));
     QVERIFY(viewItems[0]->shortcut().isEmpty());
+    QCOMPARE(viewItems[1], &ui.Get<QAction>("mnuViewLevel3d"));
+    QCOMPARE(viewItems[1]->text(), QStringLiteral("Level &3D..."));
+    QVERIFY(viewItems[1]->shortcut().isEmpty());
     const QList<QAction*> items = ui.Get<QMenu>("mnuFile").actions();
     QCOMPARE(items.size(), 2);
     QCOMPARE(items[0], &ui.Get<QAction>("mnuFileOpen"));
