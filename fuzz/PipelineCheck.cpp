@@ -189,7 +189,8 @@ void CheckUvPictures(const UvLayoutSource& source, const std::vector<UvLayoutSta
             Fail("a drawn UV page's figures differ from the check's");
         }
         const RgbaImage picture = UvPicture(page, view);
-        if (picture.width != grid || picture.height <= grid) Fail("a UV picture of the wrong size");
+        // The legend strip below the page may be wider than a small page.
+        if (picture.width < grid || picture.height <= grid) Fail("a UV picture of the wrong size");
         const std::string png = EncodePng(picture);
         if (png.size() < 8 || png.compare(1, 3, "PNG") != 0) Fail("a UV picture that is no PNG");
         drawn += picture.pixels.size();

@@ -105,8 +105,8 @@ void StreamPages(const LoadedTag& tag, const std::string& tagPath, const Convert
 UvPictureView PictureView(const ConvertSettings& settings) {
     UvPictureView view;
     view.legend = true;
+    view.frame = true;
     view.density = settings.uvDensityView;
-    view.bleed = !settings.uvDensityView;
     return view;
 }
 
