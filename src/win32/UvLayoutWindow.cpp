@@ -11,6 +11,7 @@
 #include "win32/ControlText.h"
 #include "win32/UvPicturePaint.h"
 #include "win32/WindowFont.h"
+#include "win32/WindowParts.h"
 
 namespace quarvel {
 namespace {
@@ -22,14 +23,6 @@ constexpr WORD kFirstLayerId = 110;  // the toggles in the table's order from he
 constexpr WORD kCopyId = 120;
 constexpr auto& kLayers = frontend::kUvLayers;
 constexpr const frontend::UvRowMeasures& kRows = frontend::kUvRows;
-
-// A control of the window with its text; LayOut gives it its place.
-HWND MakeChild(HWND parent, HINSTANCE instance, const wchar_t* windowClass, const char* text,
-               DWORD style, WORD id = 0) {
-    return CreateWindowExW(0, windowClass, Widen(text).c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0,
-                           0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                           instance, nullptr);
-}
 
 frontend::ScreenRect ToScreenRect(const RECT& rect) {
     return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
@@ -48,19 +41,13 @@ void UvLayoutWindow::ShowUvLayout(UvPageModel& pages) {
     if (!CreateWindowOnce()) return;
     pages_ = &pages;
     Redraw();
-    ShowWindow(hwnd_, SW_SHOW);
-    SetForegroundWindow(hwnd_);
-    SetFocus(chooser_.Number());
+    ShowInFront(hwnd_, chooser_.Number());
 }
 
 void UvLayoutWindow::RedrawUvLayout(UvPageModel& pages) {
     if (hwnd_ == nullptr) return;
     pages_ = &pages;
     Redraw();
-}
-
-int UvLayoutWindow::Scaled(int pixels) const {
-    return MulDiv(pixels, static_cast<int>(dpi_), USER_DEFAULT_SCREEN_DPI);
 }
 
 // Beside the main window, at the main window's DPI, inside its monitor's work area.
@@ -186,6 +173,7 @@ void UvLayoutWindow::OnPointer(POINT at) {
     }
     pages_->PointAt(across, down);
     DrawPage();
+    if (pointerMoved_) pointerMoved_();
 }
 
 void UvLayoutWindow::OnWheel(POINT at, int notches) {
@@ -195,6 +183,7 @@ void UvLayoutWindow::OnWheel(POINT at, int notches) {
     pages_->ZoomAt(across, down, notches);
     pages_->PointAt(across, down);
     DrawPage();
+    if (pointerMoved_) pointerMoved_();
 }
 
 // The rows, the prefix and the figures' lines take the font's own measures at this DPI, so that
@@ -299,6 +288,7 @@ bool UvLayoutWindow::OnMouse(UINT message, WPARAM wParam, LPARAM lParam) {
             if (pages_ != nullptr && !dragFrom_) {
                 pages_->PointerLeft();
                 DrawPage();
+                if (pointerMoved_) pointerMoved_();
             }
             return true;
         case WM_LBUTTONDOWN:

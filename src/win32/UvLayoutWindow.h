@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 #include "win32/BaseWindow.h"
 #include "win32/GdiObject.h"
 #include "win32/UvPageChooser.h"
+#include "win32/WindowParts.h"
 
 namespace quarvel {
 
@@ -31,6 +33,8 @@ public:
     ~UvLayoutWindow() override { Close(); }
 
     void SetOwner(HWND owner) { owner_ = owner; }
+    // Called after the chart under the pointer may have changed, for the 3D view to follow.
+    void SetPointerMoved(std::function<void()> moved) { pointerMoved_ = std::move(moved); }
     void ShowUvLayout(UvPageModel& pages) override;
     void RedrawUvLayout(UvPageModel& pages) override;
     void Close() { Destroy(); }
@@ -59,9 +63,10 @@ private:
     void OnPaint();
     RECT PictureArea() const;
     int FiguresHeight() const;
-    int Scaled(int pixels) const;
+    int Scaled(int pixels) const { return ScaledForDpi(pixels, dpi_); }
 
     HWND owner_ = nullptr;
+    std::function<void()> pointerMoved_;
     UvPageChooser chooser_;
     std::array<HWND, std::size(frontend::kUvLayers)> layerBoxes_{};  // in the table's order
     HWND copyButton_ = nullptr;
