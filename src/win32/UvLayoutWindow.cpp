@@ -21,6 +21,8 @@ constexpr WORD kPageNumberId = 100;  // apart from IDOK and IDCANCEL
 constexpr WORD kPageSpinId = 101;
 constexpr WORD kFirstLayerId = 110;  // the toggles in the table's order from here on
 constexpr WORD kCopyId = 120;
+constexpr WORD kCulpritsId = 121;
+constexpr int kCulpritLines = 4;  // the culprit list's height in lines
 constexpr auto& kLayers = frontend::kUvLayers;
 constexpr const frontend::UvRowMeasures& kRows = frontend::kUvRows;
 
@@ -80,6 +82,7 @@ void UvLayoutWindow::CreateControls() {
     }
     copyButton_ = MakeChild(hwnd_, instance_, WC_BUTTONW, frontend::kUvCopy.text,
                             BS_PUSHBUTTON | WS_TABSTOP, kCopyId);
+    culprits_.Create(hwnd_, instance_, kCulpritsId);
     pointer_ = MakeChild(hwnd_, instance_, WC_STATICW, "", SS_LEFT | SS_NOPREFIX);
     figures_ = MakeChild(hwnd_, instance_, WC_STATICW, "", SS_LEFT | SS_NOPREFIX);
 }
@@ -108,6 +111,7 @@ void UvLayoutWindow::DrawPage() {
         drawnVersion_ = pages_->PictureVersion();
     }
     EnableWindow(copyButton_, pages_->Picture() != nullptr);
+    culprits_.Fill(*pages_);
     // A static control repaints whenever it is given a text: only a new one is given.
     const auto show = [](HWND control, std::wstring text, std::wstring& shown) {
         if (text == shown) return;
@@ -205,6 +209,7 @@ void UvLayoutWindow::ApplyDpi(UINT newDpi) {
     }
     copyWidth_ = std::max(Scaled(kRows.copyWidth), width(frontend::kUvCopy.text) + 2 * padding);
     chooser_.SetFont(font_.get());
+    culprits_.SetFont(font_.get());
     for (HWND control : layerBoxes_) {
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
     }
@@ -254,6 +259,7 @@ LRESULT UvLayoutWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
             shownPointer_.clear();
             shownFigures_.clear();
             chooser_.Forget();
+            culprits_.Forget();
             copyButton_ = pointer_ = figures_ = nullptr;
             layerBoxes_.fill(nullptr);
             return DefWindowProcW(hwnd_, message, wParam, lParam);
@@ -273,6 +279,9 @@ void UvLayoutWindow::OnCommand(WORD id, WORD notification) {
         OnLayerToggled(id);
     } else if (notification == BN_CLICKED && id == kCopyId && pages_ != nullptr) {
         CopyToClipboard(hwnd_, ControlText(pages_->FiguresToCopy()));
+    } else if (id == kCulpritsId && notification == LBN_SELCHANGE && culpritChosen_ &&
+               culprits_.Chosen() >= 0) {
+        culpritChosen_(static_cast<std::size_t>(culprits_.Chosen()));
     }
 }
 
@@ -325,9 +334,14 @@ RECT UvLayoutWindow::PictureArea() const {
     GetClientRect(hwnd_, &client);
     const int margin = Scaled(kRows.margin);
     const LONG top = client.top + 3 * margin + 2 * rowHeight_;
-    const int belowHeight = lineHeight_ + figuresHeight_;  // the pointer's line, the figures
+    // The pointer's line, the culprits and the figures.
+    const int belowHeight = lineHeight_ + CulpritsHeight() + figuresHeight_;
     return RECT{client.left + margin, top, client.right - margin,
                 std::max(top, client.bottom - 2 * margin - belowHeight)};
+}
+
+int UvLayoutWindow::CulpritsHeight() const {
+    return kCulpritLines * lineHeight_ + Scaled(kRows.margin);
 }
 
 // The figures' lines as the static shows them at the window's width, and never less than a
@@ -361,9 +375,11 @@ void UvLayoutWindow::LayOut() {
     figuresHeight_ = FiguresHeight();
     const RECT picture = PictureArea();
     const int line = lineHeight_;
-    MoveWindow(pointer_, margin, picture.bottom + margin, client.right - 2 * margin, line, TRUE);
-    MoveWindow(figures_, margin, picture.bottom + margin + line, client.right - 2 * margin,
-               client.bottom - picture.bottom - 2 * margin - line, TRUE);
+    const int width = client.right - 2 * margin;
+    MoveWindow(pointer_, margin, picture.bottom + margin, width, line, TRUE);
+    culprits_.Place(margin, picture.bottom + margin + line, width, CulpritsHeight() - margin);
+    const int figuresTop = picture.bottom + margin + line + CulpritsHeight();
+    MoveWindow(figures_, margin, figuresTop, width, client.bottom - figuresTop - margin, TRUE);
     InvalidateRect(hwnd_, nullptr, TRUE);
 }
 

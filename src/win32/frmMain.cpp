@@ -240,6 +240,7 @@ void frmMain::CreateControls() {
     level3dWindow_.Attach(hwnd_, *commands_);
     commands_->SetLevel3dPresenter(level3dWindow_);
     uvWindow_.SetPointerMoved([this] { commands_->UvPointerMoved(); });
+    uvWindow_.SetCulpritChosen([this](std::size_t pair) { commands_->ChooseUvCulprit(pair); });
     DragAcceptFiles(hwnd_, TRUE);
 }
 

@@ -7,8 +7,10 @@
 #include <windows.h>
 // clang-format on
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -137,6 +139,31 @@ TEST_F(Level3dWindowTest, AClickAtAProjectedPointNamesItAndShowsItInTheUvWindow)
     ASSERT_EQ(uv.HighlightedChart(), 1) << uv.PointerText();
     EXPECT_NE(View().Highlight().chart, kNoChartKey);
     EXPECT_NE(PixelAt(window_.Level3d().GlView().Capture(), door), PixelAt(plain, door));
+
+    // Page 0's culprit chosen in the UV window: both materials highlighted and framed in 3D.
+    SetWindowTextW(FindWindowExW(uvWindow, nullptr, WC_EDITW, nullptr), L"0");
+    ASSERT_EQ(uv.CurrentPage(), 0);
+    const HWND culprits = window_.UvWindow().Culprits().Handle();
+    ASSERT_EQ(SendMessageW(culprits, LB_GETCOUNT, 0, 0), 1);
+    wchar_t line[256] = {};
+    SendMessageW(culprits, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(line));
+    EXPECT_EQ(std::wstring(line).rfind(L"0_floor + 1_wall", 0), 0u) << line;
+    // The pair's quads are the first four triangles, before the other page's along x.
+    const float* pair = View().Mesh()->positions.data();
+    double pairEnd[2] = {0, 0};
+    for (std::size_t corner = 0; corner < 12; ++corner) {
+        for (std::size_t axis = 0; axis < 2; ++axis) {
+            pairEnd[axis] = std::max<double>(pairEnd[axis], pair[3 * corner + axis]);
+        }
+    }
+    EXPECT_GT(View().Camera().target[0], pairEnd[0]);  // the whole level framed
+    SendMessageW(culprits, LB_SETCURSEL, 0, 0);
+    SendMessageW(uvWindow, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(culprits), LBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(culprits));
+    EXPECT_EQ(View().Highlight().materialA, 0u);
+    EXPECT_EQ(View().Highlight().materialB, 1u);
+    EXPECT_LT(View().Camera().target[0], pairEnd[0]);
+    EXPECT_LT(View().Camera().target[1], pairEnd[1]);
 }
 
 TEST_F(Level3dWindowTest, TheKeyboardAloneFramesAndMovesTheView) {
