@@ -69,9 +69,10 @@ package: build
 
 # ---- Windows: cross-built with MinGW-w64, tested under Wine ----
 WINDOWS_DIR ?= build-windows
-# A private Wine prefix in the build folder; no offer to install .NET or HTML runtimes.
-WINDOWS_WINE = WINEPREFIX=$(abspath $(WINDOWS_DIR))/wine WINEDEBUG=-all \
-  WINEDLLOVERRIDES="mscoree=;mshtml=" WINEARCH=win64
+# Wine's settings (scripts/wine.env), in a private Wine prefix in the build folder.
+include scripts/wine.env
+WINDOWS_WINE = WINEPREFIX=$(abspath $(WINDOWS_DIR))/wine WINEARCH=$(WINEARCH) \
+  WINEDEBUG=$(WINEDEBUG) WINEDLLOVERRIDES=$(WINEDLLOVERRIDES)
 
 # The one configuration of the Windows build folder, for the programs, their tests and the
 # packages alike. The tests compare the programs' output with the Linux build's in BUILD_DIR.
@@ -79,7 +80,7 @@ WINDOWS_CONFIGURE = cmake -S . -B $(WINDOWS_DIR) -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
   -DQUARVEL_LINUX_BUILD=$(abspath $(BUILD_DIR)) >/dev/null
 # Wine's loader as the toolchain file found it, read once the folder is configured.
-WINDOWS_WINE_LOADER = $(shell sed -n 's/^QUARVEL_WINE:[A-Z]*=//p' $(WINDOWS_DIR)/CMakeCache.txt)
+WINDOWS_WINE_LOADER = $(shell scripts/wine-settings.sh --loader $(WINDOWS_DIR))
 
 .PHONY: windows test-windows
 # quarvel-convert.exe and quarvel.exe in build-windows/bin/.
@@ -110,8 +111,9 @@ package-windows: deps
 # ---- The browser: the page built with Debian's emscripten, tested in Debian's Chromium ----
 WEB_DIR ?= build-web
 # Debian's emscripten runs its JavaScript tools with the node on PATH, which may not look in
-# Debian's own folder of node modules (acorn) by itself.
-WEB_ENV = NODE_PATH=/usr/share/nodejs
+# Debian's own folder of node modules by itself: the folder that holds acorn, found from the
+# acorn program's link into it.
+WEB_ENV = NODE_PATH=$(abspath $(dir $(realpath $(shell command -v acorn)))/../..)
 
 .PHONY: web test-web
 # build-web/site/: index.html and the few files beside it, for any static host or from disk.

@@ -13,6 +13,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Statically linked: the programs need no DLL that Windows does not ship.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 # Run the test programs under Wine when CTest asks for them. Wine's own 64-bit loader, because
-# the `wine` wrapper warns on every start that the 32-bit half is not installed.
-find_program(QUARVEL_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
+# the `wine` wrapper warns on every start that the 32-bit half is not installed: Debian keeps
+# it in lib/wine beside the bin folder on PATH that holds the wrapper.
+find_program(QUARVEL_WINE NAMES wine64 wine PATH_SUFFIXES ../lib/wine NO_CMAKE_FIND_ROOT_PATH)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${QUARVEL_WINE})

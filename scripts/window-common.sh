@@ -1,19 +1,18 @@
-# Sourced by the window scripts (test-windows-window, screenshot-windows, bench-windows-window):
-# Wine for the Windows build, the design table, and waiting for a window's state by polling it
-# rather than sleeping for a guess. Without a window manager, Wine's X windows are the client
-# area with the menu bar above it, and an open menu is one more visible X window.
-#   source scripts/window-common.sh BUILD_DIR       (inside xvfb-run)
+# Sourced by the window scripts (test-windows-window, screenshot-windows, bench-windows-window)
+# and packaging/windows/check-installer: Wine for the Windows build (scripts/wine-settings.sh),
+# the design table, and waiting for a window's state by polling it rather than sleeping for a
+# guess. Without a window manager, Wine's X windows are the client area with the menu bar above
+# it, and an open menu is one more visible X window.
+#   source scripts/window-common.sh BUILD_DIR   (inside xvfb-run)
+#   source scripts/window-common.sh --waiting-only   (for a caller that sets up Wine itself)
 
-# The Wine loader the build's configuration found (its own 64-bit one where there is one: the
-# `wine` wrapper warns on every start that the 32-bit half is missing).
-wine=$(sed -n 's/^QUARVEL_WINE:[A-Z]*=//p' "$1/CMakeCache.txt" 2>/dev/null)
-[[ -x "$wine" ]] || wine=$(command -v wine64 || command -v wine)
-export WINEARCH=win64 WINEPREFIX="$1/wine-window" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
-mkdir -p "$WINEPREFIX"
-wineserver -p
-
-# The design table: client_width, client_height, List1_x ..., colour_list_navy ...
-eval "$("$wine" "$1/tests/quarvel-design.exe" --shell)"
+if [[ "$1" != --waiting-only ]]; then
+  # One Wine server for the whole script, in a prefix of the window scripts' own.
+  source "$(dirname "${BASH_SOURCE[0]}")/wine-settings.sh" "$1" "$1/wine-window"
+  wineserver -p
+  # The design table: client_width, client_height, List1_x ..., colour_list_navy ...
+  eval "$("$wine" "$1/tests/quarvel-design.exe" --shell)"
+fi
 
 poll_seconds=0.05
 

@@ -19,6 +19,7 @@
 #include "cli/TagOutcome.h"
 #include "cli/UvCheck.h"
 #include "platform/FileSystem.h"
+#include "platform/FreedMemory.h"
 #include "platform/MemoryBudget.h"
 #include "reports/FailureText.h"
 #include "reports/UvFiguresTable.h"
@@ -127,7 +128,8 @@ int ConvertTags(const ConvertSettings& settings, const Streams& streams) {
 
     // A batch: one tag per worker at a time, taken in order as the budget admits it, reported
     // in the order of the command line as soon as it and all before it are done; a reported
-    // tag's output is freed.
+    // tag's output is freed, and a finished tag's memory given back.
+    GiveBackFreedMemory();
     std::vector<std::promise<TagOutcome>> promises(count);
     std::vector<std::future<TagOutcome>> outcomes;
     outcomes.reserve(count);

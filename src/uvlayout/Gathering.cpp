@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
 #include <utility>
 
 #include "errors/Errors.h"
@@ -11,6 +10,7 @@
 #include "readers/Readers.h"
 #include "uvlayout/AreaOverlap.h"
 #include "uvlayout/Exact.h"
+#include "uvlayout/FirstSeen.h"
 #include "uvlayout/TextureLines.h"
 
 namespace quarvel::uvlayout {
@@ -28,7 +28,7 @@ public:
             if (value == 0.0f) value = 0.0f;
             std::memcpy(&key.bits[k], &value, sizeof value);
         }
-        return numbers_.try_emplace(key, static_cast<std::uint32_t>(numbers_.size())).first->second;
+        return numbers_.Insert(key, static_cast<std::uint32_t>(numbers_.Size())).first;
     }
 
 private:
@@ -44,7 +44,7 @@ private:
             return static_cast<std::size_t>(mixed ^ (mixed >> 29));
         }
     };
-    std::unordered_map<Key, std::uint32_t, Hash> numbers_;
+    FirstSeen<Key, Hash> numbers_{1024};
 };
 
 // One material's own lines, read once for its faces.

@@ -234,32 +234,46 @@ public:
             return page.grid[a].bottom < page.grid[b].bottom;
         });
     }
-    // Rows in increasing order.
+    // Rows in increasing order. The triangles' spans are walked a band of rows at a time, so
+    // that a triangle sets out its edges once a band rather than once a row.
     void Build(std::int64_t row, Row& out) {
-        while (next_ < order_.size() && page_.grid[order_[next_]].bottom <= row) {
-            active_.push_back(order_[next_++]);
-        }
-        std::erase_if(active_, [&](std::uint32_t g) { return page_.grid[g].top < row; });
-        events_.clear();
-        for (const std::uint32_t g : active_) {
-            const std::uint32_t combo = combos_.ofGrid[g];
-            ForEachSpan(page_.grid[g], row, row,
-                        [&](std::int64_t, std::int64_t low, std::int64_t high) {
-                            events_.push_back({low, combo, 1});
-                            events_.push_back({high + 1, combo, -1});
-                            return false;
-                        });
-        }
-        RunsOf(events_, page_.size, sweeper_, out);
+        if (row >= bandEnd_) FillBand(row);
+        std::vector<Event>& events = bandEvents_[static_cast<std::size_t>(row - bandStart_)];
+        RunsOf(events, page_.size, sweeper_, out);
+        events.clear();
     }
 
 private:
+    static constexpr std::int64_t kRows = 32;
+
+    void FillBand(std::int64_t from) {
+        bandStart_ = from;
+        bandEnd_ = from + kRows;
+        const std::int64_t to = bandEnd_ - 1;
+        while (next_ < order_.size() && page_.grid[order_[next_]].bottom <= to) {
+            active_.push_back(order_[next_++]);
+        }
+        std::erase_if(active_, [&](std::uint32_t g) { return page_.grid[g].top < from; });
+        bandEvents_.resize(kRows);
+        for (const std::uint32_t g : active_) {
+            const std::uint32_t combo = combos_.ofGrid[g];
+            ForEachSpan(page_.grid[g], from, to,
+                        [&](std::int64_t row, std::int64_t low, std::int64_t high) {
+                            auto& events = bandEvents_[static_cast<std::size_t>(row - from)];
+                            events.push_back({low, combo, 1});
+                            events.push_back({high + 1, combo, -1});
+                            return true;
+                        });
+        }
+    }
+
     const PageState& page_;
     const Combos& combos_;
     std::vector<std::uint32_t> order_;  // by bottom row
     std::size_t next_ = 0;
     std::vector<std::uint32_t> active_;
-    std::vector<Event> events_;
+    std::int64_t bandStart_ = 0, bandEnd_ = 0;
+    std::vector<std::vector<Event>> bandEvents_;  // per row of the band
     Sweeper sweeper_;
 };
 

@@ -35,8 +35,4 @@ struct PageState {
     std::vector<std::uint8_t> texels;  // the bits above
 };
 
-// Sweeps the page's triangles over the grid: the figures that depend on it, and, with
-// `keep`, the texels' states and charts.
-void SweepPage(PageState& page, int reach, bool keep);
-
 }  // namespace quarvel::uvlayout

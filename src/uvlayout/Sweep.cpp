@@ -1,10 +1,11 @@
+#include "uvlayout/Sweep.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <optional>
 #include <vector>
 
-#include "uvlayout/PageState.h"
 #include "uvlayout/Raster.h"
 
 namespace quarvel::uvlayout {
@@ -29,10 +30,14 @@ void SweepRow(std::int32_t* line, std::size_t stride, std::uint8_t* cover, UvLay
     std::int32_t covered = 0;
     std::size_t column = 0;
 #if defined(__GNUC__)
-    if constexpr (!kWithCoverage) {
+    {
         // Four columns at a time: the running sums within a group by two shifted additions,
-        // the carry from the groups before added to all four.
+        // the carry from the groups before added to all four. The coverage stops short of
+        // the column past the row, which is the next row's first.
         using Lanes = std::int32_t __attribute__((vector_size(16)));
+        using Bytes = std::uint8_t __attribute__((vector_size(4)));
+        const Lanes two{2, 2, 2, 2};
+        const std::size_t end = kWithCoverage ? stride - 1 : stride;
         const Lanes zero{};
         Lanes coveringCarry{};
         Lanes overlappedCarry{};
@@ -41,11 +46,15 @@ void SweepRow(std::int32_t* line, std::size_t stride, std::uint8_t* cover, UvLay
             x += __builtin_shufflevector(zero, x, 0, 4, 5, 6);
             return x + __builtin_shufflevector(zero, x, 0, 1, 4, 5);
         };
-        for (; column + 4 <= stride; column += 4) {
+        for (; column + 4 <= end; column += 4) {
             Lanes marks;
             std::memcpy(&marks, line + column, sizeof marks);
             const Lanes counts = runningSum(marks) + coveringCarry;
             coveringCarry = __builtin_shufflevector(counts, counts, 3, 3, 3, 3);
+            if constexpr (kWithCoverage) {
+                const Bytes clamped = __builtin_convertvector(counts < two ? counts : two, Bytes);
+                std::memcpy(cover + column, &clamped, sizeof clamped);
+            }
             coveredLanes -= counts >= 1;  // a comparison gives -1 where it holds
             const Lanes overlapped = -(counts >= 2);
             const Lanes through = runningSum(overlapped) + overlappedCarry;
@@ -131,9 +140,9 @@ public:
     }
     bool Touched(std::size_t row) const { return touched_[row] != 0; }
 
-    // Writes the row's charts; many_ then counts the texels of two charts or more before each
-    // column.
-    void Sweep(std::size_t row, std::uint32_t* charts, std::size_t width) {
+    // Hands the row's runs over; many_ then counts the texels of two charts or more before
+    // each column.
+    void Sweep(std::size_t row, std::size_t width, BleedBuffers& runs) {
         touched_[row] = 0;
         std::int32_t* many = many_.data() + row * stride_;
         Mark* marks = marks_.data() + row * stride_;
@@ -155,7 +164,9 @@ public:
             }
             many[c] = manyBefore;
             if (c == width) break;
-            charts[c] = chart;
+            if (chart != kNoTexelChart) {
+                AddRun(static_cast<std::int32_t>(c), static_cast<std::int32_t>(c), chart, runs);
+            }
             manyBefore += chart == kManyCharts;
         }
     }
@@ -230,107 +241,14 @@ void PaintChart(std::uint32_t* charts, std::uint32_t chart, std::int64_t low, st
     }
 }
 
-// Whether each texel bleeds: it holds two charts, or a texel within `reach` (in rows and
-// columns) holds another chart. The least and greatest chart around each texel, one pass
-// along the rows and one along the columns; around a texel of one chart both equal it exactly
-// when no other chart lies near (kManyCharts is greater than every chart; no chart counts as
-// the greatest number for the least and as 0 for the greatest). The rows' passes are kept for
-// the 2 x reach + 1 rows in reach only. Every pass is a plain loop over a row, without
-// branches, so that the compiler vectorizes it; only the bleeding texels are then visited.
-void MarkBleeding(const std::vector<std::uint32_t>& charts, int size, int reach,
-                  std::vector<std::uint8_t>* texels, std::vector<char>& chartBleeds,
-                  UvLayoutStats& stats) {
-    const auto n = static_cast<std::size_t>(size);
-    const auto r = static_cast<std::size_t>(reach);
-    const std::size_t slots = 2 * r + 1;
-    std::vector<std::uint32_t> least(slots * n), greatest(slots * n);
-    std::vector<std::uint32_t> down(n), up(n);
-    std::vector<std::uint8_t> flags(n);
-    // Whether a row holds any chart, and the rows in reach of one.
-    std::vector<char> holds(n, 0);
-    for (std::size_t row = 0; row < n; ++row) {
-        const std::uint32_t* own = charts.data() + row * n;
-        holds[row] = !std::all_of(own, own + n, [](std::uint32_t c) { return c == kNoTexelChart; });
-    }
-    // Once every chart is known to bleed, only the texels are counted.
-    auto unmarked = static_cast<std::size_t>(std::count(chartBleeds.begin(), chartBleeds.end(), 0));
-    const auto greatestOf = [](std::uint32_t chart) { return chart == kNoTexelChart ? 0u : chart; };
-    const auto rowPass = [&](std::size_t row) {
-        const std::uint32_t* __restrict in = charts.data() + row * n;
-        std::uint32_t* __restrict lo = least.data() + (row % slots) * n;
-        std::uint32_t* __restrict hi = greatest.data() + (row % slots) * n;
-        for (std::size_t c = 0; c < n; ++c) {
-            lo[c] = in[c];
-            hi[c] = greatestOf(in[c]);
-        }
-        for (std::size_t step = 1; step <= r && step < n; ++step) {
-            for (std::size_t c = 0; c + step < n; ++c) {
-                lo[c] = std::min(lo[c], in[c + step]);
-                hi[c] = std::max(hi[c], greatestOf(in[c + step]));
-            }
-            for (std::size_t c = step; c < n; ++c) {
-                lo[c] = std::min(lo[c], in[c - step]);
-                hi[c] = std::max(hi[c], greatestOf(in[c - step]));
-            }
-        }
-    };
-    // A row without charts leaves its slot as it is: the folds below pass it by.
-    for (std::size_t row = 0; row < std::min(n, r); ++row) {
-        if (holds[row]) rowPass(row);
-    }
-    for (std::size_t row = 0; row < n; ++row) {
-        if (row + r < n && holds[row + r]) rowPass(row + r);
-        if (!holds[row]) continue;
-        const std::uint32_t* __restrict own = charts.data() + row * n;
-        const std::size_t from = row >= r ? row - r : 0;
-        const std::size_t to = std::min(n - 1, row + r);
-        std::uint32_t* __restrict lowest = down.data();
-        std::uint32_t* __restrict highest = up.data();
-        std::fill_n(lowest, n, kNoTexelChart);
-        std::fill_n(highest, n, 0u);
-        for (std::size_t k = from; k <= to; ++k) {
-            if (!holds[k]) continue;  // its passes hold no chart
-            const std::uint32_t* __restrict lo = least.data() + (k % slots) * n;
-            const std::uint32_t* __restrict hi = greatest.data() + (k % slots) * n;
-            for (std::size_t c = 0; c < n; ++c) {
-                lowest[c] = std::min(lowest[c], lo[c]);
-                highest[c] = std::max(highest[c], hi[c]);
-            }
-        }
-        // The window holds the texel itself, so the least is at most its chart and the
-        // greatest at least.
-        std::uint8_t* __restrict flag = flags.data();
-        std::size_t bleeding = 0;
-        for (std::size_t c = 0; c < n; ++c) {
-            const bool near =
-                own[c] != kNoTexelChart &&
-                (own[c] == kManyCharts || lowest[c] != own[c] || highest[c] != own[c]);
-            flag[c] = near;
-            bleeding += near;
-        }
-        if (bleeding == 0) continue;
-        stats.bleedTexels += static_cast<std::int64_t>(bleeding);
-        if (texels) {
-            std::uint8_t* __restrict state = texels->data() + row * n;
-            for (std::size_t c = 0; c < n; ++c) state[c] |= flag[c] * kBleeding;
-        }
-        if (unmarked == 0) continue;
-        std::uint32_t marked = kNoTexelChart;
-        for (std::size_t c = 0; c < n; ++c) {
-            if (flag[c] && own[c] != marked) {
-                marked = own[c];
-                if (marked != kManyCharts && chartBleeds[marked] == 0) {
-                    chartBleeds[marked] = 1;
-                    --unmarked;
-                }
-            }
-        }
-    }
-}
-
 }  // namespace
 
 void SweepPage(PageState& page, int reach, bool keep) {
+    SweepBuffers buffers;
+    SweepPage(page, reach, keep, buffers);
+}
+
+void SweepPage(PageState& page, int reach, bool keep, SweepBuffers& buffers) {
     const int size = page.size;
     UvLayoutStats& stats = page.stats;
     page.grid.clear();
@@ -352,13 +270,16 @@ void SweepPage(PageState& page, int reach, bool keep) {
     }
     // The texels' states are written in place: coverage by the sweep, bleeding after it.
     if (keep) page.texels.assign(width * width, 0);
-    // With one chart no texel can bleed: its texels' charts are not needed.
+    // With one chart no texel can bleed: its texels' charts are not needed. Painted charts
+    // are a band's texels, handed over as runs row by row.
     const bool severalCharts = stats.charts > 1;
-    std::vector<std::uint32_t> charts(severalCharts ? width * width : 0, kNoTexelChart);
+    std::vector<std::uint32_t>& charts = buffers.charts;
+    if (severalCharts) BeginRuns(size, buffers.bleed);
     std::vector<char> chartBleeds(static_cast<std::size_t>(stats.charts), 0);
 
     const std::size_t stride = width + 1;
-    std::vector<std::int32_t> band(stride * kBandRows);
+    std::vector<std::int32_t>& band = buffers.band;
+    band.assign(stride * kBandRows, 0);
     std::vector<std::uint32_t> active;
     std::vector<char> overlapping(page.grid.size(), 0);
     std::optional<ChartBand> chartBand;  // made for the first band that sums
@@ -377,6 +298,7 @@ void SweepPage(PageState& page, int reach, bool keep) {
         const BandCharts mode =
             severalCharts ? ChartsOfBand(page.grid, active, from, to, width) : BandCharts::none;
         if (mode == BandCharts::summed && !chartBand) chartBand.emplace(stride);
+        if (mode == BandCharts::painted) charts.assign(kBandRows * width, kNoTexelChart);
         for (const std::uint32_t t : active) {
             const std::uint32_t chart = page.triangles[page.gridTriangle[t]].chart;
             ForEachSpan(
@@ -385,8 +307,8 @@ void SweepPage(PageState& page, int reach, bool keep) {
                     ++line[low];
                     --line[high + 1];
                     if (mode == BandCharts::painted) {
-                        PaintChart(charts.data() + static_cast<std::size_t>(row) * width, chart,
-                                   low, high, chartBleeds);
+                        PaintChart(charts.data() + static_cast<std::size_t>(row - from) * width,
+                                   chart, low, high, chartBleeds);
                     } else if (mode == BandCharts::summed) {
                         chartBand->Add(static_cast<std::size_t>(row - from), chart, low, high);
                     }
@@ -402,9 +324,12 @@ void SweepPage(PageState& page, int reach, bool keep) {
                 SweepRow<false>(lineOf(row), stride, nullptr, stats);
             }
             const auto bandRow = static_cast<std::size_t>(row - from);
-            if (mode == BandCharts::summed && chartBand->Touched(bandRow)) {
-                chartBand->Sweep(bandRow, charts.data() + static_cast<std::size_t>(row) * width,
-                                 width);
+            if (mode == BandCharts::none) continue;
+            BeginRow(static_cast<std::size_t>(row), buffers.bleed);
+            if (mode == BandCharts::painted) {
+                AddRowRuns(charts.data() + bandRow * width, width, buffers.bleed);
+            } else if (chartBand->Touched(bandRow)) {
+                chartBand->Sweep(bandRow, width, buffers.bleed);
             }
         }
         // Which triangles own an overlapped texel, and which charts share a texel with another.
@@ -431,7 +356,7 @@ void SweepPage(PageState& page, int reach, bool keep) {
     for (const char flag : overlapping) stats.overlappingTriangles += flag;
 
     if (severalCharts)
-        MarkBleeding(charts, size, reach, keep ? &page.texels : nullptr, chartBleeds, stats);
+        MarkBleeding(size, reach, keep ? &page.texels : nullptr, chartBleeds, stats, buffers.bleed);
     for (const char flag : chartBleeds) stats.bleedingCharts += flag;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "uvlayout/OverlapPairs.h"
 #include "uvlayout/PageState.h"
 #include "uvlayout/Picture.h"
+#include "uvlayout/Sweep.h"
 #include "uvlayout/UvInternals.h"
 
 namespace quarvel {
@@ -62,7 +64,7 @@ const GatheredPage& PageOf(const UvLayoutSource& source, std::int32_t lightmap) 
 // The page checked from its gathered triangles, which it takes over; without `keep` it holds
 // its figures only.
 PageState Checked(GatheredPage gathered, const LightmapSet* set, const UvCheckOptions& options,
-                  bool keep) {
+                  bool keep, SweepBuffers& buffers) {
     PageState page;
     page.size = options.size;
     page.set = set;
@@ -71,10 +73,10 @@ PageState Checked(GatheredPage gathered, const LightmapSet* set, const UvCheckOp
     page.triangles = std::move(gathered.triangles);
     // The face lines past the end take part in the charts only.
     page.triangles.insert(page.triangles.end(), gathered.zeroFace.begin(), gathered.zeroFace.end());
-    page.stats.charts = AssignCharts(page.triangles, options.size);
+    page.stats.charts = AssignCharts(page.triangles, options.size, buffers.chartEdges);
     page.triangles.resize(faces);
     page.reach = options.padding == kBilinearReach ? 1 : options.padding;
-    SweepPage(page, page.reach, keep);
+    SweepPage(page, page.reach, keep, buffers);
     UvLayoutStats& stats = page.stats;
     const double texels = static_cast<double>(options.size) * options.size;
     stats.overlapPercent = stats.coveredTexels == 0
@@ -94,10 +96,52 @@ PageState Checked(GatheredPage gathered, const LightmapSet* set, const UvCheckOp
 }
 
 PageState Checked(const UvLayoutSource& source, std::int32_t lightmap,
-                  const UvCheckOptions& options, bool keep) {
+                  const UvCheckOptions& options, bool keep, SweepBuffers& buffers) {
     CheckOptions(options);
-    return Checked(PageOf(source, lightmap), Internals::Gathered(source).set, options, keep);
+    return Checked(PageOf(source, lightmap), Internals::Gathered(source).set, options, keep,
+                   buffers);
 }
+
+// The sweep buffers of the pages checked at once, each taken by a page and given back after
+// it: a worker's next page finds them faulted in, and there are never more than the workers.
+class IdleBuffers {
+public:
+    class Taken {
+    public:
+        explicit Taken(IdleBuffers& pool) : pool_(pool), buffers_(pool.Take()) {}
+        ~Taken() { pool_.Give(std::move(buffers_)); }
+        Taken(const Taken&) = delete;
+        Taken& operator=(const Taken&) = delete;
+        SweepBuffers& operator*() const { return *buffers_; }
+
+    private:
+        IdleBuffers& pool_;
+        std::unique_ptr<SweepBuffers> buffers_;
+    };
+
+private:
+    std::unique_ptr<SweepBuffers> Take() {
+        {
+            const std::lock_guard<std::mutex> held(lock_);
+            if (!idle_.empty()) {
+                std::unique_ptr<SweepBuffers> buffers = std::move(idle_.back());
+                idle_.pop_back();
+                return buffers;
+            }
+        }
+        return std::make_unique<SweepBuffers>();
+    }
+    void Give(std::unique_ptr<SweepBuffers> buffers) noexcept {
+        try {
+            const std::lock_guard<std::mutex> held(lock_);
+            idle_.push_back(std::move(buffers));
+        } catch (...) {
+            // No room to keep them: the next page makes its own.
+        }
+    }
+    std::mutex lock_;
+    std::vector<std::unique_ptr<SweepBuffers>> idle_;
+};
 
 // Pages streamed in one round: their texts wait for the slowest of them.
 constexpr std::size_t kStreamedPagesPerRound = kUvStreamedRoundPages;
@@ -141,7 +185,9 @@ int CheckedUvPage::Size() const {
 
 CheckedUvPage CheckUvPage(const UvLayoutSource& source, std::int32_t lightmap,
                           const UvCheckOptions& options) {
-    return CheckedUvPage(std::make_unique<PageState>(Checked(source, lightmap, options, true)));
+    SweepBuffers buffers;
+    return CheckedUvPage(
+        std::make_unique<PageState>(Checked(source, lightmap, options, true, buffers)));
 }
 
 std::vector<UvLayoutStats> CheckUvLayouts(const UvLayoutSource& source,
@@ -151,8 +197,10 @@ std::vector<UvLayoutStats> CheckUvLayouts(const UvLayoutSource& source,
     std::vector<UvLayoutStats> all(pages);
     const int workers = UvPagesAtOnce(Internals::Cost(source), options.size, false,
                                       source.PageCount(), threads, true);
+    IdleBuffers idle;
     ForEachIndex(pages, workers, [&](std::size_t n) {
-        all[n] = Checked(source, static_cast<std::int32_t>(n), options, false).stats;
+        const IdleBuffers::Taken buffers(idle);
+        all[n] = Checked(source, static_cast<std::int32_t>(n), options, false, *buffers).stats;
     });
     return all;
 }
@@ -169,6 +217,7 @@ void StreamUvPages(const TagImage& image, const LightmapSet& set, const UvCheckO
     std::vector<PageStart> starts;  // each block's first page's
     std::vector<std::string> texts;
     std::vector<std::size_t> failedAt;  // the block's first page that failed, or its end
+    IdleBuffers idle;
     PageStart next;
     for (std::size_t first = 0; first < count; first += kStreamedPagesPerRound) {
         const std::size_t round = std::min(kStreamedPagesPerRound, count - first);
@@ -186,13 +235,14 @@ void StreamUvPages(const TagImage& image, const LightmapSet& set, const UvCheckO
             ForEachIndex(blocks, pagesAtOnce, [&](std::size_t b) {
                 PageStart at = starts[b];
                 const std::size_t end = std::min(round, (b + 1) * perBlock);
+                const IdleBuffers::Taken buffers(idle);
                 for (std::size_t k = b * perBlock; k < end; ++k) {
                     const Lightmap& lightmap = set.lightmaps[first + k];
                     try {
                         const CheckedUvPage page(std::make_unique<PageState>(
                             Checked(GatherPage(image, file, lightmap,
                                                static_cast<std::int32_t>(first + k), at),
-                                    &set, options, stream.keep)));
+                                    &set, options, stream.keep, *buffers)));
                         texts[b] += stream.visit(page);
                     } catch (...) {
                         failedAt[b] = k;

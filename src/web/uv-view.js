@@ -82,13 +82,18 @@ function makeUvView(calls, commands, messages) {
     },
     // The part of the page in view, as the windows draw it: the worker says which pixels of
     // the picture it covers and whether they are smoothed.
+    // It is drawn at the size it is shown in device pixels, so that a picture shrunk to a
+    // phone's screen keeps its thin lines.
     render() {
       if (!this.picture) return;
-      canvas.width = this.picture.width;
-      canvas.height = this.picture.height;
+      const shownSide = Math.round(canvas.getBoundingClientRect().width * devicePixelRatio);
+      const side = shownSide > 0 ? shownSide : this.picture.width;
+      if (canvas.width !== side) canvas.width = canvas.height = side;
       const view = this.shownPart;
       const context = canvas.getContext("2d");
+      context.clearRect(0, 0, side, side);
       context.imageSmoothingEnabled = view.smooth;
+      context.imageSmoothingQuality = "high";
       context.drawImage(this.picture, view.source.left, view.source.top, view.source.width,
                         view.source.height, 0, 0, canvas.width, canvas.height);
       canvas.dataset.zoom = String(1 / view.shown.side);
@@ -177,6 +182,8 @@ function makeUvView(calls, commands, messages) {
     }
     event.preventDefault();
   });
+
+  new ResizeObserver(() => view.render()).observe(canvas);
 
   $("uvLayers").addEventListener("change", (event) => {
     const box = event.target;

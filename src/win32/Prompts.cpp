@@ -50,6 +50,17 @@ std::optional<std::string> AskForFile(HWND owner, PromptKind kind, const std::st
     return Narrow(file.data());
 }
 
+// The window the user asked from: the active one when it is the main window or one it owns
+// (Ctrl+O in the UV window), so that the focus goes back there when the prompt closes; the main
+// window otherwise.
+HWND PromptOwner(HWND main) {
+    HWND active = GetActiveWindow();
+    if (active != nullptr && (active == main || GetWindow(active, GW_OWNER) == main)) {
+        return active;
+    }
+    return main;
+}
+
 }  // namespace
 
 std::wstring FilterText(const FileFilter& filter) {
@@ -63,13 +74,13 @@ std::wstring FilterText(const FileFilter& filter) {
 std::optional<std::string> DialogPrompter::AskOpen(const std::string& title,
                                                    const FileFilter& filter,
                                                    const std::string& initialName) {
-    return AskForFile(owner_, PromptKind::open, title, filter, initialName);
+    return AskForFile(PromptOwner(owner_), PromptKind::open, title, filter, initialName);
 }
 
 std::optional<std::string> DialogPrompter::AskSave(const std::string& title,
                                                    const FileFilter& filter,
                                                    const std::string& initialName) {
-    return AskForFile(owner_, PromptKind::save, title, filter, initialName);
+    return AskForFile(PromptOwner(owner_), PromptKind::save, title, filter, initialName);
 }
 
 void MessageBoxShower::ShowWarning(const Warning& warning) {

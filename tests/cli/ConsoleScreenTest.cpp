@@ -7,9 +7,11 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli/HelpText.h"
 #include "cli/ToolRunner.h"
 #include "fixture/TagBuilder.h"
 #include "platform/WideText.h"
@@ -39,8 +41,9 @@ struct ConsoleRun {
 };
 
 // Runs the converter with `arguments` on a new console of code page 437, standard output and
-// error on its screen; the exit status and what the screen shows.
-ConsoleRun RunOnAConsole(const std::wstring& arguments) {
+// error on its screen, `columns` wide when given; the exit status and what the screen's first
+// `rows` rows show.
+ConsoleRun RunOnAConsole(const std::wstring& arguments, SHORT columns = 0, SHORT rows = 8) {
     ::FreeConsole();
     EXPECT_TRUE(::AllocConsole());
     ::SetConsoleOutputCP(437);
@@ -48,6 +51,12 @@ ConsoleRun RunOnAConsole(const std::wstring& arguments) {
     HANDLE screen =
         ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                       &inherit, OPEN_EXISTING, 0, nullptr);
+    if (columns > 0) {
+        // The window first: it may never be wider than the screen's buffer.
+        const SMALL_RECT window{0, 0, static_cast<SHORT>(columns - 1), 24};
+        EXPECT_TRUE(::SetConsoleWindowInfo(screen, TRUE, &window));
+        EXPECT_TRUE(::SetConsoleScreenBufferSize(screen, COORD{columns, 300}));
+    }
     std::wstring commandLine = L"\"" + PathFromUtf8(QUARVEL_CONVERT).wstring() + L"\" " + arguments;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
@@ -63,7 +72,7 @@ ConsoleRun RunOnAConsole(const std::wstring& arguments) {
         ::CloseHandle(process.hThread);
         ::CloseHandle(process.hProcess);
     }
-    const std::wstring shown = ConsoleText(screen, 8);
+    const std::wstring shown = ConsoleText(screen, rows);
     CONSOLE_SCREEN_BUFFER_INFO info{};
     ::GetConsoleScreenBufferInfo(screen, &info);
     ::CloseHandle(screen);
@@ -129,6 +138,20 @@ TEST(ConsoleScreen, TheProgressLineIsRedrawnInPlaceAndLeavesEachOutputItsRow) {
     EXPECT_EQ(rows.back(), L"quarvel-convert: 2 of 3 tags done, 1 failed") << Narrow(shown);
     EXPECT_EQ(shown.find(L"tags done"), shown.rfind(L"tags done")) << "a progress line is left";
     EXPECT_EQ(shown.find_first_of(L"\x1B\x2190"), std::wstring::npos) << Narrow(shown);
+}
+
+// /? on a console of 60 columns: the help wrapped to the console window's width, so each of
+// its lines takes a row of its own.
+TEST(ConsoleScreen, HelpIsWrappedToTheConsolesWidth) {
+    const auto [status, shown, columns] = RunOnAConsole(L"/?", 60, 120);
+    EXPECT_EQ(status, 0u);
+    ASSERT_EQ(columns, 60u) << "the console kept another width";
+    std::vector<std::wstring> lines;
+    std::istringstream help(cli::HelpText(60));
+    for (std::string line; std::getline(help, line);) {
+        if (!line.empty()) lines.push_back(Widen(line));
+    }
+    EXPECT_EQ(Rows(shown, columns), lines) << Narrow(shown);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 namespace quarvel {
 namespace {
 
-using testing::ReadWholeFile;
+using testing::FileContents;
 using testing::RunConverter;
 using testing::TempFolder;
 
@@ -89,7 +89,7 @@ TEST(ConvertCost, StatsOfMillionsOfClaimedLightmapsComeOutInOrder) {
     const std::string claims =
         WriteBytes(folder, "claims.scenario_structure_bsp",
                    fixture::BuildTagBytes(fixture::LightmapClaimTag(kClaimed)));
-    EXPECT_LE(ReadWholeFile(claims).size(), 1024u);
+    EXPECT_LE(FileContents(claims).size(), 1024u);
     const auto run = RunConverter({"--stats", "-j", "3", claims}, folder.path());
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(run.out == UvStatsHeader(false) + EmptyRows(kClaimed)) << run.out.substr(0, 400);

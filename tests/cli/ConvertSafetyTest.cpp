@@ -23,14 +23,9 @@ namespace quarvel {
 namespace {
 
 namespace fs = std::filesystem;
+using fixture::WriteTag;
 using testing::RunConverter;
 using testing::TempFolder;
-
-std::string WriteTag(const TempFolder& folder, const std::string& name, const fixture::Tag& tag) {
-    const std::string path = folder / name;
-    fixture::WriteFile(path, fixture::BuildTagBytes(tag));
-    return path;
-}
 
 #ifndef _WIN32
 

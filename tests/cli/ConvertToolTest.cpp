@@ -23,9 +23,10 @@ using fixture::UvTag;
 #ifdef _WIN32
 using testing::kAccessDeniedReason;
 #endif
+using fixture::WriteTag;
+using testing::FileContents;
 using testing::kMissingFileReason;
 using testing::kMissingFolderReason;
-using testing::ReadWholeFile;
 using testing::RunConverter;
 using testing::TempFolder;
 namespace fs = std::filesystem;
@@ -37,12 +38,6 @@ fixture::Tag TwoLightmapTag() {
     return tag;
 }
 
-std::string WriteTag(const TempFolder& folder, const std::string& name, const fixture::Tag& tag) {
-    const std::string path = folder / name;
-    fixture::WriteFile(path, fixture::BuildTagBytes(tag));
-    return path;
-}
-
 TEST(ConvertTool, WritesTheObjBesideTheTag) {
     TempFolder folder;
     const std::string tag =
@@ -50,7 +45,7 @@ TEST(ConvertTool, WritesTheObjBesideTheTag) {
     const auto run = RunConverter({tag}, folder.path());
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(ReadWholeFile(tag + ".obj"), kSmallTriangleObj);
+    EXPECT_EQ(FileContents(tag + ".obj"), kSmallTriangleObj);
 }
 
 // The file is the one the window's Convert! writes: the same builder over the same load.
@@ -62,7 +57,7 @@ TEST(ConvertTool, OutputMatchesTheBuilder) {
     NoNames names;
     const LoadedTag loaded = LoadTag(tag, names);
     NoProgress progress;
-    EXPECT_TRUE(ReadWholeFile(tag + ".obj") ==
+    EXPECT_TRUE(FileContents(tag + ".obj") ==
                 BuildObjText(loaded.image, loaded.set, progress).text);
 }
 
@@ -77,7 +72,7 @@ TEST(ConvertTool, OutputOption) {
     for (const auto& c : cases) {
         const auto run = RunConverter({"-o", folder / c.option, tag}, folder.path());
         EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(ReadWholeFile(folder / c.written), kSmallTriangleObj) << c.option;
+        EXPECT_EQ(FileContents(folder / c.written), kSmallTriangleObj) << c.option;
     }
     EXPECT_FALSE(fs::exists(tag + ".obj"));
 
@@ -95,7 +90,7 @@ TEST(ConvertTool, PathsWithLettersBeyondAscii) {
         WriteTag(folder, "h\u00E4ll \u6728.scenario_structure_bsp", fixture::SmallTriangleTag());
     const auto run = RunConverter({tag}, folder.path());
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(ReadWholeFile(tag + ".obj"), kSmallTriangleObj);
+    EXPECT_EQ(FileContents(tag + ".obj"), kSmallTriangleObj);
     EXPECT_EQ(RunConverter({"-o", "-", tag}, folder.path()).out, kSmallTriangleObj);
 
     const std::string missing = folder / "f\u00E9hlt.scenario_structure_bsp";
@@ -156,7 +151,7 @@ TEST(ConvertTool, BatchReportsEachFailureAndConvertsTheRest) {
                            empty + ": " + kNotATagText +
                            ": the file has 400 bytes, fewer than the 712 of a tag's fixed part, "
                            "so there is nothing to convert\n");
-    EXPECT_EQ(ReadWholeFile(good1 + ".obj"), kSmallTriangleObj);
+    EXPECT_EQ(FileContents(good1 + ".obj"), kSmallTriangleObj);
     EXPECT_TRUE(fs::exists(good2 + ".obj"));
     for (const auto& bad : {missing, refused, empty}) EXPECT_FALSE(fs::exists(bad + ".obj")) << bad;
 }
@@ -236,7 +231,7 @@ TEST(ConvertTool, FailedSaveIsAnErrorAndKeepsTheOldFile) {
         const auto run = RunConverter({"-o", mesh, tag}, folder.path(), converter);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, "quarvel-convert: " + mesh + ": " + reason + "\n");
-        EXPECT_EQ(ReadWholeFile(mesh), "old");
+        EXPECT_EQ(FileContents(mesh), "old");
         EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1);
     };
 #ifdef _WIN32
@@ -348,7 +343,7 @@ TEST(ConvertToolUvLayout, WritesAPicturePerLightmap) {
     EXPECT_EQ(written, (std::vector<std::string>{"doubled.lightmap_0.png", "hall.lightmap_0.png",
                                                  "hall.lightmap_1.png"}));
     for (const std::string& name : written) {
-        const RgbaImage picture = testing::DecodePng(ReadWholeFile(pictures + "/" + name));
+        const RgbaImage picture = testing::DecodePng(FileContents(pictures + "/" + name));
         // The page, and the legend strip below it.
         EXPECT_EQ(picture.width, 48) << name;
         EXPECT_GT(picture.height, 48) << name;
@@ -356,7 +351,7 @@ TEST(ConvertToolUvLayout, WritesAPicturePerLightmap) {
     // The doubled triangle's inside is red: u = v = 0.25 lies at column 12, row 12 from the top
     // (the picture shows 1 - v upwards).
     const RgbaImage doubled =
-        testing::DecodePng(ReadWholeFile(pictures + "/doubled.lightmap_0.png"));
+        testing::DecodePng(FileContents(pictures + "/doubled.lightmap_0.png"));
     const std::uint8_t* pixel = doubled.pixels.data() + (12 * 48 + 12) * 4;
     EXPECT_GT(pixel[0], 200);
     EXPECT_LT(pixel[1], 60);
@@ -370,7 +365,7 @@ TEST(ConvertToolUvLayout, WritesAPicturePerLightmap) {
         both.out,
         kStatsHeader +
             "0\t1\t3\t2\t120\t120\t100.00\t2\t0\t0\t0\t1\t30.00\t0\t0\t0.000\t0.000\t0.000\t2\n");
-    EXPECT_EQ(testing::DecodePng(ReadWholeFile(pictures + "/doubled.lightmap_0.png")).width, 20);
+    EXPECT_EQ(testing::DecodePng(FileContents(pictures + "/doubled.lightmap_0.png")).width, 20);
 }
 
 // --uv-layout DIR makes DIR when it is not there yet, but only its last name: a folder on the
@@ -396,7 +391,7 @@ TEST(ConvertToolUvLayout, TheFolderIsMadeWhenMissing) {
         const fs::path picture = PathFromUtf8(c.folder) / "hall.lightmap_0.png";
         if (c.reason.empty()) {
             EXPECT_EQ(run.status, 0) << run.err;
-            EXPECT_EQ(testing::DecodePng(ReadWholeFile(picture)).width, 20);
+            EXPECT_EQ(testing::DecodePng(FileContents(picture)).width, 20);
         } else {
             EXPECT_EQ(run.status, 1);
             EXPECT_EQ(run.out, kStatsHeader);  // the failed tag's figures are not printed
@@ -405,7 +400,7 @@ TEST(ConvertToolUvLayout, TheFolderIsMadeWhenMissing) {
         }
     }
     EXPECT_FALSE(fs::exists(folder.path() / "no-such-folder"));
-    EXPECT_EQ(ReadWholeFile(folder / "file"), "old");
+    EXPECT_EQ(FileContents(folder / "file"), "old");
 }
 
 // --overlaps prints the pairs of materials that overlap: the doubled triangle's material with

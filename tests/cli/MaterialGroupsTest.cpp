@@ -14,7 +14,7 @@
 namespace quarvel {
 namespace {
 
-using testing::ReadWholeFile;
+using testing::FileContents;
 using testing::RunConverter;
 using testing::TempFolder;
 
@@ -86,7 +86,7 @@ std::string Convert(const TempFolder& folder, const fixture::Tag& tag,
     arguments.insert(arguments.end(), {"-q", "-o", folder / "out.obj", path});
     const auto run = RunConverter(arguments, folder.path());
     EXPECT_EQ(run.status, 0) << run.err;
-    return ReadWholeFile(folder / "out.obj");
+    return FileContents(folder / "out.obj");
 }
 
 TEST(MaterialGroups, OneMaterialPerTagMaterialOverTheSameGeometry) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "fixture/SystemReasons.h"
+#include "fixture/TempFolder.h"
 #include "platform/FileSystem.h"
 
 namespace quarvel::testing {
@@ -37,17 +38,9 @@ struct ToolRun {
     std::string err;
 };
 
-inline std::string ReadWholeFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-// The file a UTF-8 path names, read whole.
-inline std::string ReadWholeFile(const std::string& utf8Path) {
-    return ReadWholeFile(PathFromUtf8(utf8Path));
-}
+// The tests' own fresh folders and file reader.
+using fixture::FileContents;
+using fixture::TempFolder;
 
 #ifdef _WIN32
 
@@ -105,8 +98,8 @@ inline ToolRun RunCommandLine(std::wstring commandLine, const std::filesystem::p
     }
     ::CloseHandle(out);
     ::CloseHandle(err);
-    run.out = ReadWholeFile(outPath);
-    run.err = ReadWholeFile(errPath);
+    run.out = FileContents(outPath);
+    run.err = FileContents(errPath);
     std::filesystem::remove(outPath);
     std::filesystem::remove(errPath);
     return run;
@@ -153,8 +146,8 @@ inline ToolRun RunConverter(const std::vector<std::string>& arguments,
     ::waitpid(child, &status, 0);
     ToolRun run;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = ReadWholeFile(outPath);
-    run.err = ReadWholeFile(errPath);
+    run.out = FileContents(outPath);
+    run.err = FileContents(errPath);
     std::filesystem::remove(outPath);
     std::filesystem::remove(errPath);
     return run;
@@ -174,33 +167,5 @@ inline std::string ConverterCopyIn(const std::filesystem::path& folder) {
 }
 
 #endif
-
-// A fresh folder for one test, removed afterwards. Its path is UTF-8 text; `subfolder`, when
-// given, is made inside the fresh folder and stands for it (to test paths that are not ASCII).
-class TempFolder {
-public:
-    explicit TempFolder(const std::string& subfolder = "") {
-        std::random_device seed;
-        std::mt19937 random(seed());
-        const std::filesystem::path base = std::filesystem::temp_directory_path();
-        for (;;) {
-            root_ = base / ("quarvel-cli-" + std::to_string(random() % 1'000'000'000u));
-            if (std::filesystem::create_directory(root_)) break;
-        }
-        path_ = subfolder.empty() ? root_ : root_ / PathFromUtf8(subfolder);
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder() { std::filesystem::remove_all(root_); }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    std::string operator/(const std::string& name) const {
-        return Utf8FromPath(path_ / PathFromUtf8(name));
-    }
-
-private:
-    std::filesystem::path root_;
-    std::filesystem::path path_;
-};
 
 }  // namespace quarvel::testing

@@ -20,14 +20,13 @@ namespace quarvel {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ReadWholeFile;
+using testing::FileContents;
 using testing::RunConverter;
 using testing::TempFolder;
 
+// The small triangle tag as the file `name` in `folder`.
 std::string WriteTag(const TempFolder& folder, const std::string& name) {
-    const std::string path = folder / name;
-    fixture::WriteFile(path, fixture::BuildTagBytes(fixture::SmallTriangleTag()));
-    return path;
+    return fixture::WriteTag(folder, name, fixture::SmallTriangleTag());
 }
 
 // Runs `commandLine` in `folder`, with standard output and error in files there.

@@ -14,6 +14,7 @@
 
 #include "errors/Errors.h"
 #include "export/ObjFile.h"
+#include "fixture/TempFolder.h"
 #include "fixture/WithoutRootPowers.h"
 
 namespace quarvel {
@@ -24,10 +25,7 @@ namespace fs = std::filesystem;
 const std::string kText =
     "g Lightmap_0\r\nv 0 0 0\r\nvn 0 0 1\r\nvt 0 1\r\nf 1/1/1 1/1/1 1/1/1\r\n";
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
-}
+using fixture::FileContents;
 
 void WriteAll(const fs::path& path, const std::string& text) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
@@ -51,20 +49,6 @@ std::string SaveIntoPipe(const fs::path& pipe, std::optional<std::string>& writt
 
 class SaveObjFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "quarvel-obj-file-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override {
-        // Give back write permission that a test took away, so that the folder can go.
-        for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-            if (fs::is_directory(entry.symlink_status()))
-                fs::permissions(entry.path(), fs::perms::owner_all);
-        }
-        fs::remove_all(dir);
-    }
-
     std::vector<std::string> Names() const { return NamesIn(dir); }
     static std::vector<std::string> NamesIn(const fs::path& folder) {
         std::vector<std::string> names;
@@ -85,7 +69,8 @@ protected:
         }
     }
 
-    fs::path dir;
+    fixture::TempFolder folder_;
+    const fs::path& dir = folder_.path();
 };
 
 TEST_F(SaveObjFileTest, NameRule) {
@@ -105,7 +90,7 @@ TEST_F(SaveObjFileTest, NameRule) {
         const std::string expected = (folder / c.written).string();
         EXPECT_EQ(ObjOutputPath((folder / c.handedOver).string()), expected);
         EXPECT_EQ(SaveObjFile((folder / c.handedOver).string(), kText), expected);
-        EXPECT_EQ(ReadAll(expected), kText);
+        EXPECT_EQ(FileContents(expected), kText);
         EXPECT_EQ(NamesIn(folder), std::vector<std::string>{c.written});
     }
 }
@@ -121,7 +106,7 @@ TEST_F(SaveObjFileTest, WritesTheTextAsItStands) {
     while (text.size() < 3'000'000) text += kText;
     const std::string path = (dir / "mesh.obj").string();
     SaveObjFile(path, text);
-    EXPECT_TRUE(ReadAll(path) == text);
+    EXPECT_TRUE(FileContents(path) == text);
     EXPECT_EQ(fs::file_size(path), text.size());  // no line end of its own
 }
 
@@ -129,7 +114,7 @@ TEST_F(SaveObjFileTest, ReplacesALongerFileWhole) {
     const fs::path path = dir / "mesh.obj";
     WriteAll(path, std::string(100'000, 'x'));
     SaveObjFile(path.string(), kText);
-    EXPECT_EQ(ReadAll(path), kText);
+    EXPECT_EQ(FileContents(path), kText);
     EXPECT_EQ(Names(), std::vector<std::string>{"mesh.obj"});
 }
 
@@ -213,7 +198,7 @@ TEST_F(SaveObjFileTest, ExistingFileKeepsItsBytesWhenTheWriteFails) {
     std::signal(SIGXFSZ, previousHandler);
 
     EXPECT_EQ(failure, "File too large");
-    EXPECT_EQ(ReadAll(path), "old contents");
+    EXPECT_EQ(FileContents(path), "old contents");
     EXPECT_EQ(Names(), std::vector<std::string>{"mesh.obj"});  // the temporary file is gone
 }
 
@@ -228,7 +213,7 @@ TEST_F(SaveObjFileTest, ExistingFileKeepsItsBytesInAFolderThatCannotBeWritten) {
         ExpectFailure((dir / "new.obj").string(), "Permission denied");
         fs::permissions(dir, fs::perms::owner_all);
     });
-    EXPECT_EQ(ReadAll(dir / "mesh.obj"), "old contents");
+    EXPECT_EQ(FileContents(dir / "mesh.obj"), "old contents");
     EXPECT_EQ(Names(), std::vector<std::string>{"mesh.obj"});
 }
 
@@ -238,7 +223,7 @@ TEST_F(SaveObjFileTest, ReadOnlyFileIsNotReplaced) {
         fs::permissions(dir / "mesh.obj", fs::perms::owner_read);
         ExpectFailure((dir / "mesh.obj").string(), "Permission denied");
     });
-    EXPECT_EQ(ReadAll(dir / "mesh.obj"), "old contents");
+    EXPECT_EQ(FileContents(dir / "mesh.obj"), "old contents");
 }
 
 TEST_F(SaveObjFileTest, SymbolicLinkKeepsPointingAtTheNewText) {
@@ -249,11 +234,11 @@ TEST_F(SaveObjFileTest, SymbolicLinkKeepsPointingAtTheNewText) {
 
     EXPECT_EQ(SaveObjFile((dir / "link.obj").string(), kText), (dir / "link.obj").string());
     EXPECT_TRUE(fs::is_symlink(dir / "link.obj"));
-    EXPECT_EQ(ReadAll(dir / "meshes" / "real.obj"), kText);
+    EXPECT_EQ(FileContents(dir / "meshes" / "real.obj"), kText);
 
     SaveObjFile((dir / "dangling.obj").string(), kText);
     EXPECT_TRUE(fs::is_symlink(dir / "dangling.obj"));
-    EXPECT_EQ(ReadAll(dir / "meshes" / "new.obj"), kText);
+    EXPECT_EQ(FileContents(dir / "meshes" / "new.obj"), kText);
 }
 
 TEST_F(SaveObjFileTest, PipeIsWrittenDirectly) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "export/ObjText.h"
+#include "fixture/LoadTag.h"
 #include "fixture/TagBuilder.h"
 #include "loader/LoadedTag.h"
 
@@ -34,10 +35,7 @@ TEST(ObjMaterialName, BlanksAndControlsBecomeUnderscoresAndLongNamesAreCut) {
     }
 }
 
-LoadedTag Load(const fixture::Tag& tag) {
-    NoNames names;
-    return LoadTagFromImage(fixture::BuildTagImage(tag), names);
-}
+using fixture::Load;
 
 ObjText Build(const LoadedTag& loaded, int threads, ObjGroups groups) {
     NoProgress progress;

@@ -7,31 +7,27 @@
 #include <cmath>
 #include <filesystem>
 #include <new>
-#include <random>
 
 #include "fixture/TagBuilder.h"
+#include "fixture/TempFolder.h"
 #include "frontend/UvPageModel.h"
+#include "platform/FileSystem.h"
 
 namespace quarvel {
 namespace {
 
 namespace fs = std::filesystem;
 
-// The tag loaded from a file of its own, removed again at the end of the test.
+// The tag loaded from a file of its own, in a folder removed again at the end of the test.
 class UvPageModelTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        if (!path_.empty()) fs::remove(path_);
-    }
     const LoadedTag& Load(const fixture::Tag& tag) {
-        std::random_device random;
-        path_ = fs::temp_directory_path() /
-                ("quarvel-uv-pages-" + std::to_string(random()) + ".scenario_structure_bsp");
-        fixture::WriteFile(path_.string(), fixture::BuildTagBytes(tag));
+        path_ = PathFromUtf8(fixture::WriteTag(folder_, "pages.scenario_structure_bsp", tag));
         NoNames names;
         loaded_ = LoadTag(path_.string(), names);
         return loaded_;
     }
+    fixture::TempFolder folder_;
     fs::path path_;
     LoadedTag loaded_;
 };

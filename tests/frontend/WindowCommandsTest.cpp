@@ -1,174 +1,12 @@
 // What the window's commands do, driven as a user drives a window, with its prompts, messages,
 // list and bar answered by a script.
 
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <iterator>
-#include <new>
-#include <random>
-
-#include "errors/Errors.h"
-#include "export/ObjFile.h"
-#include "fixture/SystemReasons.h"
-#include "fixture/TagBuilder.h"
-#include "frontend/ScriptedWindow.h"
-#include "frontend/WindowCommands.h"
-
-#ifndef _WIN32
-#include <sys/resource.h>
-
-#include <csignal>
-#endif
+#include "frontend/CommandsFixture.h"
 
 namespace quarvel {
 namespace {
 
-namespace fs = std::filesystem;
-using ::testing::ElementsAre;
-using ::testing::HasSubstr;
-using testing::PromptKind;
-using ::testing::StartsWith;
-using ::testing::StrEq;
-using ::testing::ThrowsMessage;
-
-// Paths are UTF-8 inside Quarvel, on every platform.
-std::string Utf8(const fs::path& path) {
-    const std::u8string text = path.u8string();
-    return {text.begin(), text.end()};
-}
-
-std::string Contents(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return "(cannot read " + Utf8(path) + ")";
-    return {std::istreambuf_iterator<char>(file), {}};
-}
-
-LoadedTag CoreLoad(const std::string& path) {
-    NoNames names;
-    return LoadTag(path, names);
-}
-
-// The text the core makes of the tag file, for comparison with what the commands wrote.
-ObjText CoreText(const std::string& tagPath) {
-    const LoadedTag tag = CoreLoad(tagPath);
-    NoProgress progress;
-    return BuildObjText(tag.image, tag.set, progress);
-}
-
-using fixture::TagWithLightmaps;
-
-// A material that claims more vertices than the file holds: its last lines read past the end.
-fixture::Tag TagThatEndsEarly() {
-    fixture::Tag tag = fixture::SmallTriangleTag();
-    tag.lightmaps[0].materials[0].vertexCount = 40;
-    tag.lightmaps[0].materials[0].lightmapVertexCount = 40;
-    return tag;
-}
-
-// Loads, but claims so many vertices that its text would be larger than the builder allows.
-fixture::Tag TagOverTheTextBudget() {
-    fixture::Tag tag = fixture::SmallTriangleTag();
-    const fixture::Material sample = tag.lightmaps[0].materials[0];
-    tag.lightmaps[0].materials.assign(9, sample);
-    for (fixture::Material& material : tag.lightmaps[0].materials) {
-        material.vertexCount = 30'000'000;
-        material.lightmapVertexCount = 30'000'000;
-    }
-    return tag;
-}
-
-#ifdef _WIN32
-// The system's words for a missing file differ between Windows versions and Wine; the reason
-// is compared with the core's own for the same file instead.
-constexpr const char* kNoSuchFile = "";
-#else
-constexpr const char* kNoSuchFile = "No such file";
-#endif
-
-const std::vector<std::string> kFourNames = {"0_stone_floor", "1_metal_grate", "2_glass",
-                                             "3_water"};
-
-#ifndef _WIN32
-// Lowers the largest size a file of this process may grow to; writes past it fail with EFBIG
-// instead of raising SIGXFSZ. A write that fails half way, which even root cannot overrule.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        savedSignal_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = saved_;
-        lowered.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, savedSignal_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit saved_{};
-    void (*savedSignal_)(int) = SIG_DFL;
-};
-#endif
-
-// A fresh folder per test and the commands over scripted prompts, messages, list and bar.
-class WindowCommandsTest : public ::testing::Test {
-public:
-    void SetUp() override {
-        std::random_device random;
-        dir = fs::temp_directory_path() /
-              ("quarvel-window-" + std::to_string(random()) + std::to_string(random()));
-        ASSERT_TRUE(fs::create_directory(dir));
-    }
-    void TearDown() override {
-        // Every prompt was scripted, and every scripted answer was asked for.
-        EXPECT_EQ(prompter.unexpected, 0);
-        EXPECT_TRUE(prompter.answers.empty());
-        fs::remove_all(dir);
-    }
-
-    std::string InDir(const std::string& name) const { return Utf8(dir / fs::u8path(name)); }
-    std::string WriteTag(const std::string& name, const fixture::Tag& tag) const {
-        const std::string path = InDir(name);
-        fixture::WriteFile(path, fixture::BuildTagBytes(tag));
-        return path;
-    }
-    std::vector<std::string> DirEntries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir)) {
-            names.push_back(Utf8(entry.path().filename()));
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    void Open(std::optional<std::string> answer) {
-        prompter.answers.push_back(std::move(answer));
-        commands->Open();
-    }
-    void Convert(std::optional<std::string> answer) {
-        prompter.answers.push_back(std::move(answer));
-        commands->Convert();
-    }
-    // Replaces the commands with ones that build the mesh this way.
-    void UseBuilder(MeshBuilder build) {
-        commands.emplace(list, bar, prompter, messages, std::move(build));
-    }
-
-    fs::path dir;
-    testing::ScriptedPrompter prompter;
-    testing::RecordedWarnings messages;
-    testing::RecordedList list;
-    testing::RecordedBar bar;
-    std::optional<WindowCommands> commands{std::in_place, list, bar, prompter, messages};
-};
+using namespace quarvel::testing;
 
 TEST_F(WindowCommandsTest, OpenListsNamesInLoaderOrder) {
     const std::string tag = WriteTag("hall.scenario_structure_bsp", fixture::FourMaterialTag());
@@ -204,7 +42,7 @@ TEST_F(WindowCommandsTest, CancelledOpenEmptiesListAndKeepsEarlierTag) {
     EXPECT_EQ(list.shows, 1);
 
     Convert(InDir("mesh"));
-    EXPECT_EQ(Contents(dir / "mesh.obj"), CoreText(tag).text);
+    EXPECT_EQ(FileContents(dir / "mesh.obj"), CoreText(tag).text);
     EXPECT_TRUE(messages.warnings.empty());
 }
 
@@ -262,7 +100,7 @@ TEST_F(WindowCommandsTest, SaveProposesTagPathAndReplacesFileBesideIt) {
 
     Convert(tag);  // accepts the proposed name
     EXPECT_EQ(prompter.asked.back().initialName, tag);
-    EXPECT_EQ(Contents(dir / "hall.scenario_structure_bsp.obj"), CoreText(tag).text);
+    EXPECT_EQ(FileContents(dir / "hall.scenario_structure_bsp.obj"), CoreText(tag).text);
     EXPECT_THAT(DirEntries(),
                 ElementsAre("hall.scenario_structure_bsp", "hall.scenario_structure_bsp.obj"));
     EXPECT_EQ(prompter.asked.size(), 2u);
@@ -356,178 +194,12 @@ TEST_F(WindowCommandsTest, FailedOpenNamesFileAndKeepsEarlierTag) {
 
             Convert(InDir("mesh"));
             EXPECT_EQ(prompter.asked.back().initialName, failing);
-            EXPECT_EQ(Contents(dir / "mesh.obj"), CoreText(earlier).text);
+            EXPECT_EQ(FileContents(dir / "mesh.obj"), CoreText(earlier).text);
             EXPECT_EQ(messages.warnings.size(), 1u);
         }
     }
 }
 
-TEST_F(WindowCommandsTest, ConvertWithNothingToConvertWarns) {
-    const struct {
-        const char* name;
-        std::function<void(WindowCommandsTest&)> prepare;
-    } cases[] = {
-        {"no tag loaded", [](WindowCommandsTest&) {}},
-        {"tag without lightmaps",
-         [](WindowCommandsTest& t) {
-             t.Open(t.WriteTag("empty.scenario_structure_bsp", fixture::Tag{}));
-         }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        c.prepare(*this);
-        ASSERT_TRUE(messages.warnings.empty());
-        const std::size_t promptsBefore = prompter.asked.size();
-
-        commands->Convert();
-        ASSERT_EQ(messages.warnings.size(), 1u);
-        EXPECT_EQ(messages.warnings[0].text,
-                  "Open a structure BSP tag with at least one lightmap first.");
-        EXPECT_EQ(messages.warnings[0].path, "");
-        EXPECT_EQ(prompter.asked.size(), promptsBefore);
-        EXPECT_EQ(bar.maximum, 100);
-        EXPECT_TRUE(bar.shown.empty());
-        messages.warnings.clear();
-    }
-}
-
-TEST_F(WindowCommandsTest, FailedSaveNamesPathAndReason) {
-    // Each case prepares its folder and returns what lasts while the save runs.
-    using Guard = std::shared_ptr<void>;
-    const struct {
-        const char* name;
-        const char* chosen;
-        const char* target;
-        const char* reasonPart;
-        std::function<Guard(const fs::path&)> prepare;
-        const char* keptFile;  // inside the target, which is then a folder; else the target
-                               // keeps the bytes "old"
-    } cases[] = {
-        {"missing folder", "no folder/mesh", "no folder/mesh.obj", kNoSuchFile,
-         [](const fs::path& d) {
-             fixture::WriteFile(Utf8(d / "mesh.obj"), {'o', 'l', 'd'});
-             return Guard();
-         },
-         nullptr},
-        {"folder in the way", "mesh", "mesh.obj", testing::kSavingOverAFolderReason.c_str(),
-         [](const fs::path& d) {
-             fs::create_directory(d / "mesh.obj");
-             fixture::WriteFile(Utf8(d / "mesh.obj" / "kept"), {'k'});
-             return Guard();
-         },
-         "kept"},
-#ifndef _WIN32
-        {"write refused over an existing file", "mesh", "mesh.obj", "File too large",
-         [](const fs::path& d) {
-             fixture::WriteFile(Utf8(d / "mesh.obj"), {'o', 'l', 'd'});
-             return Guard(std::make_shared<FileSizeLimit>(64));
-         },
-         nullptr},
-#endif
-    };
-    const std::string tag = WriteTag("hall.scenario_structure_bsp", fixture::FourMaterialTag());
-    const std::string mesh = CoreText(tag).text;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const fs::path caseDir = dir / c.name;
-        fs::create_directory(caseDir);
-        const Guard guard = c.prepare(caseDir);
-        const auto entriesBefore = [&] {
-            std::vector<std::string> names;
-            for (const auto& e : fs::directory_iterator(caseDir)) names.push_back(Utf8(e.path()));
-            std::sort(names.begin(), names.end());
-            return names;
-        };
-        const std::vector<std::string> before = entriesBefore();
-        Open(tag);
-        messages.warnings.clear();
-        Convert(Utf8(caseDir / fs::u8path(c.chosen)));
-
-        ASSERT_EQ(messages.warnings.size(), 1u);
-        const Warning& warning = messages.warnings[0];
-        EXPECT_EQ(warning.text, "Cannot save the mesh.");
-        EXPECT_EQ(warning.path, Utf8(caseDir / fs::u8path(c.target)));
-        EXPECT_THAT(warning.reason, HasSubstr(c.reasonPart));
-        // The core, saving the same text there, gives the same reason.
-        EXPECT_THAT([&] { SaveObjFile(warning.path, mesh); },
-                    ThrowsMessage<FileError>(StrEq(warning.reason)));
-        EXPECT_EQ(entriesBefore(), before);  // no file half written, nothing left behind
-        if (c.keptFile) {
-            EXPECT_EQ(Contents(caseDir / "mesh.obj" / c.keptFile), "k");
-        } else {
-            EXPECT_EQ(Contents(caseDir / "mesh.obj"), "old");
-        }
-    }
-}
-
-TEST_F(WindowCommandsTest, LinesLeftOutAreReportedAfterWriting) {
-    const std::string tag = WriteTag("hall.scenario_structure_bsp", TagThatEndsEarly());
-    const ObjText core = CoreText(tag);
-    ASSERT_GT(core.linesLeftOut, 0);
-    Open(tag);
-    Convert(InDir("mesh"));
-
-    EXPECT_EQ(Contents(dir / "mesh.obj"), core.text);
-    ASSERT_EQ(messages.warnings.size(), 1u);
-    const Warning& warning = messages.warnings[0];
-    EXPECT_EQ(warning.text, "The mesh was saved without some of its lines.");
-    EXPECT_EQ(warning.path, InDir("mesh.obj"));
-    EXPECT_THAT(warning.reason, StartsWith(std::to_string(core.linesLeftOut) + " lines left out"));
-}
-
-TEST_F(WindowCommandsTest, FailedBuildWarnsWithoutPrompt) {
-    const struct {
-        const char* name;
-        std::function<fixture::Tag()> tag;
-        std::function<MeshBuilder()> builder;
-        // The reason the user reads, or empty for the core's own refusal of the tag.
-        const char* reason;
-    } cases[] = {
-        {"over the text budget", TagOverTheTextBudget, DefaultMeshBuilder, ""},
-        {"out of memory", fixture::FourMaterialTag,
-         [] {
-             return MeshBuilder(
-                 [](const TagImage&, const LightmapSet&, ProgressSink& progress) -> ObjText {
-                     progress.SetMaximum(1);
-                     progress.SetValue(1);
-                     throw std::bad_alloc();
-                 });
-         },
-         "not enough memory"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const fs::path caseDir = dir / c.name;
-        fs::create_directory(caseDir);
-        const std::string tag = Utf8(caseDir / "hall.scenario_structure_bsp");
-        fixture::WriteFile(tag, fixture::BuildTagBytes(c.tag()));
-        UseBuilder(c.builder());
-        Open(tag);
-        ASSERT_TRUE(messages.warnings.empty());
-        const std::size_t promptsBefore = prompter.asked.size();
-        commands->Convert();
-
-        ASSERT_EQ(messages.warnings.size(), 1u);
-        const Warning& warning = messages.warnings[0];
-        EXPECT_EQ(warning.text, "Cannot convert the tag.");
-        EXPECT_EQ(warning.path, tag);
-        if (*c.reason) {
-            EXPECT_EQ(warning.reason, c.reason);
-        } else {
-            const std::string told = std::string(kNotATagText) + ": ";
-            EXPECT_THAT(warning.reason, StartsWith(told));
-            EXPECT_THAT([&] { CoreText(tag); },
-                        ThrowsMessage<TagRefused>(StrEq(warning.reason.substr(told.size()))));
-        }
-        EXPECT_EQ(prompter.asked.size(), promptsBefore);
-        EXPECT_EQ(fs::directory_iterator(caseDir)->path().filename(),
-                  "hall.scenario_structure_bsp");
-        EXPECT_EQ(std::distance(fs::directory_iterator(caseDir), fs::directory_iterator()), 1);
-        messages.warnings.clear();
-    }
-}
-
-// Shows what it was handed, or fails the way showing a window can.
 class RecordedPresenter final : public UvLayoutPresenter {
 public:
     std::vector<std::pair<const LoadedTag*, std::string>> shown;  // tag, title

@@ -16,18 +16,14 @@
 #include "errors/Errors.h"
 #include "export/ObjFile.h"
 #include "fixture/TagBuilder.h"
+#include "fixture/TempFolder.h"
 
 namespace quarvel {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using fixture::FileContents;
 
 // Saves in a child whose files may not grow past `limit` bytes, as on a nearly full disk.
 // Returns the child's exit status: 0 saved, 1 FileError, 2 anything else.
@@ -56,15 +52,11 @@ int SaveWithFileSizeLimit(const std::string& path, const std::string& text, rlim
 
 class SaveFaults : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "quarvel-save-XXXXXX").string();
-        folder_ = ::mkdtemp(pattern.data());
-    }
-    void TearDown() override { fs::remove_all(folder_); }
     std::size_t FilesInFolder() const {
         return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder_), {}));
     }
-    fs::path folder_;
+    fixture::TempFolder temp_;
+    const fs::path& folder_ = temp_.path();
 };
 
 TEST_F(SaveFaults, DiskFullPartWayKeepsTheOldFile) {
@@ -74,12 +66,12 @@ TEST_F(SaveFaults, DiskFullPartWayKeepsTheOldFile) {
     const std::string text(1 << 20, 'v');
 
     EXPECT_EQ(SaveWithFileSizeLimit(target, text, 64 * 1024), 1);
-    EXPECT_EQ(ReadFile(target), oldBytes);
+    EXPECT_EQ(FileContents(target), oldBytes);
     EXPECT_EQ(FilesInFolder(), 1u) << "a temporary file was left behind";
 
     // Within the limit the same save succeeds and replaces the file whole.
     EXPECT_EQ(SaveWithFileSizeLimit(target, "f 1/1/1\r\n", 64 * 1024), 0);
-    EXPECT_EQ(ReadFile(target), "f 1/1/1\r\n");
+    EXPECT_EQ(FileContents(target), "f 1/1/1\r\n");
 }
 
 TEST_F(SaveFaults, DiskFullPartWayLeavesNoNewFile) {
@@ -161,7 +153,7 @@ TEST_F(SaveFaults, AFailedPictureLeavesNoPictureOfItsTag) {
     fixture::WriteFile((pictures / "hall.lightmap_0.png").string(), {'o', 'l', 'd'});
 
     EXPECT_EQ(ConvertWithFileSizeLimit(arguments, folder_, (small + large) / 2), 0);
-    EXPECT_EQ(ReadFile(pictures / "hall.lightmap_0.png"), "old");
+    EXPECT_EQ(FileContents(pictures / "hall.lightmap_0.png"), "old");
     EXPECT_EQ(std::distance(fs::directory_iterator(pictures), fs::directory_iterator()), 1)
         << "a picture or a temporary file was left";
 }

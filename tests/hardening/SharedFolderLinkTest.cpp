@@ -16,7 +16,7 @@ namespace quarvel {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ReadWholeFile;
+using testing::FileContents;
 using testing::RunConverter;
 using testing::TempFolder;
 
@@ -83,8 +83,8 @@ TEST(SharedFolderLinks, AnotherUsersLinkIsNotFollowedByTheObjOrThePictures) {
             EXPECT_EQ(run.err, Refusal(c.reported, c.refusedLink));
         }
     });
-    EXPECT_EQ(ReadWholeFile(mine / "precious"), "old");
-    EXPECT_EQ(ReadWholeFile(victim / "precious.obj"), "old");
+    EXPECT_EQ(FileContents(mine / "precious"), "old");
+    EXPECT_EQ(FileContents(victim / "precious.obj"), "old");
     EXPECT_EQ(std::distance(fs::directory_iterator(victim), fs::directory_iterator()), 1);
 }
 

@@ -7,6 +7,7 @@
 
 #include "errors/Errors.h"
 #include "fixture/TagBuilder.h"
+#include "fixture/TempFolder.h"
 #include "loader/LoadedTag.h"
 #include "loader/LoaderTestSupport.h"
 
@@ -156,11 +157,9 @@ TEST(LoadTag, ListsNamesInGlobalOrder) {
 // A load keeps nothing of the one before: after a larger tag, the smaller one's image is its
 // file's bytes and the zero after them, and its table and names are its own.
 TEST(LoadTag, ASecondLoadKeepsNothingOfTheFirst) {
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("quarvel-load-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    const std::string first = (folder / "first.scenario_structure_bsp").string();
-    const std::string second = (folder / "second.scenario_structure_bsp").string();
+    const fixture::TempFolder folder;
+    const std::string first = folder / "first.scenario_structure_bsp";
+    const std::string second = folder / "second.scenario_structure_bsp";
     const std::vector<std::uint8_t> larger = fixture::BuildTagBytes(FourMaterialTag());
     std::vector<std::uint8_t> smaller = fixture::BuildTagBytes(fixture::SmallTriangleTag());
     ASSERT_GT(larger.size(), smaller.size());
@@ -179,7 +178,6 @@ TEST(LoadTag, ASecondLoadKeepsNothingOfTheFirst) {
     ASSERT_EQ(tag.set.lightmaps[0].materials.size(), 1u);
     EXPECT_EQ(tag.set.lightmaps[0].materials[0].globalIndex, 0);
     EXPECT_EQ(names.names, std::vector<std::string>{"0_stone_floor"});
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

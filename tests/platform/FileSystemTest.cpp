@@ -30,73 +30,24 @@
 
 #include "errors/Errors.h"
 #include "fixture/SystemReasons.h"
+#include "platform/PlatformFiles.h"
 
 namespace quarvel {
 namespace {
 
 namespace fs = std::filesystem;
 
+using testing::FileContents;
 using testing::kMissingFolderReason;
 using testing::kReadingAFolderReason;
 using testing::kSavingOverAFolderReason;
+using testing::PlatformFiles;
+using testing::ReasonOfFailure;
+using testing::WriteBytes;
 #ifdef _WIN32
 using testing::kAccessDeniedReason;
 using testing::kSharingViolationReason;
 #endif
-
-std::string ReadBack(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
-
-void WriteBytes(const fs::path& path, std::string_view bytes) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-// The reason of the FileError that `action` throws, which must name `path`.
-std::string ReasonOfFailure(const std::string& path, const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const FileError& error) {
-        EXPECT_EQ(error.path(), path);
-        return error.what();
-    }
-    ADD_FAILURE() << "no FileError for " << path;
-    return {};
-}
-
-class PlatformFiles : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::random_device seed;
-        for (;;) {
-            folder_ = fs::temp_directory_path() / ("quarvel-platform-" + std::to_string(seed()));
-            if (fs::create_directory(folder_)) break;
-        }
-    }
-    void TearDown() override {
-        // Read-only files cannot be removed on Windows.
-        for (const auto& entry : fs::recursive_directory_iterator(folder_)) {
-            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
-        }
-        fs::remove_all(folder_);
-    }
-    fs::path Local(const std::string& utf8Name) const { return folder_ / PathFromUtf8(utf8Name); }
-    std::string PathOf(const std::string& utf8Name) const { return Utf8FromPath(Local(utf8Name)); }
-    static std::vector<std::string> NamesIn(const fs::path& folder) {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder)) {
-            names.push_back(Utf8FromPath(entry.path().filename()));
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    fs::path folder_;
-};
 
 TEST_F(PlatformFiles, ReadsTheWholeFileIntoABufferOfExactlyItsSize) {
     // Around the huge-page size as well, where the buffer is allocated differently.
@@ -201,7 +152,7 @@ TEST_F(PlatformFiles, RefusedReplacementKeepsTheOldFile) {
         EXPECT_NE(std::find(c.reasons.begin(), c.reasons.end(), reason), c.reasons.end()) << reason;
         EXPECT_EQ(NamesIn(caseFolder), before);
         if (fs::is_regular_file(caseFolder / "mesh.obj")) {
-            EXPECT_EQ(ReadBack(caseFolder / "mesh.obj"), "old bytes");
+            EXPECT_EQ(FileContents(caseFolder / "mesh.obj"), "old bytes");
         }
     }
 }
@@ -211,8 +162,8 @@ TEST_F(PlatformFiles, ReplacingBreaksAHardLink) {
     WriteBytes(Local("mesh.obj"), "old bytes");
     fs::create_hard_link(Local("mesh.obj"), Local("link.obj"));
     ReplaceFileContents(PathOf("mesh.obj"), "new bytes");
-    EXPECT_EQ(ReadBack(Local("mesh.obj")), "new bytes");
-    EXPECT_EQ(ReadBack(Local("link.obj")), "old bytes");
+    EXPECT_EQ(FileContents(Local("mesh.obj")), "new bytes");
+    EXPECT_EQ(FileContents(Local("link.obj")), "old bytes");
     EXPECT_EQ(fs::hard_link_count(Local("mesh.obj")), 1u);
     EXPECT_EQ(NamesIn(folder_), (std::vector<std::string>{"link.obj", "mesh.obj"}));
 }
@@ -231,7 +182,7 @@ TEST_F(PlatformFiles, ReplacementWaitsForAProgramThatHoldsTheFileBriefly) {
     });
     ReplaceFileContents(PathOf("mesh.obj"), "new bytes");
     release.join();
-    EXPECT_EQ(ReadBack(Local("mesh.obj")), "new bytes");
+    EXPECT_EQ(FileContents(Local("mesh.obj")), "new bytes");
     EXPECT_EQ(NamesIn(folder_), std::vector<std::string>{"mesh.obj"});
 }
 
@@ -317,47 +268,6 @@ TEST_F(PlatformFiles, ReplacingKeepsThePermissionBits) {
 // followed only when it belongs to the user saving or to the folder's owner, as the kernel's
 // fs.protected_symlinks rule has it: otherwise another user's link would make the save replace
 // a file of that user's choosing.
-TEST_F(PlatformFiles, LinksInSharedFoldersAreFollowedOnlyAsTheKernelWould) {
-    if (::geteuid() != 0) GTEST_SKIP() << "planting another user's link needs root";
-    constexpr uid_t kStranger = 1;  // neither the saving user (nobody) nor the folders' owner
-    const fs::path mine = Local("mine");
-    fs::create_directory(mine);
-    for (const char* name : {"precious.obj", "by-owner.obj", "by-me.obj", "not-sticky.obj"})
-        WriteBytes(mine / name, "old bytes");
-    const fs::path shared = Local("shared");
-    const fs::path open = Local("open");
-    fs::create_directory(shared);
-    fs::create_directory(open);
-    fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
-    fs::permissions(open, fs::perms::all);
-    const auto plant = [](const fs::path& target, const fs::path& link, uid_t owner) {
-        fs::create_symlink(target, link);
-        ASSERT_EQ(::lchown(link.c_str(), owner, owner), 0) << std::strerror(errno);
-    };
-    plant(mine / "precious.obj", shared / "planted.obj", kStranger);
-    plant(mine / "by-owner.obj", shared / "owners.obj", 0);
-    plant(mine / "not-sticky.obj", open / "planted.obj", kStranger);
-
-    fixture::RunWithoutRootPowers(mine, [&] {
-        const std::string planted = Utf8FromPath(shared / "planted.obj");
-        EXPECT_EQ(ReasonOfFailure(planted, [&] { ReplaceFileContents(planted, "new bytes"); }),
-                  "the symbolic link " + planted +
-                      " is not followed: it lies in a folder that every user may write to and "
-                      "belongs neither to you nor to the folder's owner");
-        fs::create_symlink(mine / "by-me.obj", shared / "mine.obj");
-        for (const fs::path& link :
-             {shared / "owners.obj", shared / "mine.obj", open / "planted.obj"}) {
-            SCOPED_TRACE(link.string());
-            ReplaceFileContents(Utf8FromPath(link), "new bytes");
-            EXPECT_TRUE(fs::is_symlink(link));
-        }
-    });
-    EXPECT_EQ(ReadBack(mine / "precious.obj"), "old bytes");
-    EXPECT_TRUE(fs::is_symlink(shared / "planted.obj"));
-    for (const char* name : {"by-owner.obj", "by-me.obj", "not-sticky.obj"})
-        EXPECT_EQ(ReadBack(mine / name), "new bytes") << name;
-}
-
 // "/dev/fd/N" reaches the descriptor itself, here the writing end of a pipe.
 TEST_F(PlatformFiles, DescriptorNamesWriteThroughTheDescriptor) {
     int ends[2];

@@ -10,6 +10,7 @@
 #include <random>
 
 #include "fixture/TagBuilder.h"
+#include "fixture/TempFolder.h"
 #ifndef _WIN32
 #include "fixture/WithoutRootPowers.h"
 #endif
@@ -25,16 +26,10 @@ std::vector<std::uint8_t> BytesOf(const TagImage& image) {
 
 class TagImageFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("quarvel-image-" + std::to_string(std::random_device()()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
     std::string PathOf(const std::string& name) const { return (folder_ / name).string(); }
 
-    std::filesystem::path folder_;
+    fixture::TempFolder temp_;
+    const std::filesystem::path& folder_ = temp_.path();
 };
 
 TEST_F(TagImageFiles, HoldsTheBytesFollowedByZero) {

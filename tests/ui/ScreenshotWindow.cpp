@@ -10,12 +10,13 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 
+#include "fixture/HallTag.h"
 #include "fixture/LevelTag.h"
 #include "fixture/TagBuilder.h"
+#include "fixture/TempFolder.h"
 #include "frontend/ScriptedWindow.h"
 #include "ui/Application.h"
 #include "ui/PagePicture.h"
@@ -25,27 +26,6 @@
 #include "ui/frmMain.h"
 
 namespace {
-
-// Three lightmaps with the materials of a small hall.
-quarvel::fixture::Tag HallTag() {
-    const char* const paths[][3] = {
-        {"levels\\hall\\shaders\\stone floor", "levels\\hall\\shaders\\brick wall",
-         "levels\\hall\\shaders\\metal grate"},
-        {"levels\\hall\\shaders\\ceiling panels", "levels\\hall\\shaders\\glass", nullptr},
-        {"levels\\hall\\shaders\\water", "levels\\hall\\shaders\\door frame", nullptr},
-    };
-    quarvel::fixture::Tag tag = quarvel::fixture::SmallTriangleTag();
-    const quarvel::fixture::Material sample = tag.lightmaps[0].materials[0];
-    tag.lightmaps.assign(std::size(paths), {});
-    for (std::size_t n = 0; n < std::size(paths); ++n) {
-        for (const char* path : paths[n]) {
-            if (!path) continue;
-            tag.lightmaps[n].materials.push_back(sample);
-            tag.lightmaps[n].materials.back().path = path;
-        }
-    }
-    return tag;
-}
 
 // The window as the screen shows it, saved as a PNG; false, with a message, when it cannot be.
 bool SavePicture(QWidget& window, const QString& output) {
@@ -94,12 +74,10 @@ int main(int argc, char** argv) {
     const QString output = arguments[1];
     const bool uvLayout = arguments.size() == 3;
 
-    QTemporaryDir folder;
-    const QString tag = folder.filePath(uvLayout ? QStringLiteral("level.scenario_structure_bsp")
-                                                 : QStringLiteral("hall.scenario_structure_bsp"));
-    quarvel::fixture::WriteFile(
-        QFile::encodeName(tag).toStdString(),
-        quarvel::fixture::BuildTagBytes(uvLayout ? quarvel::fixture::LevelTag(20000) : HallTag()));
+    const quarvel::fixture::TempFolder folder;
+    const QString tag = QString::fromStdString(quarvel::fixture::WriteTag(
+        folder, uvLayout ? "level.scenario_structure_bsp" : "hall.scenario_structure_bsp",
+        uvLayout ? quarvel::fixture::LevelTag(20000) : quarvel::fixture::HallTag()));
 
     quarvel::testing::ScriptedPrompter prompter;
     prompter.answers = {quarvel::FileSystemPath(tag), quarvel::FileSystemPath(tag)};

@@ -146,19 +146,29 @@ private slots:
     }
 
     // Escape and Ctrl+W close the window, and the pages let go of the tag.
+    // The keys reach the window from the control that has the focus: the picture, where the
+    // window opens, or the page box, which edits text.
     void escapeAndCtrlWClose_data() {
         QTest::addColumn<QKeySequence>("keys");
-        QTest::newRow("Escape") << QKeySequence(Qt::Key_Escape);
-        QTest::newRow("Ctrl+W") << QKeySequence(Qt::CTRL | Qt::Key_W);
+        QTest::addColumn<QString>("focused");
+        for (const QString focused : {QStringLiteral("picPage"), QStringLiteral("spnLightmap")}) {
+            QTest::addRow("Escape in %s", qPrintable(focused))
+                << QKeySequence(Qt::Key_Escape) << focused;
+            QTest::addRow("Ctrl+W in %s", qPrintable(focused))
+                << QKeySequence(Qt::CTRL | Qt::Key_W) << focused;
+        }
     }
     void escapeAndCtrlWClose() {
         const testing::TagFolder folder;
         QFETCH(QKeySequence, keys);
+        QFETCH(QString, focused);
         testing::Harness ui;
         UvLayoutWindow& uv = Open(ui, folder, fixture::FourMaterialTag());
         QApplication::setActiveWindow(&uv);
         QVERIFY(QTest::qWaitForWindowActive(&uv));
-        QTest::keySequence(&uv, keys);
+        QWidget& control = ui.Get<QWidget>(qPrintable(focused));
+        control.setFocus();
+        QTest::keySequence(QApplication::focusWidget(), keys);
         QVERIFY(!uv.isVisible());
         QVERIFY(!ui.window.Commands().UvPages().IsOpen());
     }

@@ -9,14 +9,16 @@
 #include <QListView>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "fixture/TagBuilder.h"
+#include "fixture/TempFolder.h"
 #include "frontend/ScriptedWindow.h"
+#include "platform/FileSystem.h"
 #include "ui/PathText.h"
 #include "ui/frmMain.h"
 
@@ -78,17 +80,17 @@ struct Harness {
 // A temporary folder for a test's tags and meshes, removed after it whatever happens.
 class TagFolder {
 public:
-    bool IsValid() const { return dir_.isValid(); }
-    QString InDir(const QString& name) const { return dir_.filePath(name); }
-    QString WriteTag(const QString& name, const fixture::Tag& tag) const {
-        const QString path = InDir(name);
-        fixture::WriteFile(FileSystemPath(path), fixture::BuildTagBytes(tag));
-        return path;
+    bool IsValid() const { return std::filesystem::is_directory(dir_.path()); }
+    QString InDir(const QString& name) const {
+        return QString::fromStdString(dir_ / FileSystemPath(name));
     }
-    QString Path() const { return dir_.path(); }
+    QString WriteTag(const QString& name, const fixture::Tag& tag) const {
+        return QString::fromStdString(fixture::WriteTag(dir_, FileSystemPath(name), tag));
+    }
+    QString Path() const { return QString::fromStdString(Utf8FromPath(dir_.path())); }
 
 private:
-    QTemporaryDir dir_;
+    fixture::TempFolder dir_;
 };
 
 }  // namespace quarvel::testing

@@ -30,7 +30,6 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStyle>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -72,9 +71,7 @@ fixture::Tag TagOfManyNames(std::uint32_t names) {
 }
 
 QByteArray Contents(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return "(cannot read " + path.toUtf8() + ")";
-    return file.readAll();
+    return QByteArray::fromStdString(fixture::FileContents(FileSystemPath(path)));
 }
 
 std::vector<UvLayoutStats> CoreUvStats(const QString& tagPath) {

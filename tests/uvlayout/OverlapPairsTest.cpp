@@ -11,6 +11,7 @@
 
 #include "fixture/CrowdedPageTag.h"
 #include "fixture/LevelTag.h"
+#include "fixture/LoadTag.h"
 #include "loader/LoadedTag.h"
 #include "uvlayout/PageState.h"
 #include "uvlayout/UvInternals.h"
@@ -19,10 +20,7 @@
 namespace quarvel {
 namespace {
 
-LoadedTag Load(const fixture::Tag& tag) {
-    NoNames names;
-    return LoadTagFromImage(MakeTagImage(fixture::BuildTagBytes(tag)), names);
-}
+using fixture::Load;
 
 struct Cover {
     std::uint32_t material, chart;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "PngReader.h"
+#include "fixture/LoadTag.h"
 #include "fixture/TagBuilder.h"
 #include "image/Crc32.h"
 #include "image/EncodePng.h"
@@ -24,10 +25,7 @@ namespace {
 using fixture::LightmapVertex;
 using fixture::Tag;
 
-LoadedTag Load(const Tag& tag) {
-    NoNames names;
-    return LoadTagFromImage(MakeTagImage(fixture::BuildTagBytes(tag)), names);
-}
+using fixture::Load;
 
 // A page of two squares that overlap and bleed into each other, a page with nothing on it, a
 // page whose triangles have no texture coordinates, then two more empty pages.

@@ -11,6 +11,7 @@
 #include "fixture/CountingAllocator.h"
 #include "fixture/HostileTags.h"
 #include "fixture/LevelTag.h"
+#include "fixture/LoadTag.h"
 #include "fixture/TagBuilder.h"
 #include "image/EncodePng.h"
 #include "loader/LoadedTag.h"
@@ -22,10 +23,7 @@ namespace {
 
 using fixture::PeakAllocationOf;
 
-LoadedTag Load(const std::vector<std::uint8_t>& bytes) {
-    NoNames names;
-    return LoadTagFromImage(MakeTagImage(bytes), names);
-}
+using fixture::Load;
 
 struct CostCase {
     const char* name;

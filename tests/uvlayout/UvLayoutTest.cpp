@@ -12,6 +12,7 @@
 #include "PngReader.h"
 #include "errors/Errors.h"
 #include "export/ObjText.h"
+#include "fixture/LoadTag.h"
 #include "fixture/TagBuilder.h"
 #include "image/EncodePng.h"
 #include "loader/LoadedTag.h"
@@ -28,14 +29,7 @@ using fixture::Tag;
 using fixture::Triangle;
 using fixture::UvMaterial;
 
-LoadedTag Load(const std::vector<std::uint8_t>& bytes) {
-    NoNames names;
-    return LoadTagFromImage(MakeTagImage(bytes), names);
-}
-
-LoadedTag Load(const Tag& tag) {
-    return Load(fixture::BuildTagBytes(tag));
-}
+using fixture::Load;
 
 UvLayoutStats OnlyPage(const LoadedTag& loaded, int size) {
     const std::vector<UvLayoutStats> pages = CheckUvLayouts(loaded.image, loaded.set, size);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fixture/LoadTag.h"
 #include "fixture/TagBuilder.h"
 #include "loader/LoadedTag.h"
 #include "reports/UvFiguresTable.h"
@@ -27,10 +28,7 @@ using fixture::Tag;
 using fixture::Triangle;
 using uvlayout::TexCoord;
 
-LoadedTag Load(const Tag& tag) {
-    NoNames names;
-    return LoadTagFromImage(MakeTagImage(fixture::BuildTagBytes(tag)), names);
-}
+using fixture::Load;
 
 // The corners as the OBJ writes them, u and 1 - v (exact for the binary fractions below).
 LightmapVertex Written(float u, float w) {

@@ -77,35 +77,45 @@ TEST_F(MainWindow, PutsEveryControlWhereTheDesignDoes) {
     }
 }
 
-// Every text fits the width and height it is given: the label's as the font measures it, a
-// button's and a check box's (with its box) as the button itself says it needs.
-TEST_F(MainWindow, EveryTextFitsItsControl) {
+// At 96 DPI every text fits the width and height the design drew, at a size of the design's
+// range, 8 to 6 points (11 to 8 pixels; Wine's face fits at 7.5, 10 pixels): the label's text as
+// DrawText measures it, a button's and a check box's (with its box) as the button says it needs.
+TEST_F(MainWindow, EveryTextFitsItsControlAtASizeOfTheRange) {
+    if (dpi_ != 96) GTEST_SKIP() << "the numbers are those of 96 DPI";
     struct Case {
         int id;
         bool button;
+        LONG width, height;  // as drawn, in pixels
     };
-    const Case cases[] = {
-        {IDC_LABEL1, false}, {IDC_COMMAND1, true}, {IDC_CHECK2, true}, {IDC_CHECK1, true}};
+    const Case cases[] = {{IDC_LABEL1, false, 105, 17},
+                          {IDC_COMMAND1, true, 73, 17},
+                          {IDC_CHECK2, true, 145, 17},
+                          {IDC_CHECK1, true, 129, 17}};
     for (const Case& c : cases) {
         HWND control = Control(c.id);
-        wchar_t text[64] = {};
-        const int length = GetWindowTextW(control, text, 64);
+        const auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+        LOGFONTW face{};
+        ASSERT_NE(GetObjectW(font, sizeof(face), &face), 0) << c.id;
+        EXPECT_GE(face.lfHeight, -11) << c.id;
+        EXPECT_LE(face.lfHeight, -8) << c.id;
         SIZE needed{};
         if (c.button) {
             ASSERT_TRUE(
                 SendMessageW(control, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&needed)));
         } else {
+            wchar_t text[64] = {};
+            GetWindowTextW(control, text, 64);
             HDC dc = GetDC(control);
-            const HGDIOBJ previous =
-                SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
-            GetTextExtentPoint32W(dc, text, length, &needed);
+            const HGDIOBJ previous = SelectObject(dc, font);
+            RECT box{0, 0, 0, 0};
+            DrawTextW(dc, text, -1, &box, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
             SelectObject(dc, previous);
             ReleaseDC(control, dc);
+            needed = SIZE{box.right, box.bottom};
         }
-        RECT client{};
-        GetClientRect(control, &client);
-        EXPECT_LE(needed.cx, client.right) << Narrow(text);
-        EXPECT_LE(needed.cy, client.bottom) << Narrow(text);
+        EXPECT_GT(needed.cx, 0) << c.id;
+        EXPECT_LE(needed.cx, c.width) << c.id;
+        EXPECT_LE(needed.cy, c.height) << c.id;
     }
 }
 
