@@ -178,6 +178,11 @@ TEST_F(Level3dWindowTest, TheKeyboardAloneFramesAndMovesTheView) {
     EXPECT_EQ(View().Camera().target, framed.target);
     EXPECT_EQ(View().Camera().distance, framed.distance);
     EXPECT_EQ(window_.Level3d().GlView().Capture(), before);
+    // Escape, through the message loop's keys, closes the window and lets go of the tag.
+    MSG escape{gl_, WM_KEYDOWN, VK_ESCAPE, 0, 0, {}};
+    EXPECT_TRUE(window_.TranslateKeys(escape));
+    EXPECT_EQ(window_.Level3d().Handle(), nullptr);
+    EXPECT_FALSE(View().IsOpen());
 }
 
 TEST_F(Level3dWindowTest, FollowsTheNextTagAndShowsTheTextForOneWithNothingToShow) {
