@@ -15,7 +15,6 @@
 #include "loader/LoadedTag.h"
 #include "loader/MaterialTable.h"
 #include "loader/TagLayout.h"
-#include "reports/UvFiguresTable.h"
 #include "uvlayout/UvLayout.h"
 
 namespace quarvel::fuzz {
@@ -65,7 +64,10 @@ void CheckCost(const std::uint8_t* data, std::size_t size) {
     try {
         RefuseBeyondUvBudget(cost, kGrid, false, false);
         UvPageStream stream;
-        stream.visit = [](const CheckedUvPage& page) { return UvStatsLine(page.Stats()); };
+        // A row's worth of text per page, as --stats writes.
+        stream.visit = [](const CheckedUvPage& page) {
+            return std::to_string(page.Stats().lightmap) + std::string(120, '\t') + "\n";
+        };
         stream.write = [](std::string_view) {};
         const std::uint64_t checked =
             PeakAllocationOf([&] { StreamUvPages(image, set, {kGrid}, 1, stream); });
@@ -82,7 +84,7 @@ void CheckCost(const std::uint8_t* data, std::size_t size) {
     const std::uint64_t reserved = objtext::TextReservation(image, set, ObjGroups::kLightmaps);
     NoProgress progress;
     const std::uint64_t built = PeakAllocationOf([&] { BuildObjText(image, set, progress); });
-    Hold("the OBJ build", built, reserved + kPieceBufferBytes);
+    Hold("the OBJ build", built, reserved + objtext::kPieceBufferBytes);
 }
 
 }  // namespace quarvel::fuzz

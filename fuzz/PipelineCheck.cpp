@@ -169,8 +169,13 @@ QUARVEL_UNCHECKED_SCAN std::int64_t LinesOfKind(std::string_view text, char kind
     return lines;
 }
 
+// The most pages this check takes a tag's UV figures of.
+constexpr std::int32_t kFuzzUvPages = 1024;
+
 // The pictures drawn of one input: at most this many bytes of pixels, the pages first in order.
-constexpr std::size_t kFuzzPictureBytes = std::size_t{4} << 20;
+// A few dozen pages at the check's grid: with 4 MiB, a tag claiming thousands of empty pages
+// drew and encoded a thousand alike pictures, the slowest inputs of a run.
+constexpr std::size_t kFuzzPictureBytes = std::size_t{64} << 10;
 
 // Draws and encodes the pages at the check's grid, as many as kFuzzPictureBytes allows: each
 // picture of the page's size with its legend below, and the figures of the checked page those
@@ -189,7 +194,8 @@ void CheckUvPictures(const UvLayoutSource& source, const std::vector<UvLayoutSta
             Fail("a drawn UV page's figures differ from the check's");
         }
         const RgbaImage picture = UvPicture(page, view);
-        if (picture.width != grid || picture.height <= grid) Fail("a UV picture of the wrong size");
+        // The legend strip below the page may be wider than a small page.
+        if (picture.width < grid || picture.height <= grid) Fail("a UV picture of the wrong size");
         const std::string png = EncodePng(picture);
         if (png.size() < 8 || png.compare(1, 3, "PNG") != 0) Fail("a UV picture that is no PNG");
         drawn += picture.pixels.size();
@@ -204,6 +210,9 @@ void CheckUvPictures(const UvLayoutSource& source, const std::vector<UvLayoutSta
 // lines would need more than the check's budget is refused, as the command-line tool does.
 void CheckUvFigures(const LoadedTag& tag, std::string_view text) {
     constexpr int kGrid = kMinUvSize;
+    // Tags of more pages than a level has are the cost target's (CostCheck.h): checking tens of
+    // thousands of empty pages here made such inputs the slowest of a run.
+    if (tag.set.lightmapCount > kFuzzUvPages) return;
     std::optional<UvLayoutSource> source;
     try {
         source.emplace(tag.image, tag.set);

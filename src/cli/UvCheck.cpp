@@ -105,8 +105,8 @@ void StreamPages(const LoadedTag& tag, const std::string& tagPath, const Convert
 UvPictureView PictureView(const ConvertSettings& settings) {
     UvPictureView view;
     view.legend = true;
+    view.frame = true;
     view.density = settings.uvDensityView;
-    view.bleed = !settings.uvDensityView;
     return view;
 }
 
@@ -138,7 +138,8 @@ void CheckOne(const std::string& tagPath, const ConvertSettings& settings, const
             outcome.diagnostics += Diagnostic(
                 tagPath + ": the " + std::to_string(tag.set.lightmapCount) + " pictures at " +
                 "--uv-size " + std::to_string(settings.uvSize) + " would take at least " +
-                std::to_string(least >> 20) + " MiB, more than the 1 GiB --uv-layout writes " +
+                std::to_string(least >> 20) + " MiB, more than the " +
+                std::to_string(kMaxPicturesBytes >> 30) + " GiB --uv-layout writes " +
                 "for one tag; choose --uv-size " + std::to_string(fits) + " or smaller");
             return;
         }

@@ -62,7 +62,11 @@ int UvPagesAtOnce(const UvTagCost& cost, int size, bool pictures, std::int32_t p
 
 void RefuseBeyondUvBudget(const UvTagCost& cost, int size, bool pictures, bool keptSource) {
     const std::uint64_t bytes = UvCheckBytes(cost, size, pictures, 1, keptSource);
-    if (bytes <= kUvCheckBudgetBytes) return;
+    // The texels are the size's, which the user chose: beyond a quarter of the budget (a page of
+    // 8192 x 8192 drawn needs more than the whole) they are not the tag's to pay for.
+    const std::uint64_t texels = UvPageBytes(UvTagCost{}, size, pictures);
+    const std::uint64_t quarter = kUvCheckBudgetBytes / 4;
+    if (bytes <= kUvCheckBudgetBytes + (texels > quarter ? texels - quarter : 0)) return;
     const std::string what = keptSource && cost.keptBytes > UvPageBytes(cost, size, pictures)
                                  ? "the tag's lightmaps and their face lines would need "
                                  : "lightmap " + std::to_string(cost.largestPage) + " holds " +

@@ -55,7 +55,8 @@ int UvPagesAtOnce(const UvTagCost& cost, int size, bool pictures, std::int32_t p
                   bool keptSource, std::uint64_t budget = kUvCheckBudgetBytes);
 
 // Throws TagRefused, naming the page, when one page (and the source, when it is kept) would
-// need more than kUvCheckBudgetBytes.
+// need more than kUvCheckBudgetBytes; the texels of a size whose empty page alone needs more
+// than a quarter of it are added to what is allowed.
 void RefuseBeyondUvBudget(const UvTagCost& cost, int size, bool pictures, bool keptSource);
 
 }  // namespace quarvel

@@ -71,9 +71,11 @@ PageState Checked(GatheredPage gathered, const LightmapSet* set, const UvCheckOp
     page.stats = gathered.figures;
     const std::size_t faces = gathered.triangles.size();
     page.triangles = std::move(gathered.triangles);
-    // The face lines past the end take part in the charts only.
+    // The face lines past the end take part in the charts only. A page of none has no chart;
+    // a tag may claim millions of such pages.
     page.triangles.insert(page.triangles.end(), gathered.zeroFace.begin(), gathered.zeroFace.end());
-    page.stats.charts = AssignCharts(page.triangles, options.size, buffers.chartEdges);
+    if (!page.triangles.empty())
+        page.stats.charts = AssignCharts(page.triangles, options.size, buffers.chartEdges);
     page.triangles.resize(faces);
     page.reach = options.padding == kBilinearReach ? 1 : options.padding;
     SweepPage(page, page.reach, keep, buffers);

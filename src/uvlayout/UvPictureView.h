@@ -14,6 +14,7 @@ struct UvPictureView {
     bool bleed = true;     // texels within reach of another chart, in orange
     bool density = false;  // texel density as a heat map in place of the fill
     bool legend = false;
+    bool frame = false;  // a grey frame around the page, outside its texels (else on them)
     std::int64_t highlightChart = -1;  // a chart of the page drawn brighter; -1 none
     // Up to two materials (global indices) whose triangles are drawn brighter; -1 none.
     std::int64_t highlightMaterialA = -1;

@@ -19,6 +19,7 @@ struct UvPictureWorkshop::Buffers {
 };
 
 struct UvPictureWorkshop::Blank {
+    UvPictureView view;
     std::vector<Rgba> palette;
     PackedPngRows rows;
 };
@@ -43,16 +44,21 @@ void UvPictureWorkshop::Give(std::unique_ptr<Buffers> buffers) {
     idle_.push_back(std::move(buffers));
 }
 
-const UvPictureWorkshop::Blank& UvPictureWorkshop::BlankPage(int threads, Buffers& buffers) {
+const UvPictureWorkshop::Blank* UvPictureWorkshop::BlankPage(const UvPictureView& view, int threads,
+                                                             Buffers& buffers) {
     const std::lock_guard<std::mutex> lock(blankMutex_);
+    if (blank_ && (blank_->view.frame != view.frame || blank_->view.legend != view.legend)) {
+        return nullptr;  // kept for the view it was made for
+    }
     if (!blank_) {
-        DrawBlankPage(size_, buffers.picture);
+        DrawBlankPage(size_, view, buffers.picture);
         auto blank = std::make_unique<Blank>();
+        blank->view = view;
         blank->palette = buffers.picture.palette;
         blank->rows = PackPngRows(buffers.picture, threads, buffers.png);
         blank_ = std::move(blank);
     }
-    return *blank_;
+    return blank_.get();
 }
 
 void UvPictureWorkshop::Save(const CheckedUvPage& page, const UvPictureView& view, int threads,
@@ -67,19 +73,15 @@ void UvPictureWorkshop::Save(const CheckedUvPage& page, const UvPictureView& vie
     } giveBack{*this, buffers};
     IndexedImage& picture = buffers->picture;
     std::string& png = buffers->file;
-    if (state.size == size_ && IsBlank(state)) {
-        const Blank& blank = BlankPage(threads, *buffers);
+    const Blank* blank =
+        state.size == size_ && IsBlank(state) ? BlankPage(view, threads, *buffers) : nullptr;
+    if (blank != nullptr) {
         if (view.legend) {
-            picture.width = size_;
-            picture.height = LegendHeight(size_);
-            picture.palette = blank.palette;
-            picture.pixels.resize(static_cast<std::size_t>(picture.width) *
-                                  static_cast<std::size_t>(picture.height));
-            DrawLegendStrip(state, 0, picture);
+            DrawLegendStrip(state, view, picture);
             const PackedPngRows legend = PackPngRows(picture, threads, buffers->png);
-            IndexedPng(blank.palette, {&blank.rows, &legend}, png);
+            IndexedPng(blank->palette, {&blank->rows, &legend}, png);
         } else {
-            IndexedPng(blank.palette, {&blank.rows}, png);
+            IndexedPng(blank->palette, {&blank->rows}, png);
         }
     } else {
         DrawPicture(state, view, threads, picture, buffers->drawing);

@@ -34,7 +34,7 @@ private:
     struct Blank;
     std::unique_ptr<Buffers> Take();
     void Give(std::unique_ptr<Buffers> buffers);
-    const Blank& BlankPage(int threads, Buffers& buffers);
+    const Blank* BlankPage(const UvPictureView& view, int threads, Buffers& buffers);
 
     int size_;
     std::mutex idleMutex_;

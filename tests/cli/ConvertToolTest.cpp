@@ -325,6 +325,16 @@ TEST(ConvertToolUvLayout, StatsOfABatchNameTheTagAndReportFailures) {
                            ": the tag has no lightmaps, so there is no UV layout to check\n");
 }
 
+// The size of the page inside a picture's grey frame, from the frame's top row.
+int FramedPageSize(const RgbaImage& picture) {
+    int grey = 0;
+    while (grey < picture.width && picture.pixels[static_cast<std::size_t>(grey) * 4] == 150 &&
+           picture.pixels[static_cast<std::size_t>(grey) * 4 + 1] == 150) {
+        ++grey;
+    }
+    return grey - 2;
+}
+
 TEST(ConvertToolUvLayout, WritesAPicturePerLightmap) {
     TempFolder folder;
     const std::string tag = WriteTag(folder, "hall.scenario_structure_bsp", TwoLightmapTag());
@@ -344,15 +354,17 @@ TEST(ConvertToolUvLayout, WritesAPicturePerLightmap) {
                                                  "hall.lightmap_1.png"}));
     for (const std::string& name : written) {
         const RgbaImage picture = testing::DecodePng(FileContents(pictures + "/" + name));
-        // The page, and the legend strip below it.
-        EXPECT_EQ(picture.width, 48) << name;
-        EXPECT_GT(picture.height, 48) << name;
+        // The page in its frame, and the legend strip below it, as wide as its 66 columns.
+        EXPECT_EQ(FramedPageSize(picture), 48) << name;
+        EXPECT_EQ(picture.width, 66 * 6 + 4) << name;
+        EXPECT_GT(picture.height, 48 + 2) << name;
     }
     // The doubled triangle's inside is red: u = v = 0.25 lies at column 12, row 12 from the top
-    // (the picture shows 1 - v upwards).
+    // (the picture shows 1 - v upwards), inside the frame of a pixel.
     const RgbaImage doubled =
         testing::DecodePng(FileContents(pictures + "/doubled.lightmap_0.png"));
-    const std::uint8_t* pixel = doubled.pixels.data() + (12 * 48 + 12) * 4;
+    const std::uint8_t* pixel =
+        doubled.pixels.data() + ((1 + 12) * static_cast<std::size_t>(doubled.width) + 1 + 12) * 4;
     EXPECT_GT(pixel[0], 200);
     EXPECT_LT(pixel[1], 60);
     EXPECT_FALSE(fs::exists(tag + ".obj"));
@@ -365,7 +377,8 @@ TEST(ConvertToolUvLayout, WritesAPicturePerLightmap) {
         both.out,
         kStatsHeader +
             "0\t1\t3\t2\t120\t120\t100.00\t2\t0\t0\t0\t1\t30.00\t0\t0\t0.000\t0.000\t0.000\t2\n");
-    EXPECT_EQ(testing::DecodePng(FileContents(pictures + "/doubled.lightmap_0.png")).width, 20);
+    EXPECT_EQ(
+        FramedPageSize(testing::DecodePng(FileContents(pictures + "/doubled.lightmap_0.png"))), 20);
 }
 
 // --uv-layout DIR makes DIR when it is not there yet, but only its last name: a folder on the
@@ -391,7 +404,7 @@ TEST(ConvertToolUvLayout, TheFolderIsMadeWhenMissing) {
         const fs::path picture = PathFromUtf8(c.folder) / "hall.lightmap_0.png";
         if (c.reason.empty()) {
             EXPECT_EQ(run.status, 0) << run.err;
-            EXPECT_EQ(testing::DecodePng(FileContents(picture)).width, 20);
+            EXPECT_EQ(FramedPageSize(testing::DecodePng(FileContents(picture))), 20);
         } else {
             EXPECT_EQ(run.status, 1);
             EXPECT_EQ(run.out, kStatsHeader);  // the failed tag's figures are not printed

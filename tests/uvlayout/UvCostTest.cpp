@@ -143,6 +143,10 @@ TEST(UvCost, ATagPastTheBudgetIsRefusedBeforeItIsGathered) {
     const LoadedTag within =
         Load(fixture::BuildTagBytes(fixture::SharedRecordsTag(records - 2, 10000)));
     EXPECT_NO_THROW(RefuseBeyondUvBudget(UvCheckCost(within.image, within.set), 64, false, false));
+    // The largest page drawn needs more than the whole budget for its own texels: a page of no
+    // face lines is still checked at that size, and the tag's part stays bounded there too.
+    EXPECT_NO_THROW(RefuseBeyondUvBudget(UvTagCost{}, kMaxUvSize, true, false));
+    EXPECT_THROW(RefuseBeyondUvBudget(cost, kMaxUvSize, true, false), TagRefused);
 }
 
 // Pages at once: as many as the threads, the pages and the budget allow, at least one.

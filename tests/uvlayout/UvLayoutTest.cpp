@@ -845,7 +845,8 @@ TEST(UvPicture, DensityLegendAndMissingCoordinates) {
     UvPictureView legend;
     legend.legend = true;
     const RgbaImage withLegend = UvPicture(page, legend);
-    EXPECT_EQ(withLegend.width, 64);
+    // The legend has a width of its own, wider than so small a page: 66 columns of 6 pixels.
+    EXPECT_EQ(withLegend.width, 66 * 6 + 4);
     ASSERT_GT(withLegend.height, 64);
     const auto bright = [](const Pixel& p) { return p.r > 200 && p.g > 200 && p.b > 200; };
     std::int64_t textPixels = 0;
