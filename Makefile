@@ -35,12 +35,14 @@ test: build
 	@scripts/fuzz $(FUZZ_SMOKE_SECONDS)
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
-# The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer; the leaks that
+# the desktop's own libraries keep for the life of a process are not Quarvel's and are passed over.
 test-sanitize: deps
 	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DQUARVEL_SANITIZE=address,undefined -DQUARVEL_BUILD_BENCH=OFF >/dev/null
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
-	@cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS)
+	@cd $(SANITIZE_DIR) && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan-system-libraries.supp \
+	  ctest --output-on-failure -j $(JOBS)
 
 # A long fuzzing run (FUZZ_SECONDS, ten minutes by default) on every core (FUZZ_JOBS), of the
 # pipeline and then of the cost target; a finding of either fails it.

@@ -76,10 +76,18 @@ struct Row {
 };
 
 // A combination beginning (+1) or ending (-1) at a column.
-struct Event {
-    std::int64_t column;
-    std::uint32_t combo;
-    std::int32_t change;
+class Event {
+public:
+    Event() = default;
+    Event(std::int64_t column, std::uint32_t combo, int change)
+        : bits_(static_cast<std::uint64_t>(column) << 33 | std::uint64_t{change > 0} << 32 |
+                combo) {}
+    std::int64_t Column() const { return static_cast<std::int64_t>(bits_ >> 33); }
+    std::uint32_t Combo() const { return static_cast<std::uint32_t>(bits_); }
+    bool Begins() const { return (bits_ >> 32 & 1) != 0; }
+
+private:
+    std::uint64_t bits_ = 0;  // in 8 bytes, so that sorting moves half as much
 };
 
 // The covers in force at a place of a sweep over events: per material its distinct
@@ -90,19 +98,19 @@ public:
         : combos_(combos), counts_(combos.chart.size(), 0), materials_(combos.materials) {}
 
     void Apply(const Event& e) {
-        const std::uint32_t m = combos_.material[e.combo];
+        const std::uint32_t m = combos_.material[e.Combo()];
         State& state = materials_[m];
-        std::uint32_t& count = counts_[e.combo];
+        std::uint32_t& count = counts_[e.Combo()];
         const std::uint32_t distinct = state.distinct, triangles = state.triangles;
-        if (e.change > 0) {
+        if (e.Begins()) {
             if (count++ == 0) {
                 if (state.distinct++ == 0) active_.push_back(m);
-                state.comboSum += e.combo;
+                state.comboSum += e.Combo();
             }
             ++state.triangles;
         } else {
             if (--count == 0) {
-                state.comboSum -= e.combo;
+                state.comboSum -= e.Combo();
                 if (--state.distinct == 0) {
                     active_.erase(std::find(active_.begin(), active_.end(), m));
                 }
@@ -146,16 +154,16 @@ void SortByColumn(std::vector<Event>& events, std::int64_t size, std::vector<Eve
                   std::vector<std::uint32_t>& starts) {
     if (static_cast<std::int64_t>(events.size()) * 8 < size) {
         std::sort(events.begin(), events.end(),
-                  [](const Event& a, const Event& b) { return a.column < b.column; });
+                  [](const Event& a, const Event& b) { return a.Column() < b.Column(); });
         return;
     }
     // Columns run from 0 to size + 16 (a widened end past the page).
     const auto columns = static_cast<std::size_t>(size + kMaxUvPadding + 2);
     starts.assign(columns + 1, 0);
-    for (const Event& e : events) ++starts[static_cast<std::size_t>(e.column) + 1];
+    for (const Event& e : events) ++starts[static_cast<std::size_t>(e.Column()) + 1];
     for (std::size_t c = 1; c <= columns; ++c) starts[c] += starts[c - 1];
     spare.resize(events.size());
-    for (const Event& e : events) spare[starts[static_cast<std::size_t>(e.column)]++] = e;
+    for (const Event& e : events) spare[starts[static_cast<std::size_t>(e.Column())]++] = e;
     events.swap(spare);
 }
 
@@ -172,10 +180,10 @@ void RunsOf(std::vector<Event>& events, std::int64_t size, Sweeper& sweeper, Row
     SortByColumn(events, size, sweeper.spare, sweeper.starts);
     Covers& covers = sweeper.covers;
     for (std::size_t k = 0; k < events.size();) {
-        const std::int64_t at = events[k].column;
-        while (k < events.size() && events[k].column == at) covers.Apply(events[k++]);
+        const std::int64_t at = events[k].Column();
+        while (k < events.size() && events[k].Column() == at) covers.Apply(events[k++]);
         if (covers.Empty() || at >= size) continue;
-        const std::int64_t end = k < events.size() ? std::min(events[k].column, size) : size;
+        const std::int64_t end = k < events.size() ? std::min(events[k].Column(), size) : size;
         if (!covers.Changed() && !out.runs.empty() && out.runs.back().last + 1 == at) {
             out.runs.back().last = end - 1;
             continue;

@@ -135,9 +135,11 @@ private slots:
             const UvShownPart from = pages.Shown();
             QTest::keyClick(&picture, pan.key);
             const UvShownPart to = pages.Shown();
+            // QTest::toString hands over a string of its own to delete.
+            const std::unique_ptr<char[]> keyName(QTest::toString(pan.key));
             QVERIFY2((to.left - from.left) * pan.left >= 0 &&
                          (to.bottom - from.bottom) * pan.bottom >= 0,
-                     qPrintable(QTest::toString(pan.key)));
+                     keyName.get());
             QVERIFY(to.left != from.left || to.bottom != from.bottom);
         }
         QCOMPARE(pages.Shown().left, before.left);

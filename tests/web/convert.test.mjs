@@ -38,10 +38,13 @@ test("a tag of a million lightmaps converts with the bar's steps paced, the last
     await openTag(page, tag("lightmaps-1m"));
     const offered = await convertOnPage(page);
     assert.ok(offered.bytes.equals(converted("lightmaps-1m")), "the bytes differ");
-    const steps = await page.evaluate(() => window.watched.steps);
+    const {steps, commands} = await page.evaluate(() => window.watched);
     assert.ok(steps.length > 0);
     assert.equal(steps.at(-1).value, 1_000_000, "the last step is sent");
-    const seconds = (steps.at(-1).at - steps[0].at) / 1000;
+    // The worker sent them all after the page asked it to convert and before the last came
+    // back: the first after the maximum, one each 1/60 s at most, and the last.
+    const asked = commands.filter((sent) => sent.command === "convert").at(-1).at;
+    const seconds = (steps.at(-1).at - asked) / 1000;
     assert.ok(steps.length <= 2 + 60 * seconds,
               steps.length + " steps in " + seconds.toFixed(2) + " s");
     assert.equal(await page.getAttribute("#ProgressBar1", "aria-valuenow"), "1000000");

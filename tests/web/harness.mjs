@@ -63,9 +63,10 @@ export function convertTool(args, binary = false) {
 }
 
 // What the page does that the tests count, recorded as it happens: the downloads it starts
-// (their names) and the bar's steps the worker sends (value, and when, in ms).
+// (their names), the commands it sends the worker and the bar's steps it gets back (when, in
+// ms).
 function watchThePage() {
-  window.watched = {downloads: [], steps: []};
+  window.watched = {downloads: [], commands: [], steps: []};
   const click = HTMLAnchorElement.prototype.click;
   HTMLAnchorElement.prototype.click = function () {
     if (this.download) window.watched.downloads.push(this.download);
@@ -80,6 +81,10 @@ function watchThePage() {
           window.watched.steps.push({value: event.data.value, at: performance.now()});
         }
       });
+    }
+    postMessage(message, transfer) {
+      window.watched.commands.push({command: message.command, at: performance.now()});
+      return super.postMessage(message, transfer);
     }
   };
 }
