@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "fixture/LevelTag.h"
 #include "fixture/TagBuilder.h"
@@ -46,19 +47,33 @@ LoadedTag Claiming(bool materials, std::uint32_t count) {
     return LoadTagFromImage(MakeTagImage(bytes), names);
 }
 
+// The level's surfaces at 50 times the real-sized level, a little more than a triangle a
+// vertex, without the other structures a level of that size would claim (their sizes pass
+// 32 bits, and the walk passes over them unread).
+fixture::Tag MillionTriangleLevel() {
+    fixture::Tag tag = fixture::LevelTag(1050000, 24);
+    tag.leadingItemLength = 0;
+    tag.itemLengths.clear();
+    tag.subBlockCounts = {};
+    tag.count252 = tag.count288 = tag.count300 = 0;
+    return tag;
+}
+
 // 0 the real-sized level (as bench/end-to-end writes it), 1 a million triangles, 2 and 3 the
 // damaged tags claiming a million lightmaps and four million materials.
 const LoadedTag& TagNumbered(std::int64_t which) {
     static const LoadedTag level = Load(fixture::LevelTag(20413));
-    static const LoadedTag million = Load(fixture::LargeTag(500000, 6));
+    static const LoadedTag million = Load(MillionTriangleLevel());
     static const LoadedTag pages = Claiming(false, 1000000);
     static const LoadedTag materials = Claiming(true, 4000000);
     const LoadedTag* tags[] = {&level, &million, &pages, &materials};
     return *tags[which];
 }
 
-// One context with a framebuffer of 1280 x 800, colour and depth, current for the whole run.
+// One context with a framebuffer of 1280 x 800, colour and depth, current for the whole run,
+// and the one view model its renderer draws (a renderer follows one model's buffer versions).
 struct Gl {
+    LevelViewModel view;
     QOpenGLContext context;
     QOffscreenSurface surface;
     unsigned framebuffer = 0;
@@ -106,7 +121,7 @@ std::size_t TriangleCount(const LoadedTag& tag) {
 void OpenInView(benchmark::State& state, Gl* gl, std::int64_t which) {
     const LoadedTag& tag = TagNumbered(which);
     const bool draws = gl->renderer && gl->renderer->Ready();
-    LevelViewModel view;
+    LevelViewModel& view = gl->view;
     view.Resize(kWidth, kHeight);
     for (auto _ : state) {
         view.Open(tag, "bench.scenario_structure_bsp");
@@ -115,7 +130,9 @@ void OpenInView(benchmark::State& state, Gl* gl, std::int64_t which) {
             gl->context.extraFunctions()->glFinish();
         }
     }
-    view.SetMode(ColourMode::uvCheck);
+    // The UV check's verdicts are held too on the level; the million random triangles, each
+    // across half its page, would take the check minutes.
+    if (which == 0) view.SetMode(ColourMode::uvCheck);
     const LevelViewBytes held = view.HeldBytes();
     state.counters["drawn MB"] = static_cast<double>(held.drawn) / 1e6;
     state.counters["kept MB"] = static_cast<double>(held.kept) / 1e6;
@@ -128,10 +145,9 @@ void DrawFrame(benchmark::State& state, Gl* gl, std::int64_t which) {
         state.SkipWithError("no OpenGL 3.3 core context");
         return;
     }
-    LevelViewModel view;
+    LevelViewModel& view = gl->view;
     view.Resize(kWidth, kHeight);
     view.Open(TagNumbered(which), "bench.scenario_structure_bsp");
-    view.SetMode(ColourMode::uvCheck);
     QOpenGLExtraFunctions& f = *gl->context.extraFunctions();
     gl->renderer->Draw(view.Frame());  // the upload, once
     f.glFinish();
@@ -142,16 +158,42 @@ void DrawFrame(benchmark::State& state, Gl* gl, std::int64_t which) {
     }
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    // The share of the frame's pixels the level covers, so that a frame that drew nothing
+    // cannot pass for a fast one.
+    std::vector<std::uint8_t> pixels(std::size_t{kWidth} * kHeight * 4);
+    f.glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    const auto background = static_cast<std::uint8_t>(kSceneBackground[0] * 255 + 0.5f);
+    std::size_t covered = 0;
+    for (std::size_t p = 0; p < pixels.size(); p += 4) covered += pixels[p] != background;
+    state.counters["covered"] = static_cast<double>(covered) / (double(kWidth) * kHeight);
 }
 
+// Picks aimed at the centres of triangles drawn at random, so that nearly every ray hits (a
+// pick that finds its triangle walks further than one into the sky).
 void PickPixel(benchmark::State& state, std::int64_t which) {
     LevelViewModel view;
     view.Resize(kWidth, kHeight);
     view.Open(TagNumbered(which), "bench.scenario_structure_bsp");
+    const LevelMesh& mesh = *view.Mesh();
     std::mt19937 random(3);
-    std::uniform_real_distribution<double> x(0, kWidth), y(0, kHeight);
+    std::uniform_int_distribution<std::size_t> triangle(0, mesh.TriangleCount() - 1);
+    std::vector<std::array<double, 2>> aims;
+    while (aims.size() < 4096) {
+        const float* p = mesh.positions.data() + 9 * triangle(random);
+        const auto pixel = Project(
+            view.Camera(), view.View(),
+            {(p[0] + p[3] + p[6]) / 3.0, (p[1] + p[4] + p[7]) / 3.0, (p[2] + p[5] + p[8]) / 3.0});
+        if (pixel && (*pixel)[0] >= 0 && (*pixel)[0] < kWidth && (*pixel)[1] >= 0 &&
+            (*pixel)[1] < kHeight) {
+            aims.push_back(*pixel);
+        }
+    }
     std::int64_t hits = 0;
-    for (auto _ : state) hits += view.PickAt(x(random), y(random)).has_value();
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const auto& aim = aims[next++ % aims.size()];
+        hits += view.PickAt(aim[0], aim[1]).has_value();
+    }
     state.counters["hit share"] =
         static_cast<double>(hits) / static_cast<double>(state.iterations());
 }

@@ -36,6 +36,10 @@ const Control& ParentOf(const Control& control) {
 std::string JsonString(const char* text) {
     std::string quoted = "\"";
     for (const char* c = text; *c != '\0'; ++c) {
+        if (*c == '\n') {  // JSON takes no line break within a string
+            quoted += "\\n";
+            continue;
+        }
         if (*c == '"' || *c == '\\') quoted += '\\';
         quoted += *c;
     }

@@ -66,7 +66,8 @@ std::string DesignShell();
 // "#RRGGBB", as picture tools print a pixel.
 std::string HexColour(Rgb colour);
 
-// A text of the tables as a JSON string, quotes and backslashes escaped (the texts are ASCII).
+// A text of the tables as a JSON string, quotes, backslashes and line breaks escaped (the
+// texts are ASCII).
 std::string JsonString(const char* text);
 
 }  // namespace quarvel::design

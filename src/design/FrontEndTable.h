@@ -52,7 +52,7 @@ inline constexpr MenuItem kMenuItems[] = {
     {"mnuFile", "mnuFileOpen", "&Open...", MenuCommand::open, true, 'O'},
     {"mnuFile", "mnuFileExit", "E&xit", MenuCommand::exit, false},
     {"mnuView", "mnuViewUvLayout", "&UV Layout...", MenuCommand::uvLayout, true},
-    {"mnuView", "mnuViewLevel3d", "Level &3D...", MenuCommand::level3d, false},
+    {"mnuView", "mnuViewLevel3d", "Level &3D...", MenuCommand::level3d, true},
 };
 
 // The access key of a text, in lower case, or '\0' when it has none; "&&" is a plain '&'.

@@ -173,27 +173,37 @@ void LevelViewModel::Recolour() {
 }
 
 void LevelViewModel::Resize(int width, int height) {
-    viewport_ = {std::max(width, 1), std::max(height, 1)};
+    const Viewport size{std::max(width, 1), std::max(height, 1)};
+    if (size.width == viewport_.width && size.height == viewport_.height) return;
+    viewport_ = size;
+    // A view framed and not moved since stays framed in its new shape.
+    if (framed_) FrameAll();
 }
 
 void LevelViewModel::OrbitBy(double dx, double dy) {
     Orbit(camera_, dx, dy);
+    framed_ = false;
 }
 
 void LevelViewModel::PanBy(double dx, double dy) {
     Pan(camera_, viewport_, dx, dy);
+    framed_ = false;
 }
 
 void LevelViewModel::WheelAt(double x, double y, int notches) {
     ZoomAt(camera_, viewport_, x, y, notches);
+    framed_ = false;
 }
 
 void LevelViewModel::FrameAll() {
-    if (mesh_) quarvel::Frame(camera_, viewport_, mesh_->bounds);
+    if (!mesh_) return;
+    quarvel::Frame(camera_, viewport_, mesh_->bounds);
+    framed_ = true;
 }
 
 void LevelViewModel::Walk(CameraKey key) {
     quarvel::Walk(camera_, key);
+    framed_ = false;
 }
 
 std::optional<LevelPick> LevelViewModel::PickAt(double x, double y) const {
@@ -299,6 +309,7 @@ void LevelViewModel::ShowMaterials(std::int32_t page, std::uint32_t materialA,
     }
     const double levelRadius = camera_.levelRadius;
     quarvel::Frame(camera_, viewport_, box);
+    framed_ = false;
     // The clipping planes and steps keep to the level's size.
     camera_.levelRadius = levelRadius;
 }

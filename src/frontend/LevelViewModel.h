@@ -74,6 +74,7 @@ public:
     // "Cannot check Lightmap_3: reason" after the UV check mode met a page it could not check.
     const std::string& ModeText() const { return modeText_; }
 
+    // The view's size in pixels; a view framed and not moved since is framed again.
     void Resize(int width, int height);
     const Viewport& View() const { return viewport_; }
     const OrbitCamera& Camera() const { return camera_; }
@@ -126,6 +127,7 @@ private:
     int checkerSize_ = kDefaultUvSize;
     Viewport viewport_{640, 480};
     OrbitCamera camera_;
+    bool framed_ = false;  // the whole level framed, the camera not moved since
     std::string pointerText_;
     SceneHighlight highlight_;
 };

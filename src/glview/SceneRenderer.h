@@ -3,7 +3,8 @@
 // Draws a SceneFrame with OpenGL 3.3 core or OpenGL ES 3.0 (WebGL 2): one set of shaders
 // whose first line names the dialect, the buffers uploaded only when their versions change.
 // A front end makes the context current, then constructs, draws and destroys the renderer
-// with it current.
+// with it current. A renderer draws the frames of one view model: the buffers' versions are
+// that model's own.
 
 #include <cstdint>
 #include <string>

@@ -118,7 +118,28 @@ void Frame(OrbitCamera& camera, const Viewport& viewport, const Bounds& box) {
     camera.levelRadius = radius;
     // The sphere round the box fits the narrower of the two fields of view.
     const double halfAngle = std::atan(HalfHeight(camera) * std::min(1.0, Aspect(viewport)));
-    camera.distance = radius / std::sin(halfAngle);
+    const double enclosing = radius / std::sin(halfAngle);
+    // The sphere leaves a flat level small in the view: the eye comes closer while every corner
+    // of the box stays within all but a twentieth of the view at each side.
+    const auto fits = [&](double distance) {
+        camera.distance = distance;
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vec3 p = {corner & 1 ? box.high[0] : box.low[0],
+                            corner & 2 ? box.high[1] : box.low[1],
+                            corner & 4 ? box.high[2] : box.low[2]};
+            const auto pixel = Project(camera, viewport, p);
+            if (!pixel) return false;
+            const double x = (*pixel)[0] / viewport.width, y = (*pixel)[1] / viewport.height;
+            if (!(x >= 0.05 && x <= 0.95 && y >= 0.05 && y <= 0.95)) return false;
+        }
+        return true;
+    };
+    double inside = enclosing, outside = enclosing * 0.05;
+    for (int step = 0; step < 40 && fits(inside) && inside - outside > 1e-4 * enclosing; ++step) {
+        const double middle = (inside + outside) / 2;
+        (fits(middle) ? inside : outside) = middle;
+    }
+    camera.distance = inside;
 }
 
 void Orbit(OrbitCamera& camera, double dx, double dy) {

@@ -69,6 +69,11 @@ EMSCRIPTEN_KEEPALIVE QuarvelPage* quarvel_page_new() {
     return new QuarvelPage;
 }
 
+// The session, for the 3D view's bindings (LevelBindings.cpp).
+EMSCRIPTEN_KEEPALIVE quarvel::WebSession* quarvel_page_session(QuarvelPage* page) {
+    return &page->session;
+}
+
 // 1 when the file is the loaded tag now, with why it has nothing to convert as the reply
 // (empty when it has lightmaps); 0 when it was refused.
 EMSCRIPTEN_KEEPALIVE int quarvel_open(QuarvelPage* page, const char* path) {

@@ -59,6 +59,8 @@ public:
     std::string FiguresTable() const;
     // The name the figures are offered under: the tag's file name and ".stats.tsv".
     std::string FiguresFileName() const;
+    // The commands themselves, for the 3D view's bindings (LevelBindings.cpp).
+    WindowCommands& Commands() { return commands_; }
 
 private:
     void Clear() override;

@@ -2,7 +2,7 @@
 // (design.js), starts the worker (worker.js) and joins the page's parts. The worker runs the
 // same commands as the desktop windows, so the texts, names and files are theirs. Each part is
 // a script of its own, loaded before this one: layout.js, worker-calls.js, material-list.js,
-// messages.js, commands.js, menus.js and uv-view.js; a new view is one more such part, joined
+// messages.js, commands.js, menus.js, uv-view.js, level-gl.js and level-view.js; a new view is one more such part, joined
 // here.
 "use strict";
 
@@ -38,6 +38,9 @@ const calls = makeWorkerCalls((message) => {
     case "uvLayoutShown":
       parts.uv.show(message);
       break;
+    case "level3dShown":
+      parts.level.show(message);
+      break;
   }
 });
 
@@ -47,13 +50,16 @@ parts.commands = makeCommands(calls, {
   list: parts.list,
   results: $("results"),
   convertButton: $("Command1"),
-  uvViewOpen: () => parts.uv.isOpen(),
+  uvViewOpen: () => parts.uv.isOpen() || parts.level.isOpen(),
 });
 parts.uv = makeUvView(calls, parts.commands, messageBox);
+parts.level = makeLevelView(calls, parts.commands);
+parts.culprits = makeCulpritList(calls, parts.commands);
 
 makeMenus($("menuBar"), quarvelFrontEnd.menus, {
   mnuFileOpen: () => $("dlgOpen").click(),
   mnuViewUvLayout: () => parts.commands.enqueue(() => calls.ask("uvLayout")),
+  mnuViewLevel3d: () => parts.commands.enqueue(() => calls.ask("levelOpen")),
 });
 $("dlgOpen").accept = quarvelFrontEnd.tagSuffix;
 $("dlgOpen").addEventListener("change", (event) => {

@@ -88,5 +88,19 @@ TEST(Design, JsonHoldsTheWholeTable) {
                                 "\"stepPoints\": 0.5}"));
 }
 
+// JSON takes no raw line break, quote or backslash within a string (the page reads these).
+TEST(Design, JsonStringEscapesWhatJsonCannotHoldAsItIs) {
+    const struct {
+        const char* text;
+        const char* json;
+    } cases[] = {
+        {"plain", "\"plain\""},
+        {"two\nlines\n", "\"two\\nlines\\n\""},
+        {"say \"hi\"", "\"say \\\"hi\\\"\""},
+        {"a\\b", "\"a\\\\b\""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(JsonString(c.text), c.json) << c.text;
+}
+
 }  // namespace
 }  // namespace quarvel::design

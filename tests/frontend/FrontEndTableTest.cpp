@@ -109,6 +109,7 @@ TEST(FrontEndTable, JsonForThePage) {
     const std::string json = FrontEndJson();
     EXPECT_THAT(json, HasSubstr(R"({"name": "mnuFile", "text": "File", "key": "f", "keyAt": 0)"));
     EXPECT_THAT(json, HasSubstr(R"({"name": "mnuViewUvLayout", "text": "UV Layout...")"));
+    EXPECT_THAT(json, HasSubstr(R"({"name": "mnuViewLevel3d", "text": "Level 3D...")"));
     // The page has no Exit: its browser closes it.
     EXPECT_THAT(json, Not(HasSubstr("mnuFileExit")));
     EXPECT_THAT(json, HasSubstr(R"("uvLayers": [{"name": "chkFill", "text": "Fill")"));

@@ -226,3 +226,31 @@ TEST(LevelViewModel, KeepsNoMoreThanItDraws) {
 
 }  // namespace
 }  // namespace quarvel
+
+namespace quarvel {
+namespace {
+
+// Until the user moves it, the view stays framed when its window changes shape; once moved,
+// a new shape leaves the camera where the user put it.
+TEST(LevelViewModel, ResizingKeepsAFramedViewFramed) {
+    const LoadedTag tag = Load(testing::SceneTag());
+    LevelViewModel view;
+    view.Open(tag, "hall.scenario_structure_bsp");  // framed for the first size
+    view.Resize(1000, 260);
+    for (std::size_t t = 0; t < 8; ++t) {
+        const auto pixel = CentreOf(view, t);
+        EXPECT_GT(pixel[0], 0) << t;
+        EXPECT_LT(pixel[0], 1000) << t;
+        EXPECT_GT(pixel[1], 0) << t;
+        EXPECT_LT(pixel[1], 260) << t;
+    }
+    view.OrbitBy(40, 10);
+    const OrbitCamera moved = view.Camera();
+    view.Resize(300, 900);
+    EXPECT_EQ(view.Camera().target, moved.target);
+    EXPECT_EQ(view.Camera().distance, moved.distance);
+    EXPECT_EQ(view.Camera().yaw, moved.yaw);
+}
+
+}  // namespace
+}  // namespace quarvel

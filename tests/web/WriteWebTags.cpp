@@ -4,7 +4,7 @@
 //
 // small, four and large convert; names-4m is the damaged shape that claims four million
 // materials in about a kilobyte, lightmaps-1m a million empty lightmaps in under one; damaged
-// claims 2^31 - 1 lightmaps and is refused.
+// claims 2^31 - 1 lightmaps and is refused; no-lightmaps has none.
 
 #include <cstdio>
 #include <exception>
@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
         std::vector<std::uint8_t> damaged = fixture::BuildTagBytes(fixture::SmallTriangleTag());
         fixture::PutUInt32BE(damaged, 324, 0x7FFF'FFFF);  // the lightmap count
         write("damaged", damaged);
+        write("no-lightmaps", fixture::BuildTagBytes(fixture::Tag{}));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "quarvel_web_tags: %s\n", error.what());
         return 1;

@@ -34,6 +34,9 @@ export const chromiumArgs = [
   "--no-default-browser-check",
   "--metrics-recording-only",
   "--disable-features=Translate,OptimizationHints,MediaRouter",
+  // WebGL 2 for the 3D view, drawn in software.
+  "--use-angle=swiftshader",
+  "--enable-unsafe-swiftshader",
 ];
 
 export function launch() {
@@ -41,7 +44,7 @@ export function launch() {
 }
 
 // The fixture's tags in a fresh folder: small, four, large, names-4m, lightmaps-1m, damaged,
-// the sample hall and a real-sized level.
+// no-lightmaps, the sample hall and a real-sized level.
 export function writeTags() {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), "quarvel-web-"));
   execFileSync(path.join(build, "tests/quarvel_web_tags"), [folder]);
