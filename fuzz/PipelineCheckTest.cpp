@@ -1,6 +1,8 @@
 // The OBJ line check that the fuzzer relies on: it must refuse every kind of broken text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,24 @@ struct BrokenText {
     std::string text;
     const char* failure;
 };
+
+// A case's name is its text, escaped and cut short, so that it stays the same from build to
+// build (the default printer shows the record's bytes, a heap pointer among them).
+void PrintTo(const BrokenText& broken, std::ostream* out) {
+    constexpr std::size_t kShown = 24;
+    *out << '"';
+    for (std::size_t i = 0; i < std::min(broken.text.size(), kShown); ++i) {
+        const auto byte = static_cast<unsigned char>(broken.text[i]);
+        if (byte >= 0x21 && byte < 0x7F && byte != '\\') {
+            *out << static_cast<char>(byte);
+        } else {
+            constexpr char kDigits[] = "0123456789ABCDEF";
+            *out << "\\x" << kDigits[byte >> 4] << kDigits[byte & 15];
+        }
+    }
+    *out << (broken.text.size() > kShown ? "...\"" : "\"") << ", " << broken.text.size()
+         << " bytes";
+}
 
 class CheckObjLinesRefuses : public testing::TestWithParam<BrokenText> {};
 

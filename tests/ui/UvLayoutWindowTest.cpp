@@ -153,7 +153,7 @@ private slots:
     void escapeAndCtrlWClose_data() {
         QTest::addColumn<QKeySequence>("keys");
         QTest::addColumn<QString>("focused");
-        for (const QString focused : {QStringLiteral("picPage"), QStringLiteral("spnLightmap")}) {
+        for (const QString& focused : {QStringLiteral("picPage"), QStringLiteral("spnLightmap")}) {
             QTest::addRow("Escape in %s", qPrintable(focused))
                 << QKeySequence(Qt::Key_Escape) << focused;
             QTest::addRow("Ctrl+W in %s", qPrintable(focused))
