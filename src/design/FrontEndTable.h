@@ -46,16 +46,13 @@ struct MenuItem {
     MenuCommand command;
     bool inPage;          // the page has no Exit: the browser closes it
     char ctrlKey = '\0';  // the item's shortcut with Ctrl, in upper case, shown in the menu
-    // The 3D view has a Qt window and a panel in the page so far; the native Windows window
-    // gets its own later, and until then shows no item for it.
-    bool inWin32 = true;
 };
 // Each menu's items in the order they are shown.
 inline constexpr MenuItem kMenuItems[] = {
     {"mnuFile", "mnuFileOpen", "&Open...", MenuCommand::open, true, 'O'},
     {"mnuFile", "mnuFileExit", "E&xit", MenuCommand::exit, false},
     {"mnuView", "mnuViewUvLayout", "&UV Layout...", MenuCommand::uvLayout, true},
-    {"mnuView", "mnuViewLevel3d", "Level &3D...", MenuCommand::level3d, true, '\0', false},
+    {"mnuView", "mnuViewLevel3d", "Level &3D...", MenuCommand::level3d, true},
 };
 
 // The access key of a text, in lower case, or '\0' when it has none; "&&" is a plain '&'.

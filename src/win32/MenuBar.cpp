@@ -12,7 +12,7 @@ HMENU MakeMenuBar(std::vector<ACCEL>& keys) {
     for (const frontend::Menu& menu : frontend::kMenus) {
         HMENU items = CreatePopupMenu();
         for (const frontend::MenuItem& item : frontend::kMenuItems) {
-            if (!item.inWin32 || std::strcmp(item.menu, menu.name) != 0) continue;
+            if (std::strcmp(item.menu, menu.name) != 0) continue;
             std::wstring text = Widen(item.text);
             if (item.ctrlKey != '\0') {
                 text += std::wstring(L"\tCtrl+") + static_cast<wchar_t>(item.ctrlKey);

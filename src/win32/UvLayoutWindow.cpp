@@ -11,6 +11,7 @@
 #include "win32/ControlText.h"
 #include "win32/UvPicturePaint.h"
 #include "win32/WindowFont.h"
+#include "win32/WindowParts.h"
 
 namespace quarvel {
 namespace {
@@ -20,16 +21,10 @@ constexpr WORD kPageNumberId = 100;  // apart from IDOK and IDCANCEL
 constexpr WORD kPageSpinId = 101;
 constexpr WORD kFirstLayerId = 110;  // the toggles in the table's order from here on
 constexpr WORD kCopyId = 120;
+constexpr WORD kCulpritsId = 121;
+constexpr int kCulpritLines = 4;  // the culprit list's height in lines
 constexpr auto& kLayers = frontend::kUvLayers;
 constexpr const frontend::UvRowMeasures& kRows = frontend::kUvRows;
-
-// A control of the window with its text; LayOut gives it its place.
-HWND MakeChild(HWND parent, HINSTANCE instance, const wchar_t* windowClass, const char* text,
-               DWORD style, WORD id = 0) {
-    return CreateWindowExW(0, windowClass, Widen(text).c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0,
-                           0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                           instance, nullptr);
-}
 
 frontend::ScreenRect ToScreenRect(const RECT& rect) {
     return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
@@ -48,19 +43,13 @@ void UvLayoutWindow::ShowUvLayout(UvPageModel& pages) {
     if (!CreateWindowOnce()) return;
     pages_ = &pages;
     Redraw();
-    ShowWindow(hwnd_, SW_SHOW);
-    SetForegroundWindow(hwnd_);
-    SetFocus(chooser_.Number());
+    ShowInFront(hwnd_, chooser_.Number());
 }
 
 void UvLayoutWindow::RedrawUvLayout(UvPageModel& pages) {
     if (hwnd_ == nullptr) return;
     pages_ = &pages;
     Redraw();
-}
-
-int UvLayoutWindow::Scaled(int pixels) const {
-    return MulDiv(pixels, static_cast<int>(dpi_), USER_DEFAULT_SCREEN_DPI);
 }
 
 // Beside the main window, at the main window's DPI, inside its monitor's work area.
@@ -93,6 +82,7 @@ void UvLayoutWindow::CreateControls() {
     }
     copyButton_ = MakeChild(hwnd_, instance_, WC_BUTTONW, frontend::kUvCopy.text,
                             BS_PUSHBUTTON | WS_TABSTOP, kCopyId);
+    culprits_.Create(hwnd_, instance_, kCulpritsId);
     pointer_ = MakeChild(hwnd_, instance_, WC_STATICW, "", SS_LEFT | SS_NOPREFIX);
     figures_ = MakeChild(hwnd_, instance_, WC_STATICW, "", SS_LEFT | SS_NOPREFIX);
 }
@@ -121,6 +111,7 @@ void UvLayoutWindow::DrawPage() {
         drawnVersion_ = pages_->PictureVersion();
     }
     EnableWindow(copyButton_, pages_->Picture() != nullptr);
+    culprits_.Fill(*pages_);
     // A static control repaints whenever it is given a text: only a new one is given.
     const auto show = [](HWND control, std::wstring text, std::wstring& shown) {
         if (text == shown) return;
@@ -186,6 +177,7 @@ void UvLayoutWindow::OnPointer(POINT at) {
     }
     pages_->PointAt(across, down);
     DrawPage();
+    if (pointerMoved_) pointerMoved_();
 }
 
 void UvLayoutWindow::OnWheel(POINT at, int notches) {
@@ -195,6 +187,7 @@ void UvLayoutWindow::OnWheel(POINT at, int notches) {
     pages_->ZoomAt(across, down, notches);
     pages_->PointAt(across, down);
     DrawPage();
+    if (pointerMoved_) pointerMoved_();
 }
 
 // The rows, the prefix and the figures' lines take the font's own measures at this DPI, so that
@@ -216,6 +209,7 @@ void UvLayoutWindow::ApplyDpi(UINT newDpi) {
     }
     copyWidth_ = std::max(Scaled(kRows.copyWidth), width(frontend::kUvCopy.text) + 2 * padding);
     chooser_.SetFont(font_.get());
+    culprits_.SetFont(font_.get());
     for (HWND control : layerBoxes_) {
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
     }
@@ -265,6 +259,7 @@ LRESULT UvLayoutWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
             shownPointer_.clear();
             shownFigures_.clear();
             chooser_.Forget();
+            culprits_.Forget();
             copyButton_ = pointer_ = figures_ = nullptr;
             layerBoxes_.fill(nullptr);
             return DefWindowProcW(hwnd_, message, wParam, lParam);
@@ -284,6 +279,9 @@ void UvLayoutWindow::OnCommand(WORD id, WORD notification) {
         OnLayerToggled(id);
     } else if (notification == BN_CLICKED && id == kCopyId && pages_ != nullptr) {
         CopyToClipboard(hwnd_, ControlText(pages_->FiguresToCopy()));
+    } else if (id == kCulpritsId && notification == LBN_SELCHANGE && culpritChosen_ &&
+               culprits_.Chosen() >= 0) {
+        culpritChosen_(static_cast<std::size_t>(culprits_.Chosen()));
     }
 }
 
@@ -299,6 +297,7 @@ bool UvLayoutWindow::OnMouse(UINT message, WPARAM wParam, LPARAM lParam) {
             if (pages_ != nullptr && !dragFrom_) {
                 pages_->PointerLeft();
                 DrawPage();
+                if (pointerMoved_) pointerMoved_();
             }
             return true;
         case WM_LBUTTONDOWN:
@@ -335,9 +334,14 @@ RECT UvLayoutWindow::PictureArea() const {
     GetClientRect(hwnd_, &client);
     const int margin = Scaled(kRows.margin);
     const LONG top = client.top + 3 * margin + 2 * rowHeight_;
-    const int belowHeight = lineHeight_ + figuresHeight_;  // the pointer's line, the figures
+    // The pointer's line, the culprits and the figures.
+    const int belowHeight = lineHeight_ + CulpritsHeight() + figuresHeight_;
     return RECT{client.left + margin, top, client.right - margin,
                 std::max(top, client.bottom - 2 * margin - belowHeight)};
+}
+
+int UvLayoutWindow::CulpritsHeight() const {
+    return kCulpritLines * lineHeight_ + Scaled(kRows.margin);
 }
 
 // The figures' lines as the static shows them at the window's width, and never less than a
@@ -371,9 +375,11 @@ void UvLayoutWindow::LayOut() {
     figuresHeight_ = FiguresHeight();
     const RECT picture = PictureArea();
     const int line = lineHeight_;
-    MoveWindow(pointer_, margin, picture.bottom + margin, client.right - 2 * margin, line, TRUE);
-    MoveWindow(figures_, margin, picture.bottom + margin + line, client.right - 2 * margin,
-               client.bottom - picture.bottom - 2 * margin - line, TRUE);
+    const int width = client.right - 2 * margin;
+    MoveWindow(pointer_, margin, picture.bottom + margin, width, line, TRUE);
+    culprits_.Place(margin, picture.bottom + margin + line, width, CulpritsHeight() - margin);
+    const int figuresTop = picture.bottom + margin + line + CulpritsHeight();
+    MoveWindow(figures_, margin, figuresTop, width, client.bottom - figuresTop - margin, TRUE);
     InvalidateRect(hwnd_, nullptr, TRUE);
 }
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -13,24 +14,33 @@
 #include "frontend/UvPageModel.h"
 #include "frontend/WindowCommands.h"
 #include "win32/BaseWindow.h"
+#include "win32/CulpritList.h"
 #include "win32/GdiObject.h"
 #include "win32/UvPageChooser.h"
+#include "win32/WindowParts.h"
 
 namespace quarvel {
 
 // View > UV Layout...: a resizable window with the number of the lightmap page in a spin box
 // (UvPageChooser), the layers' toggles and "Copy figures", the page's picture scaled to fit
 // (zoom with the wheel, pan by dragging, the whole page again on a double click), what lies
-// under the pointer, and the figures beneath. It hands the user's gestures to its UvPageModel,
-// draws what the model holds and tells it when it is closed. It opens beside the main window,
-// scaled for its DPI and inside its monitor's work area, and follows a move to a monitor of
-// another DPI. Escape closes it.
+// under the pointer, the page's culprit pairs and the figures beneath. It hands the user's gestures
+// to its UvPageModel, draws what the model holds and tells it when it is closed. It opens beside
+// the main window, scaled for its DPI and inside its monitor's work area, and follows a move to a
+// monitor of another DPI. Escape closes it.
 class UvLayoutWindow final : public BaseWindow<UvLayoutWindow>, public UvLayoutPresenter {
 public:
     explicit UvLayoutWindow(HINSTANCE instance) : BaseWindow(instance) {}
     ~UvLayoutWindow() override { Close(); }
 
     void SetOwner(HWND owner) { owner_ = owner; }
+    // Called after the chart under the pointer may have changed, for the 3D view to follow.
+    void SetPointerMoved(std::function<void()> moved) { pointerMoved_ = std::move(moved); }
+    // Called with the culprit pair chosen in the list.
+    void SetCulpritChosen(std::function<void(std::size_t)> chosen) {
+        culpritChosen_ = std::move(chosen);
+    }
+    const CulpritList& Culprits() const { return culprits_; }
     void ShowUvLayout(UvPageModel& pages) override;
     void RedrawUvLayout(UvPageModel& pages) override;
     void Close() { Destroy(); }
@@ -59,9 +69,13 @@ private:
     void OnPaint();
     RECT PictureArea() const;
     int FiguresHeight() const;
-    int Scaled(int pixels) const;
+    int CulpritsHeight() const;  // the list's and the margin beneath it
+    int Scaled(int pixels) const { return ScaledForDpi(pixels, dpi_); }
 
     HWND owner_ = nullptr;
+    std::function<void()> pointerMoved_;
+    std::function<void(std::size_t)> culpritChosen_;
+    CulpritList culprits_;
     UvPageChooser chooser_;
     std::array<HWND, std::size(frontend::kUvLayers)> layerBoxes_{};  // in the table's order
     HWND copyButton_ = nullptr;

@@ -5,7 +5,6 @@
 #include <uxtheme.h>
 
 #include <cstring>
-#include <exception>
 #include <utility>
 #include <vector>
 
@@ -13,7 +12,6 @@
 #include "design/FrontEndTable.h"
 #include "frontend/Version.h"
 #include "platform/WideText.h"
-#include "reports/FailureText.h"
 #include "resource.h"
 #include "win32/Colours.h"
 #include "win32/MenuBar.h"
@@ -76,7 +74,7 @@ std::vector<std::string> DroppedPaths(HDROP drop) {
 
 }  // namespace
 
-frmMain::frmMain(HINSTANCE instance) : BaseWindow(instance), uvWindow_(instance) {}
+frmMain::frmMain(HINSTANCE i) : BaseWindow(i), uvWindow_(i), level3dWindow_(i) {}
 
 // WM_DESTROY still reaches this object: the UV window closes with it.
 frmMain::~frmMain() {
@@ -169,6 +167,7 @@ LRESULT frmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return OnControlColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
         case WM_DESTROY:
             uvWindow_.Close();
+            level3dWindow_.Close();
             PostQuitMessage(0);
             return 0;
         default:
@@ -185,12 +184,14 @@ void frmMain::CreateMenuBar() {
 // The menu's keys for either window, then Tab and the access keys inside each.
 bool frmMain::TranslateKeys(MSG& message) {
     if (hwnd_ == nullptr) return false;
-    const HWND uv = uvWindow_.Handle();
-    const bool ours = message.hwnd == hwnd_ || IsChild(hwnd_, message.hwnd) ||
-                      (uv != nullptr && (message.hwnd == uv || IsChild(uv, message.hwnd)));
+    const HWND windows[] = {uvWindow_.Handle(), level3dWindow_.Handle(), hwnd_};
+    bool ours = false;
+    for (HWND w : windows) ours = ours || (w && (message.hwnd == w || IsChild(w, message.hwnd)));
     if (ours && TranslateAcceleratorW(hwnd_, accelerators_.get(), &message)) return true;
-    if (uv != nullptr && IsDialogMessageW(uv, &message)) return true;
-    return IsDialogMessageW(hwnd_, &message) != FALSE;
+    for (HWND w : windows) {
+        if (w != nullptr && IsDialogMessageW(w, &message)) return true;
+    }
+    return false;
 }
 
 void frmMain::CreateControls() {
@@ -236,6 +237,10 @@ void frmMain::CreateControls() {
     uvWindow_.SetOwner(hwnd_);
     commands_.emplace(listView_, progress_, prompter_, messages_);
     commands_->SetUvLayoutPresenter(uvWindow_);
+    level3dWindow_.Attach(hwnd_, *commands_);
+    commands_->SetLevel3dPresenter(level3dWindow_);
+    uvWindow_.SetPointerMoved([this] { commands_->UvPointerMoved(); });
+    uvWindow_.SetCulpritChosen([this](std::size_t pair) { commands_->ChooseUvCulprit(pair); });
     DragAcceptFiles(hwnd_, TRUE);
 }
 
@@ -360,7 +365,8 @@ void frmMain::OnCommand(WORD id, WORD notification) {
             case frontend::MenuCommand::uvLayout:
                 commands_->ViewUvLayout();
                 break;
-            case frontend::MenuCommand::level3d:  // not in this window's menu yet
+            case frontend::MenuCommand::level3d:
+                commands_->ViewLevel3d();
                 break;
         }
         return;

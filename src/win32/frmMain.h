@@ -15,6 +15,7 @@
 #include "win32/BarProgress.h"
 #include "win32/BaseWindow.h"
 #include "win32/GdiObject.h"
+#include "win32/Level3dWindow.h"
 #include "win32/ListBoxNames.h"
 #include "win32/MenuBar.h"
 #include "win32/Prompts.h"
@@ -25,7 +26,7 @@ namespace quarvel {
 // The program's only main window: the banner, the black panel with the material list,
 // "Convert!", the progress bar and the two check boxes, and the File and View menus. It makes
 // the controls and forwards File > Open..., a dropped file, "Convert!" and View > UV Layout...
-// to WindowCommands.
+// and View > Level 3D... to WindowCommands.
 class frmMain final : public BaseWindow<frmMain> {
 public:
     explicit frmMain(HINSTANCE instance);
@@ -34,6 +35,8 @@ public:
     // Creates and shows the window; false when Windows refused to make it.
     bool Create(int showCommand);
     UvLayoutWindow& UvWindow() { return uvWindow_; }
+    Level3dWindow& Level3d() { return level3dWindow_; }
+    WindowCommands& Commands() { return *commands_; }
 
     // Opens the tag named by the program's arguments (its own name first).
     void OpenArguments(const std::vector<std::string>& arguments);
@@ -83,6 +86,7 @@ private:
     MessageBoxShower messages_;
     std::optional<WindowCommands> commands_;
     UvLayoutWindow uvWindow_;
+    Level3dWindow level3dWindow_;
 };
 
 }  // namespace quarvel

@@ -241,9 +241,11 @@ TEST_F(MainWindow, HasTheFileAndViewMenus) {
     EXPECT_EQ(text(file, 1), L"E&xit");
     EXPECT_EQ(GetMenuItemID(file, 1), MenuCommandId(frontend::MenuCommand::exit));
     HMENU view = GetSubMenu(bar, 1);
-    ASSERT_EQ(GetMenuItemCount(view), 1);
+    ASSERT_EQ(GetMenuItemCount(view), 2);
     EXPECT_EQ(text(view, 0), L"&UV Layout...");
     EXPECT_EQ(GetMenuItemID(view, 0), MenuCommandId(frontend::MenuCommand::uvLayout));
+    EXPECT_EQ(text(view, 1), L"Level &3D...");
+    EXPECT_EQ(GetMenuItemID(view, 1), MenuCommandId(frontend::MenuCommand::level3d));
 
     // Ctrl+O is File > Open... in either window, the only key of the table.
     ACCEL keys[4] = {};
