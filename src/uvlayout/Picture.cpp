@@ -102,6 +102,19 @@ void PaintTriangles(const PageState& page, Want want, Paint paint) {
     }
 }
 
+// Sizes the picture to `height` rows of the layout's width on the legend's background and
+// returns where the page's top-left texel goes.
+std::uint8_t* ClearedPicture(const PictureLayout& layout, int height, IndexedImage& picture) {
+    picture.width = layout.width;
+    picture.height = height;
+    picture.palette = PicturePalette();
+    picture.pixels.assign(static_cast<std::size_t>(picture.width) * picture.height,
+                          kLegendBackground);
+    return picture.pixels.data() +
+           static_cast<std::size_t>(layout.pageTop) * static_cast<std::size_t>(picture.width) +
+           static_cast<std::size_t>(layout.pageLeft);
+}
+
 }  // namespace
 
 bool IsBlank(const PageState& page) {
@@ -184,14 +197,8 @@ void DrawPicture(const PageState& page, const UvPictureView& view, int threads,
     const std::vector<Ring> rings =
         view.overlap || view.bleed ? FindRings(page, marks) : std::vector<Ring>{};
     const PictureLayout layout = LayoutOf(size, view, rings);
-    picture.width = layout.width;
-    picture.height = layout.height;
-    picture.palette = PicturePalette();
-    picture.pixels.assign(static_cast<std::size_t>(picture.width) * picture.height,
-                          kLegendBackground);
+    std::uint8_t* keys = ClearedPicture(layout, layout.height, picture);
     const auto stride = static_cast<std::size_t>(picture.width);
-    std::uint8_t* keys = picture.pixels.data() + static_cast<std::size_t>(layout.pageTop) * stride +
-                         static_cast<std::size_t>(layout.pageLeft);
     DrawFrame(picture, layout, size);
 
     // Each texel's key first, the picture's top row being the page's highest row of texels;
@@ -323,14 +330,8 @@ void DrawPicture(const PageState& page, const UvPictureView& view, int threads,
 
 void DrawBlankPage(int size, const UvPictureView& view, IndexedImage& picture) {
     const PictureLayout layout = LayoutOf(size, view, {});
-    picture.width = layout.width;
-    picture.height = layout.legendTop;
-    picture.palette = PicturePalette();
-    picture.pixels.assign(static_cast<std::size_t>(picture.width) * picture.height,
-                          kLegendBackground);
+    std::uint8_t* page = ClearedPicture(layout, layout.legendTop, picture);
     const auto stride = static_cast<std::size_t>(picture.width);
-    std::uint8_t* page = picture.pixels.data() + static_cast<std::size_t>(layout.pageTop) * stride +
-                         static_cast<std::size_t>(layout.pageLeft);
     for (int row = 0; row < size; ++row) {
         std::memset(page + static_cast<std::size_t>(row) * stride, kBackground,
                     static_cast<std::size_t>(size));

@@ -201,11 +201,7 @@ LRESULT Level3dWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             ApplyDpi(GetDpiForWindow(hwnd_));
             return 0;
         case WM_DPICHANGED:
-            if (const auto* proposed = reinterpret_cast<const RECT*>(lParam)) {
-                SetWindowPos(hwnd_, nullptr, proposed->left, proposed->top,
-                             proposed->right - proposed->left, proposed->bottom - proposed->top,
-                             SWP_NOZORDER | SWP_NOACTIVATE);
-            }
+            MoveToProposedPlace(hwnd_, lParam);
             ApplyDpi(HIWORD(wParam));
             return 0;
         case WM_SIZE:

@@ -26,17 +26,6 @@ constexpr int kCulpritLines = 4;  // the culprit list's height in lines
 constexpr auto& kLayers = frontend::kUvLayers;
 constexpr const frontend::UvRowMeasures& kRows = frontend::kUvRows;
 
-frontend::ScreenRect ToScreenRect(const RECT& rect) {
-    return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
-}
-
-frontend::ScreenRect WorkAreaOf(HWND window) {
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof(monitor);
-    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
-    return ToScreenRect(monitor.rcWork);
-}
-
 }  // namespace
 
 void UvLayoutWindow::ShowUvLayout(UvPageModel& pages) {
@@ -227,13 +216,7 @@ LRESULT UvLayoutWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
             ApplyDpi(GetDpiForWindow(hwnd_));
             return 0;
         case WM_DPICHANGED: {
-            // The size Windows proposes for the new DPI, kept inside that monitor's work area.
-            if (const auto* proposed = reinterpret_cast<const RECT*>(lParam)) {
-                const frontend::ScreenRect at =
-                    frontend::KeptInside(ToScreenRect(*proposed), WorkAreaOf(hwnd_));
-                SetWindowPos(hwnd_, nullptr, at.left, at.top, at.width, at.height,
-                             SWP_NOZORDER | SWP_NOACTIVATE);
-            }
+            MoveToProposedPlace(hwnd_, lParam);
             ApplyDpi(HIWORD(wParam));
             return 0;
         }

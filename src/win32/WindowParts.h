@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "design/FrontEndTable.h"
 #include "platform/WideText.h"
 
 namespace quarvel {
@@ -24,6 +25,28 @@ inline void ShowInFront(HWND window, HWND focus) {
     ShowWindow(window, SW_SHOW);
     SetForegroundWindow(window);
     SetFocus(focus);
+}
+
+inline frontend::ScreenRect ToScreenRect(const RECT& rect) {
+    return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
+
+inline frontend::ScreenRect WorkAreaOf(HWND window) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+    return ToScreenRect(monitor.rcWork);
+}
+
+// WM_DPICHANGED: the place Windows proposes for the new DPI (in `lParam`), kept inside that
+// monitor's work area.
+inline void MoveToProposedPlace(HWND window, LPARAM lParam) {
+    if (const auto* proposed = reinterpret_cast<const RECT*>(lParam)) {
+        const frontend::ScreenRect at =
+            frontend::KeptInside(ToScreenRect(*proposed), WorkAreaOf(window));
+        SetWindowPos(window, nullptr, at.left, at.top, at.width, at.height,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 }
 
 }  // namespace quarvel
